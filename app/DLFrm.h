@@ -1,0 +1,5 @@
+#pragma once
+namespace app {
+// Shows the login window and runs the event loop until the program ends.
+int runDesktop();
+}

@@ -1,0 +1,373 @@
+#include "db/Connection.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QSet>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+QString engineMessage(sqlite3* db, const QString& context = {}) {
+    QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    return context.isEmpty() ? m : context + QStringLiteral(": ") + m;
+}
+
+sqlite3* openKeyed(const QString& path, const QString& key, int flags) {
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString m = engineMessage(db, path);
+        sqlite3_close(db);
+        throw Error(m);
+    }
+    const QByteArray k = key.toUtf8();
+    if (sqlite3_key(db, k.constData(), k.size()) != SQLITE_OK) {
+        const QString m = engineMessage(db, path);
+        sqlite3_close(db);
+        throw Error(m);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // The key is only checked at the first read: do one now so a wrong key or
+    // a file that is not a database fails here and not half-way through work.
+    char* err = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString m = path + QStringLiteral(": ") + QString::fromUtf8(err ? err : "cannot read");
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw Error(m);
+    }
+    return db;
+}
+
+struct RegistryState {
+    Settings settings;
+    QSet<Connection*> connections;
+};
+
+RegistryState& registry() {
+    static RegistryState state;
+    return state;
+}
+
+}  // namespace
+
+QString valueText(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+// --- Row -------------------------------------------------------------------
+
+int Row::indexOf(const QString& column) const {
+    if (!names_)
+        return -1;
+    for (int i = 0; i < names_->size(); ++i)
+        if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Row::value(const QString& column) const {
+    const int i = indexOf(column);
+    if (i < 0)
+        throw Error(QStringLiteral("no column named %1").arg(column));
+    return values_.value(i);
+}
+
+QString Row::text(const QString& column) const { return valueText(value(column)); }
+QString Row::text(int index) const { return valueText(values_.value(index)); }
+
+const QStringList& Row::columns() const {
+    static const QStringList none;
+    return names_ ? *names_ : none;
+}
+
+// --- Statement -------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &stmt_, nullptr) != SQLITE_OK) {
+        const QString m = engineMessage(db);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw Error(m);
+    }
+    if (!stmt_)
+        throw Error(QStringLiteral("empty statement"));
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), names_(std::move(other.names_)) {
+    other.stmt_ = nullptr;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement& Statement::bind(int index, const QVariant& value) {
+    int rc;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw Error(engineMessage(db_));
+    return *this;
+}
+
+Statement& Statement::bindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+bool Statement::next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw Error(engineMessage(db_));
+}
+
+void Statement::run() {
+    while (next()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+
+QVariant Statement::value(int col) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt_, col));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
+                                          sqlite3_column_bytes(stmt_, col)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                                   sqlite3_column_bytes(stmt_, col)));
+    default:
+        return QVariant();
+    }
+}
+
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+Row Statement::row() const {
+    const int n = columnCount();
+    if (!names_) {
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names << columnName(i);
+        names_ = std::make_shared<const QStringList>(names);
+    }
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values << value(i);
+    return Row(names_, values);
+}
+
+// --- Connection ------------------------------------------------------------
+
+Connection::Connection() : settings_(Registry::settings()) { Registry::add(this); }
+
+Connection::Connection(const Settings& settings) : settings_(settings), ownSettings_(true) { Registry::add(this); }
+
+Connection::~Connection() {
+    Registry::remove(this);
+    close();
+}
+
+void Connection::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Connection::setSettings(const Settings& settings) {
+    close();
+    settings_ = settings;
+    ownSettings_ = true;
+}
+
+sqlite3* Connection::handle() {
+    if (!db_) {
+        if (settings_.path.isEmpty())
+            throw Error(QStringLiteral("no database file set"));
+        db_ = openKeyed(settings_.path, settings_.key,
+                        SQLITE_OPEN_READWRITE | (settings_.create ? SQLITE_OPEN_CREATE : 0));
+    }
+    return db_;
+}
+
+Statement Connection::prepare(const QString& sql) { return Statement(handle(), sql); }
+
+int Connection::exec(const QString& sql, const QVariantList& params) {
+    Statement s = prepare(sql);
+    s.bindAll(params);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+void Connection::execScript(const QString& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString m = QString::fromUtf8(err ? err : "error");
+        sqlite3_free(err);
+        throw Error(m);
+    }
+}
+
+QList<Row> Connection::query(const QString& sql, const QVariantList& params) {
+    Statement s = prepare(sql);
+    s.bindAll(params);
+    QList<Row> rows;
+    while (s.next())
+        rows.append(s.row());
+    return rows;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    Statement s = prepare(sql);
+    s.bindAll(params);
+    return s.next() ? s.value(0) : QVariant();
+}
+
+qint64 Connection::lastInsertId() { return sqlite3_last_insert_rowid(handle()); }
+
+Connection::Transaction::Transaction(Connection& c) : c_(c) { c_.execScript(QStringLiteral("BEGIN IMMEDIATE")); }
+
+Connection::Transaction::~Transaction() {
+    if (!done_ && c_.isOpen())
+        sqlite3_exec(c_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Connection::Transaction::commit() {
+    c_.execScript(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+// --- Registry --------------------------------------------------------------
+
+void Registry::setSettings(const Settings& settings) {
+    registry().settings = settings;
+    for (Connection* c : std::as_const(registry().connections))
+        if (!c->ownSettings_) {
+            c->close();
+            c->settings_ = settings;
+        }
+}
+
+Settings Registry::settings() { return registry().settings; }
+
+void Registry::closeAll() {
+    for (Connection* c : std::as_const(registry().connections))
+        c->close();
+}
+
+void Registry::reopenAll() { setSettings(registry().settings); }
+
+int Registry::openCount() {
+    int n = 0;
+    for (Connection* c : std::as_const(registry().connections))
+        n += c->isOpen() ? 1 : 0;
+    return n;
+}
+
+void Registry::add(Connection* c) { registry().connections.insert(c); }
+void Registry::remove(Connection* c) { registry().connections.remove(c); }
+
+// --- files -----------------------------------------------------------------
+
+bool canOpen(const QString& path, const QString& key, QString* error) {
+    if (!QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1: no such file").arg(path);
+        return false;
+    }
+    try {
+        sqlite3* db = openKeyed(path, key, SQLITE_OPEN_READONLY);
+        sqlite3_close(db);
+        return true;
+    } catch (const Error& e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+void backupTo(Connection& source, const QString& targetPath) {
+    QFile::remove(targetPath);
+    sqlite3* target = openKeyed(targetPath, source.settings().key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* b = sqlite3_backup_init(target, "main", source.handle(), "main");
+    if (!b) {
+        const QString m = engineMessage(target, targetPath);
+        sqlite3_close(target);
+        throw Error(m);
+    }
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const QString m = engineMessage(target, targetPath);
+        sqlite3_close(target);
+        QFile::remove(targetPath);
+        throw Error(m);
+    }
+    sqlite3_close(target);
+}
+
+}  // namespace db

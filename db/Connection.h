@@ -1,0 +1,169 @@
+#pragma once
+// Our access to the survey database: SQLCipher behind a small RAII wrapper.
+// Values only ever reach SQL as bound parameters.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// Engine errors, with the engine's message.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+struct Settings {
+    QString path;  // database file
+    QString key;   // SQLCipher key
+    bool create = false;  // create the file when it does not exist
+};
+
+// One row of a query result; columns by index or by name (without regard
+// to case, as the survey SQL spells names both ways).
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, QVariantList values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+    int size() const { return values_.size(); }
+    int indexOf(const QString& column) const;
+    QVariant value(int index) const { return values_.value(index); }
+    QVariant value(const QString& column) const;
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+    // Text of a value: "" for NULL, numbers in their shortest form.
+    QString text(const QString& column) const;
+    QString text(int index) const;
+    qint64 integer(const QString& column) const { return value(column).toLongLong(); }
+    double real(const QString& column) const { return value(column).toDouble(); }
+    const QStringList& columns() const;
+
+private:
+    std::shared_ptr<const QStringList> names_;
+    QVariantList values_;
+};
+
+// Text of a stored value: "" for NULL, integers without decimals, reals in
+// their shortest round-trip form ("12.5", not "12.500000").
+QString valueText(const QVariant& v);
+
+// A prepared statement; finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    // 1-based, like SQLite. A null QVariant binds NULL; integers, doubles
+    // and booleans bind as numbers; everything else as text.
+    Statement& bind(int index, const QVariant& value);
+    Statement& bindAll(const QVariantList& values);
+    // Steps once; true when a row is ready.
+    bool next();
+    // Steps to the end, for statements without rows.
+    void run();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    QVariant value(int col) const;
+    bool isNull(int col) const;
+    QString text(int col) const { return valueText(value(col)); }
+    qint64 integer(int col) const;
+    double real(int col) const;
+    Row row() const;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    mutable std::shared_ptr<const QStringList> names_;
+};
+
+// A connection that opens itself at its first statement with the settings
+// of the registry (or its own), and registers itself so the main window can
+// close every connection before it replaces the database file.
+class Connection {
+public:
+    Connection();
+    explicit Connection(const Settings& settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    void setSettings(const Settings& settings);
+    const Settings& settings() const { return settings_; }
+
+    Statement prepare(const QString& sql);
+    // Runs one statement and returns the number of changed rows.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs several statements without parameters (schema scripts).
+    void execScript(const QString& sql);
+    QList<Row> query(const QString& sql, const QVariantList& params = {});
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertId();
+
+    // Opens now; throws db::Error when the file cannot be opened with the key
+    // or is not a database.
+    sqlite3* handle();
+
+    // All or nothing: rolls back unless commit() was called.
+    class Transaction {
+    public:
+        explicit Transaction(Connection& c);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Connection& c_;
+        bool done_ = false;
+    };
+
+private:
+    Settings settings_;
+    bool ownSettings_ = false;
+    sqlite3* db_ = nullptr;
+    friend class Registry;
+};
+
+class Registry {
+public:
+    // The settings every connection without its own settings uses.
+    static void setSettings(const Settings& settings);
+    static Settings settings();
+    // Closes every connection of the program.
+    static void closeAll();
+    // Hands the current settings back to every connection; each opens again
+    // at its next statement.
+    static void reopenAll();
+    static int openCount();
+
+private:
+    friend class Connection;
+    static void add(Connection* c);
+    static void remove(Connection* c);
+};
+
+// Opens the file at `path` with `key` and checks it reads as a database;
+// false (with the reason in `error`) when it does not.
+bool canOpen(const QString& path, const QString& key, QString* error = nullptr);
+
+// Copies a database consistently with SQLite's online backup; the target is
+// written with the same key. Throws db::Error.
+void backupTo(Connection& source, const QString& targetPath);
+
+}  // namespace db

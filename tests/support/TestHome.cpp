@@ -1,0 +1,68 @@
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include "app/Dialogs.h"
+#include "app/Glob.h"
+#include "app/Messages.h"
+#include "db/Connection.h"
+
+namespace testsupport {
+
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(source, target);
+    }
+}
+
+const char* kZeroWaits = "[sys_op]\nfreshTime=0\nfreshTime2=0\n";
+
+}  // namespace
+
+TestHome::TestHome(const QString& extraIni) {
+    const QString build = QStringLiteral(SKELVAR_BUILD_HOME);
+    copyTree(build + QStringLiteral("/doc"), path() + QStringLiteral("doc"));
+    copyTree(build + QStringLiteral("/template"), path() + QStringLiteral("template"));
+    QFile::copy(path() + QStringLiteral("doc/ccdata_blank.db"), path() + QStringLiteral("ccdata.db"));
+    QFile(path() + QStringLiteral("ccdata.db")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    reconfigure(extraIni);
+}
+
+TestHome::~TestHome() {
+    db::Registry::closeAll();
+    app::Messages::clearShown();
+    app::Dialogs::clearRecorded();
+    app::glob() = app::Session();
+}
+
+QString TestHome::path() const { return dir_.path() + QLatin1Char('/'); }
+
+QString TestHome::file(const QString& relative) const { return path() + relative; }
+
+void TestHome::reconfigure(const QString& extraIni) {
+    QFile ini(path() + QStringLiteral("conf.ini"));
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // conf.ini keys are read first-wins, so the test's own values go first.
+    ini.write(extraIni.toUtf8() + QByteArray("\n") + QByteArray(kZeroWaits));
+    ini.close();
+    db::Registry::closeAll();
+    app::glob() = app::Session();
+    app::startSession(path());
+}
+
+QString outputFolder(const QString& sub) {
+    const QString folder = QStringLiteral(SKELVAR_TEST_OUTPUT) + QLatin1Char('/') + sub + QLatin1Char('/');
+    QDir().mkpath(folder);
+    return folder;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,27 @@
+// Build step: writes doc/ccdata_blank.db from the seed files.
+//   make_blank_db OUTPUT SEED_FOLDER
+// The key, user and password are the delivered defaults (README).
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "app/Config.h"
+#include "db/Connection.h"
+#include "db/Seed.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream err(stderr);
+    if (args.size() != 3) {
+        err << "usage: make_blank_db OUTPUT SEED_FOLDER\n";
+        return 2;
+    }
+    try {
+        db::createBlankDatabase(args[1], app::Config().dbPassword, args[2], QStringLiteral("admin"),
+                                QStringLiteral("123456"));
+    } catch (const db::Error& e) {
+        err << "make_blank_db: " << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
