@@ -1,5 +1,162 @@
 #include "app/DLFrm.h"
+
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/Glob.h"
+#include "app/MainFrm.h"
+#include "app/Messages.h"
+#include "db/Passwords.h"
+
 namespace app {
-int runDesktop() { return 0; }
+
+namespace {
+
+const QString kTitle = QStringLiteral("操作提示");
+
+}  // namespace
+
+QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county) {
+    const QString l = level.trimmed();
+    if (l == QLatin1String("国家汇总"))
+        return QStringLiteral("汇总单位：Quorvel");
+    if (l == QLatin1String("新疆生产建设兵团") || l == QLatin1String("黑龙江省农垦总局"))
+        return QStringLiteral("汇总单位：") + l;
+    return QStringLiteral("汇总单位：") + province + QLatin1Char(' ') + city + QLatin1Char(' ') + county;
 }
+
+TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("系统登录"));
+    setObjectName(QStringLiteral("DLForm"));
+    auto* layout = new QVBoxLayout(this);
+    title_ = new QLabel(glob().config.summaryEdition() ? QStringLiteral("Skelvar（汇总版）")
+                                                       : QStringLiteral("Skelvar（企业版）"),
+                        this);
+    title_->setObjectName(QStringLiteral("TitleLabel"));
+    QFont big = title_->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    title_->setFont(big);
+    title_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title_);
+
+    auto* form = new QFormLayout;
+    userName_ = new QLineEdit(QStringLiteral("admin"), this);
+    userName_->setObjectName(QStringLiteral("UserName"));
+    password_ = new QLineEdit(this);
+    password_->setObjectName(QStringLiteral("Password"));
+    password_->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("用户名："), userName_);
+    form->addRow(QStringLiteral("密码："), password_);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    auto* loginButton = new QPushButton(QStringLiteral("登录"), this);
+    loginButton->setObjectName(QStringLiteral("LoginButton"));
+    loginButton->setDefault(true);
+    loginButton->setAutoDefault(true);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    buttons->addStretch();
+    buttons->addWidget(loginButton);
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+    connect(loginButton, &QPushButton::clicked, this, &TDLForm::login);
+    connect(userName_, &QLineEdit::returnPressed, this, &TDLForm::login);
+    connect(password_, &QLineEdit::returnPressed, this, &TDLForm::login);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    runner_ = [](TMainForm& main) { main.exec(); };
+
+    try {
+        const QList<db::Row> rows = conn_.query(QStringLiteral("SELECT f2 FROM userinfo LIMIT 1"));
+        if (!rows.isEmpty())
+            userName_->setText(rows.first().text(QStringLiteral("f2")));
+    } catch (const db::Error& e) {
+        Messages::critical(this, kTitle, e.message());
+    }
+}
+
+bool TDLForm::accountMatches(const QString& name, const QString& password) {
+    // The name and password are compared as values: nothing typed here can
+    // change the statement.
+    const QList<db::Row> rows =
+        conn_.query(QStringLiteral("SELECT passwd FROM userinfo WHERE f2 = ?"), {name});
+    for (const db::Row& row : rows)
+        if (db::verifyPassword(password, row.text(QStringLiteral("passwd"))))
+            return true;
+    return false;
+}
+
+void TDLForm::loadSummaryScope() {
+    const QList<db::Row> rows = conn_.query(
+        QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo WHERE f2 = ?"), {userName_->text().trimmed()});
+    if (rows.isEmpty())
+        return;
+    const db::Row& r = rows.first();
+    Session& s = glob();
+    s.summaryLevel = r.text(QStringLiteral("hzjb"));
+    s.summaryRegionCode = r.text(QStringLiteral("hzxzqh"));
+    s.summaryProvince = r.text(QStringLiteral("sheng"));
+    s.summaryCity = r.text(QStringLiteral("shi"));
+    s.summaryCounty = r.text(QStringLiteral("xian"));
+}
+
+void TDLForm::prepareMainWindow(TMainForm& main) const {
+    const Session& s = glob();
+    if (s.summaryLevel.trimmed().isEmpty() || !s.config.summaryEdition())
+        return;
+    QString caption = QStringLiteral("Skelvar[") + s.summaryLevel;
+    if (!s.summaryRegionCode.trimmed().isEmpty())
+        caption += QLatin1Char('-') + s.summaryProvince + QLatin1Char(' ') + s.summaryCity + QLatin1Char(' ') +
+                   s.summaryCounty;
+    caption += QLatin1Char(']');
+    main.setWindowTitle(caption);
+    glob().summaryUnitLabel = summaryUnitLabel(s.summaryLevel, s.summaryProvince, s.summaryCity, s.summaryCounty);
+}
+
+bool TDLForm::login() {
+    const QString name = userName_->text().trimmed();
+    const QString password = password_->text().trimmed();
+    if (name.isEmpty() || password.isEmpty()) {
+        Messages::warning(this, kTitle, QStringLiteral("请将信息填写完整！"));
+        return false;
+    }
+    try {
+        if (!accountMatches(name, password)) {
+            Messages::warning(this, kTitle, QStringLiteral("用户不存在或密码不符！"));
+            return false;
+        }
+        loadSummaryScope();
+    } catch (const db::Error& e) {
+        Messages::critical(this, kTitle, e.message());
+        return false;
+    }
+    TMainForm main(this);
+    prepareMainWindow(main);
+    main.applyEdition();
+    hide();
+    runner_(main);
+    close();
+    return true;
+}
+
+void TDLForm::closeEvent(QCloseEvent* event) {
+    conn_.close();
+    event->accept();
+}
+
+int runDesktop() {
+    TDLForm login;
+    login.show();
+    return QApplication::exec();
+}
+
+}  // namespace app

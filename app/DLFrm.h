@@ -1,5 +1,51 @@
 #pragma once
+// "系统登录": the login window, the application's main window. A successful
+// login loads the summary scope and opens the main window modally; when that
+// closes, the program ends.
+#include <QWidget>
+
+#include <functional>
+
+#include "db/Connection.h"
+
+class QLabel;
+class QLineEdit;
+
 namespace app {
+
+class TMainForm;
+
+class TDLForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDLForm(QWidget* parent = nullptr);
+
+    // How the main window is shown after a login; tests replace the modal run.
+    void setMainWindowRunner(std::function<void(TMainForm&)> runner) { runner_ = std::move(runner); }
+
+public slots:
+    // "登录": true when the account matched and the main window ran.
+    bool login();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool accountMatches(const QString& name, const QString& password);
+    void loadSummaryScope();
+    void prepareMainWindow(TMainForm& main) const;
+
+    QLineEdit* userName_;
+    QLineEdit* password_;
+    QLabel* title_;
+    db::Connection conn_;
+    std::function<void(TMainForm&)> runner_;
+};
+
+// The summary unit line of the reports for a summary level.
+QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county);
+
 // Shows the login window and runs the event loop until the program ends.
 int runDesktop();
-}
+
+}  // namespace app

@@ -1,0 +1,273 @@
+#include "app/MainFrm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "app/AboutFrm.h"
+#include "app/Dialogs.h"
+#include "app/Glob.h"
+#include "app/Maintenance.h"
+#include "app/Messages.h"
+#include "app/UserEditFrm.h"
+#include "db/Connection.h"
+
+#if __has_include("entry/QIYEFrm.h")
+#include "entry/QIYEFrm.h"
+#define SKELVAR_HAS_ENTERPRISE_QUERY 1
+#endif
+
+namespace app {
+
+namespace {
+
+const ReportMenuEntry kReports[kReportMenuEntries] = {
+    {"1.单位性质情况表", "Skelvar汇总表---单位性质情况表", "THzForm6_1"},
+    {"2.隶属关系情况表", "Skelvar汇总表---隶属关系情况表", "THzForm6_2"},
+    {"3.业务类型情况表", "Skelvar汇总表---业务类型情况表", "THzForm6_3"},
+    {"4.功能定位情况表", "Skelvar汇总表---功能定位情况表", "THzForm6_4"},
+    {"5.中央企业情况表", "Skelvar汇总表---中央企业情况表", "THzForm6_5"},
+    {"6.粮食类规模情况表", "Skelvar汇总表--粮食类规模情况表", "THzForm6_6"},
+    {"7.油脂类规模情况表", "Skelvar汇总表--油脂类规模情况表", "THzForm6_7"},
+    {"8.从业人员情况表", "Skelvar汇总表---从业人员情况表", "THzForm6_8"},
+    {"9.设备情况表", "Skelvar汇总表--设备情况表", "THzForm6_9"},
+    {"10.接收发放能力情况表", "Skelvar汇总表--接收发放能力情况表", "THzForm6_10"},
+    {"11.按仓房类型分仓房容量表", "Skelvar汇总表--按仓房类型分仓房容量表", "THzForm6_12"},
+    {"12.按油罐规格分油罐数量表", "Skelvar汇总表--按油罐规格分油罐数量表", "THzForm6_13"},
+    {"13.按油罐规格分油罐容量表", "Skelvar汇总表--按油罐规格分油罐容量表", "THzForm6_14"},
+    {"14.按仓房状态分仓房数量表", "Skelvar汇总表---按仓房状态划分仓房数量表", "THzForm6_16"},
+    {"15.按仓房状态分仓房容量表", "Skelvar汇总表---按仓房状态分仓房容量表", "THzForm6_15"},
+    {"16.按油罐状态分油罐数量表", "Skelvar汇总表---按油罐状态分油罐数量表", "THzForm6_18"},
+    {"17.按油罐状态分油罐容量表", "Skelvar汇总表---按油罐状态分油罐容量表", "THzForm6_17"},
+    {"18.按使用情况分仓房容量表", "Skelvar汇总表--按使用情况分仓房容量表", "THzForm6_19"},
+    {"19.按使用情况分油罐容量表", "Skelvar汇总表--按使用情况分油罐容量表", "THzForm6_20"},
+    {"20.按仓房主要业务分仓房容量表", "Skelvar汇总表---按仓房主要业务分仓房容量表", "THzForm6_21"},
+    {"21.按油罐主要业务分油罐容量表", "Skelvar汇总表---按油罐主要业务分油罐容量表", "THzForm6_22"},
+    {"22.按储粮方式分仓房容量表", "Skelvar汇总表---按储粮方式分仓房容量表", "THzForm6_23"},
+    {"23.按保粮技术应用情况分仓房容量表", "Skelvar汇总表--按保粮技术应用情况分仓房容量表", "THzForm6_24"},
+    {"24.按信息化建设情况分仓房容量表", "Skelvar汇总表--按信息化建设情况分仓房容量表", "THzForm6_11"},
+    {"25.按装备情况分油罐容量表", "Skelvar汇总表--按装备情况分油罐容量表", "THzForm6_25"},
+    {"26.按建设年代分仓房容量表", "Skelvar汇总表--按建设年代分仓房容量表", "THzForm6_26"},
+    {"27.按建设年代分油罐容量表", "Skelvar汇总表--按建设年代分油罐容量表", "THzForm6_27"},
+};
+
+const QString kAsk = QStringLiteral("操作提示");
+const QString kResult = QStringLiteral("消息！");
+const QString kUnusable = QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！");
+
+// Backup, restore and clear replace the database file: no connection may
+// stay open meanwhile, and every window gets its settings back afterwards.
+class ConnectionsClosed {
+public:
+    ConnectionsClosed() { db::Registry::closeAll(); }
+    ~ConnectionsClosed() { db::Registry::reopenAll(); }
+};
+
+}  // namespace
+
+const ReportMenuEntry* reportMenuEntries() { return kReports; }
+
+TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Skelvar"));
+    setObjectName(QStringLiteral("MainForm"));
+    resize(820, 520);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+
+    auto* title = new QLabel(QStringLiteral("Skelvar"), this);
+    title->setObjectName(QStringLiteral("TitleLabel"));
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() * 3);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    editionLabel_ = new QLabel(this);
+    editionLabel_->setObjectName(QStringLiteral("EditionLabel"));
+    editionLabel_->setAlignment(Qt::AlignCenter);
+    QFont mid = editionLabel_->font();
+    mid.setPointSize(mid.pointSize() * 2);
+    editionLabel_->setFont(mid);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->hide();
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(editionLabel_);
+    layout->addStretch();
+    layout->addWidget(progress_);
+
+    buildMenus();
+    applyEdition();
+    // Start from a clean slate: every window's connection opens again at its
+    // next statement.
+    db::Registry::closeAll();
+    db::Registry::reopenAll();
+}
+
+QMenu* TMainForm::addMenu(QMenuBar* bar, const QString& caption, const QString& objectName) {
+    QMenu* m = bar->addMenu(caption);
+    m->setObjectName(objectName);
+    menus_.insert(caption, m);
+    return m;
+}
+
+QAction* TMainForm::addItem(QMenu* menu, const QString& caption, const QString& objectName) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(objectName);
+    items_.insert(caption, a);
+    return a;
+}
+
+void TMainForm::addReportItems(QMenu* menu, int first, int last) {
+    for (int i = first; i <= last; ++i) {
+        const ReportMenuEntry& e = kReports[i];
+        QAction* a = addItem(menu, QString::fromUtf8(e.caption), QString::fromLatin1(e.windowClass));
+        connect(a, &QAction::triggered, this, [title = QString::fromUtf8(e.title)] { glob().reportTitle = title; });
+        a->setEnabled(false);  // the summary table windows are not part of this build yet
+    }
+}
+
+void TMainForm::buildMenus() {
+    auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
+
+    QMenu* level = addMenu(bar, QStringLiteral("汇总级别"), QStringLiteral("N1"));
+    addItem(level, QStringLiteral("设置汇总级别"), QStringLiteral("N11"))->setEnabled(false);
+
+    QMenu* data = addMenu(bar, QStringLiteral("数据维护"), QStringLiteral("N2"));
+    QAction* query = addItem(data, QStringLiteral("专项调查基本情况"), QStringLiteral("N21"));
+    connect(query, &QAction::triggered, this, &TMainForm::openEnterpriseQuery);
+#ifndef SKELVAR_HAS_ENTERPRISE_QUERY
+    query->setEnabled(false);
+#endif
+
+    QMenu* reports = addMenu(bar, QStringLiteral("统计报表"), QStringLiteral("N3"));
+    QMenu* basic = reports->addMenu(QStringLiteral("基本情况汇总"));
+    basic->setObjectName(QStringLiteral("N31"));
+    menus_.insert(basic->title(), basic);
+    addReportItems(basic, 0, 9);
+    QMenu* facilities = reports->addMenu(QStringLiteral("仓房(油罐)汇总"));
+    facilities->setObjectName(QStringLiteral("N32"));
+    menus_.insert(facilities->title(), facilities);
+    addReportItems(facilities, 10, kReportMenuEntries - 1);
+
+    QMenu* transfer = addMenu(bar, QStringLiteral("数据传输"), QStringLiteral("N4"));
+    addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41"))->setEnabled(false);
+    addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42"))->setEnabled(false);
+
+    QMenu* system = addMenu(bar, QStringLiteral("系统设置"), QStringLiteral("N5"));
+    connect(addItem(system, QStringLiteral("用户管理"), QStringLiteral("N51")), &QAction::triggered, this,
+            &TMainForm::openUserMaintenance);
+    connect(addItem(system, QStringLiteral("备份"), QStringLiteral("N52")), &QAction::triggered, this,
+            &TMainForm::backupDatabase);
+    connect(addItem(system, QStringLiteral("恢复"), QStringLiteral("N53")), &QAction::triggered, this,
+            &TMainForm::restoreDatabase);
+    connect(addItem(system, QStringLiteral("清空"), QStringLiteral("N54")), &QAction::triggered, this,
+            &TMainForm::clearDatabase);
+
+    QMenu* help = addMenu(bar, QStringLiteral("帮助"), QStringLiteral("N6"));
+    connect(addItem(help, QStringLiteral("指标解释"), QStringLiteral("N61")), &QAction::triggered, this,
+            [this] { openHelp(QStringLiteral("指标解释.html")); });
+    connect(addItem(help, QStringLiteral("使用说明"), QStringLiteral("N62")), &QAction::triggered, this, [this] {
+        openHelp(glob().config.summaryEdition() ? QStringLiteral("Dornaq使用手册 - 汇总版.html")
+                                                : QStringLiteral("Dornaq使用手册.html"));
+    });
+    connect(addItem(help, QStringLiteral("关于"), QStringLiteral("N63")), &QAction::triggered, this,
+            &TMainForm::showAbout);
+
+    QAction* quit = bar->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("N7"));
+    items_.insert(quit->text(), quit);
+    connect(quit, &QAction::triggered, this, &QDialog::close);
+}
+
+void TMainForm::applyEdition() {
+    const bool summary = glob().config.summaryEdition();
+    editionLabel_->setText(summary ? QStringLiteral("汇总版") : QStringLiteral("企业版"));
+    const bool levelSet = !glob().summaryLevel.trimmed().isEmpty();
+    const bool work = !summary || levelSet;
+    menus_.value(QStringLiteral("汇总级别"))->menuAction()->setVisible(summary);
+    menus_.value(QStringLiteral("统计报表"))->menuAction()->setVisible(summary && levelSet);
+    for (const char* caption : {"数据维护", "数据传输", "系统设置"})
+        menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
+}
+
+void TMainForm::openHelp(const QString& file) { Dialogs::openWithDesktop(glob().docFolder() + file); }
+
+void TMainForm::showAbout() {
+    TAboutForm about(this);
+    about.exec();
+}
+
+void TMainForm::openUserMaintenance() {
+    TUserEditForm form(this);
+    form.exec();
+}
+
+void TMainForm::openEnterpriseQuery() {
+#ifdef SKELVAR_HAS_ENTERPRISE_QUERY
+    entry::TQIYEForm form(this);
+    form.exec();
+#endif
+}
+
+void TMainForm::backupDatabase() {
+    ConnectionsClosed closed;
+    if (!Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据备份！")))
+        return;
+    const QString target =
+        Dialogs::saveFileName(this, QStringLiteral("备份"), glob().programFolder + maintenance::proposedBackupName(),
+                              QStringLiteral("备份文件 (*.bak)"), QStringLiteral("bak"));
+    if (target.isEmpty()) {
+        Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
+        return;
+    }
+    if (maintenance::backup(target))
+        Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
+    else
+        Messages::information(this, kResult, kUnusable);
+}
+
+void TMainForm::restoreDatabase() {
+    ConnectionsClosed closed;
+    if (!Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据恢复！")))
+        return;
+    const QString source = Dialogs::openFileName(this, QStringLiteral("恢复"), glob().programFolder);
+    if (source.isEmpty()) {
+        Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
+        return;
+    }
+    if (maintenance::restore(source) == maintenance::Outcome::Done)
+        Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
+    else
+        Messages::information(this, kResult, kUnusable);
+}
+
+void TMainForm::clearDatabase() {
+    ConnectionsClosed closed;
+    if (!Messages::question(this, kAsk,
+                            QStringLiteral("请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，"
+                                           "请注意备份之前的数据，防止数据丢失！")))
+        return;
+    if (maintenance::clearDatabase() != maintenance::Outcome::Done) {
+        Messages::information(this, kResult, kUnusable);
+        return;
+    }
+    if (glob().config.summaryEdition()) {
+        // The blank database has no summary level: only "汇总级别", help and
+        // quit stay until one is set.
+        for (const char* caption : {"数据维护", "统计报表", "数据传输", "系统设置"})
+            menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(false);
+        setWindowTitle(QStringLiteral("Skelvar-汇总版"));
+    }
+    if (!maintenance::removePhotoFolder())
+        Messages::information(this, kResult,
+                              QStringLiteral("照片目录删除失败，请手动删除安装目录下的\\upload\\images目录！"));
+    Messages::information(this, kResult, QStringLiteral("数据清空成功！"));
+}
+
+}  // namespace app

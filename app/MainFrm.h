@@ -1,0 +1,59 @@
+#pragma once
+// The main window: the program's menu, help, about box, and backup, restore
+// and clearing of the database.
+#include <QDialog>
+#include <QHash>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+
+namespace app {
+
+class TMainForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    // Shows or hides the menus by edition and summary level.
+    void applyEdition();
+
+    // The menu bar's menus and items by caption, for the windows of later
+    // subsystems to hook into and for tests.
+    QMenu* menu(const QString& caption) const { return menus_.value(caption); }
+    QAction* item(const QString& caption) const { return items_.value(caption); }
+    QLabel* editionLabel() const { return editionLabel_; }
+
+public slots:
+    void backupDatabase();
+    void restoreDatabase();
+    void clearDatabase();
+    void openUserMaintenance();
+    void openEnterpriseQuery();
+    void showAbout();
+
+private:
+    void buildMenus();
+    QMenu* addMenu(QMenuBar* bar, const QString& caption, const QString& objectName);
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
+    void addReportItems(QMenu* menu, int first, int last);
+    void openHelp(const QString& file);
+
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QAction*> items_;
+    QLabel* editionLabel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+};
+
+// Summary tables of the "统计报表" menu: caption, report title, window class.
+struct ReportMenuEntry {
+    const char* caption;
+    const char* title;
+    const char* windowClass;
+};
+const ReportMenuEntry* reportMenuEntries();  // 27 entries
+constexpr int kReportMenuEntries = 27;
+
+}  // namespace app
