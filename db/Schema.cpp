@@ -73,11 +73,19 @@ QString defaultClause(const QString& column) {
     return zeroByDefault.contains(column) ? QStringLiteral(" DEFAULT 0") : QString();
 }
 
+// Columns that live in the survey database but do not travel in a package:
+// the capacities by warehouse kind, written only by the workbook import.
+QStringList localColumns(const QString& table) {
+    if (table == QLatin1String("tz_cangfang"))
+        return {QStringLiteral("pf_cr"), QStringLiteral("lt_cr"), QStringLiteral("qtcr")};
+    return {};
+}
+
 QString createSurveyTable(const QString& table, bool withId, bool withSbbs) {
     QStringList defs;
     if (withId)
         defs << QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
-    for (const QString& col : packageColumns(table))
+    for (const QString& col : packageColumns(table) + localColumns(table))
         defs << col + QLatin1Char(' ') + columnType(table, col) + defaultClause(col);
     if (withSbbs)
         defs << QStringLiteral("sbbs TEXT");
