@@ -24,9 +24,9 @@ const QString kTitle = QStringLiteral("操作提示");
 
 QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county) {
     const QString l = level.trimmed();
-    if (l == QLatin1String("国家汇总"))
+    if (l == QStringLiteral("国家汇总"))
         return QStringLiteral("汇总单位：Quorvel");
-    if (l == QLatin1String("新疆生产建设兵团") || l == QLatin1String("黑龙江省农垦总局"))
+    if (l == QStringLiteral("新疆生产建设兵团") || l == QStringLiteral("黑龙江省农垦总局"))
         return QStringLiteral("汇总单位：") + l;
     return QStringLiteral("汇总单位：") + province + QLatin1Char(' ') + city + QLatin1Char(' ') + county;
 }

@@ -1,0 +1,235 @@
+// The main window: menus of each edition, help and about, and backup,
+// restore and clearing of the database.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/AboutFrm.h"
+#include "app/Dialogs.h"
+#include "app/Glob.h"
+#include "app/MainFrm.h"
+#include "app/Messages.h"
+#include "db/Connection.h"
+#include "support/TestHome.h"
+
+namespace {
+
+using app::Messages::shown;
+
+bool visible(app::TMainForm& m, const char* menu) { return m.menu(QString::fromUtf8(menu))->menuAction()->isVisible(); }
+
+QStringList texts() {
+    QStringList out;
+    for (const auto& s : shown())
+        out << s.text;
+    return out;
+}
+
+void addEnterprise(const QString& code) {
+    db::Connection c;
+    c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('粮库', ?)", {code});
+}
+
+int enterprises() {
+    db::Connection c;
+    return c.scalar("SELECT count(*) FROM tz_qiye").toInt();
+}
+
+TEST(MainForm, MenusOfEachEdition) {
+    struct Case {
+        const char* ini;
+        const char* level;
+        bool levelMenu, data, reports, transfer, system;
+        const char* edition;
+    };
+    const Case cases[] = {
+        {"[sys]\nversion=0\n", "", false, true, false, true, true, "企业版"},
+        {"[sys]\nversion=2\n", "国家汇总", false, true, false, true, true, "企业版"},
+        {"[sys]\nversion=1\n", "", true, false, false, false, false, "汇总版"},
+        {"[sys]\nversion=1\n", " 省级汇总 ", true, true, true, true, true, "汇总版"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestHome home(QString::fromUtf8(c.ini));
+        app::glob().summaryLevel = QString::fromUtf8(c.level);
+        app::TMainForm m;
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelvar"));
+        EXPECT_EQ(m.editionLabel()->text(), QString::fromUtf8(c.edition));
+        EXPECT_EQ(visible(m, "汇总级别"), c.levelMenu) << c.ini << c.level;
+        EXPECT_EQ(visible(m, "数据维护"), c.data) << c.ini << c.level;
+        EXPECT_EQ(visible(m, "统计报表"), c.reports) << c.ini << c.level;
+        EXPECT_EQ(visible(m, "数据传输"), c.transfer) << c.ini << c.level;
+        EXPECT_EQ(visible(m, "系统设置"), c.system) << c.ini << c.level;
+        EXPECT_TRUE(visible(m, "帮助"));
+        EXPECT_TRUE(m.item(QStringLiteral("退出"))->isVisible());
+    }
+}
+
+TEST(MainForm, MenuCaptionsAndReportTitles) {
+    testsupport::TestHome home;
+    app::TMainForm m;
+    for (const char* caption : {"设置汇总级别", "专项调查基本情况", "制作上报文件", "上报数据入库", "用户管理", "备份",
+                                "恢复", "清空", "指标解释", "使用说明", "关于", "退出"})
+        EXPECT_NE(m.item(QString::fromUtf8(caption)), nullptr) << caption;
+    EXPECT_NE(m.menu(QStringLiteral("基本情况汇总")), nullptr);
+    EXPECT_NE(m.menu(QStringLiteral("仓房(油罐)汇总")), nullptr);
+    EXPECT_EQ(m.menu(QStringLiteral("基本情况汇总"))->actions().size(), 10);
+    EXPECT_EQ(m.menu(QStringLiteral("仓房(油罐)汇总"))->actions().size(), 17);
+    // Menu numbers and window classes differ on purpose.
+    EXPECT_EQ(m.item(QStringLiteral("11.按仓房类型分仓房容量表"))->objectName(), QStringLiteral("THzForm6_12"));
+    EXPECT_EQ(m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->objectName(), QStringLiteral("THzForm6_11"));
+    EXPECT_EQ(m.item(QStringLiteral("14.按仓房状态分仓房数量表"))->objectName(), QStringLiteral("THzForm6_16"));
+    EXPECT_STREQ(app::reportMenuEntries()[13].title, "Skelvar汇总表---按仓房状态划分仓房数量表");
+}
+
+TEST(MainForm, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
+    for (const auto& [ini, manual, edition, date] :
+         {std::tuple{"[sys]\nversion=0\n", "Dornaq使用手册.html", "企业版", "更新时间：2015年1月16日"},
+          std::tuple{"[sys]\nversion=1\n", "Dornaq使用手册 - 汇总版.html", "汇总版", "更新时间：2015年01月16日"}}) {
+        testsupport::TestHome home(QString::fromUtf8(ini));
+        app::TMainForm m;
+        m.item(QStringLiteral("指标解释"))->trigger();
+        m.item(QStringLiteral("使用说明"))->trigger();
+        const QStringList opened = app::Dialogs::openedWithDesktop();
+        ASSERT_EQ(opened.size(), 2);
+        EXPECT_EQ(opened[0], home.file("doc/指标解释.html"));
+        EXPECT_EQ(opened[1], home.file(QStringLiteral("doc/") + QString::fromUtf8(manual)));
+        for (const QString& page : opened)
+            EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+
+        app::TAboutForm about;
+        EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("ProgramTitle"))->text(), QStringLiteral("Skelvar系统"));
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("EditionLabel"))->text(), QString::fromUtf8(edition));
+        EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("UpdateLabel"))->text(), QString::fromUtf8(date));
+    }
+}
+
+TEST(MainForm, BackupWritesAConsistentKeyedCopy) {
+    testsupport::TestHome home;
+    addEnterprise(QStringLiteral("000000001"));
+    app::TMainForm m;
+    const QString target = home.file("out.bak");
+
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({target});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！", "数据备份成功！"}));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("操作提示"));
+    EXPECT_EQ(shown()[0].icon, app::Messages::Icon::Question);
+    EXPECT_EQ(shown()[1].title, QStringLiteral("消息！"));
+    const QString date = QDate::currentDate().toString(QStringLiteral("-MM-dd"));
+    EXPECT_EQ(app::Dialogs::askedPaths().value(0), home.file(QStringLiteral("备份-") + date));
+    {
+        db::Connection copy(db::Settings{target, QStringLiteral("@tovek")});
+        EXPECT_EQ(copy.scalar("SELECT qyzzjgdm FROM tz_qiye").toString(), QStringLiteral("000000001"));
+    }
+    EXPECT_FALSE(db::canOpen(target, QStringLiteral("other")));
+
+    app::Messages::clearShown();
+    app::Messages::setNextAnswers({false});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！"}));
+
+    app::Messages::clearShown();
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({QString()});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！", "数据备份取消！"}));
+
+    app::Messages::clearShown();
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({home.file("no/such/folder/x.bak")});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
+    EXPECT_EQ(db::Registry::openCount(), 0);  // handed back, opening again on demand
+}
+
+TEST(MainForm, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
+    testsupport::TestHome home;
+    addEnterprise(QStringLiteral("000000001"));
+    app::TMainForm m;
+    const QString saved = home.file("saved.bak");
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({saved});
+    m.item(QStringLiteral("备份"))->trigger();
+    addEnterprise(QStringLiteral("000000002"));
+    ASSERT_EQ(enterprises(), 2);
+
+    // A file that is not a database is refused and nothing changes.
+    QFile junk(home.file("junk.bak"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("this is not a database");
+    junk.close();
+    for (const QString& bad : {home.file("junk.bak"), home.file("doc/指标解释.html"), home.file("missing.bak")}) {
+        app::Messages::clearShown();
+        app::Messages::setNextAnswers({true});
+        app::Dialogs::setNextFileNames({bad});
+        m.item(QStringLiteral("恢复"))->trigger();
+        EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据库目前不可使用，请重新启动本系统后再试！"}));
+        EXPECT_EQ(enterprises(), 2);
+    }
+
+    app::Messages::clearShown();
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({QString()});
+    m.item(QStringLiteral("恢复"))->trigger();
+    EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据恢复取消！"}));
+
+    app::Messages::clearShown();
+    app::Messages::setNextAnswers({true});
+    app::Dialogs::setNextFileNames({saved});
+    m.item(QStringLiteral("恢复"))->trigger();
+    EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据恢复成功！"}));
+    EXPECT_EQ(enterprises(), 1);
+    EXPECT_TRUE(QFile::exists(home.file("ccdata.db.bk")));
+}
+
+TEST(MainForm, ClearEmptiesTheDatabaseAndThePhotoFolder) {
+    for (const bool summary : {false, true}) {
+        testsupport::TestHome home(summary ? "[sys]\nversion=1\n" : "");
+        app::glob().summaryLevel = QStringLiteral("国家汇总");
+        addEnterprise(QStringLiteral("000000001"));
+        QDir().mkpath(home.file("upload/images/北京市/市辖区/东城区"));
+        QFile photo(home.file("upload/images/北京市/市辖区/东城区/x.jpg"));
+        photo.open(QIODevice::WriteOnly);
+        photo.write("jpeg");
+        photo.close();
+        app::TMainForm m;
+        m.setWindowTitle(QStringLiteral("Skelvar[国家汇总]"));
+
+        app::Messages::setNextAnswers({false});
+        m.item(QStringLiteral("清空"))->trigger();
+        EXPECT_EQ(enterprises(), 1);
+        EXPECT_TRUE(QFile::exists(photo.fileName()));
+
+        app::Messages::clearShown();
+        app::Messages::setNextAnswers({true});
+        m.item(QStringLiteral("清空"))->trigger();
+        EXPECT_EQ(texts(), (QStringList{"请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，请注意备份之前的数据，防止数据丢失！",
+                                        "数据清空成功！"}));
+        EXPECT_EQ(enterprises(), 0);
+        EXPECT_FALSE(QDir(home.file("upload/images")).exists());
+        EXPECT_EQ(visible(m, "数据维护"), !summary);
+        EXPECT_EQ(visible(m, "系统设置"), !summary);
+        EXPECT_EQ(visible(m, "汇总级别"), summary);
+        EXPECT_EQ(m.windowTitle(), summary ? QStringLiteral("Skelvar-汇总版") : QStringLiteral("Skelvar[国家汇总]"));
+    }
+}
+
+TEST(MainForm, FailedClearPutsTheSafetyCopyBack) {
+    testsupport::TestHome home;
+    addEnterprise(QStringLiteral("000000001"));
+    QFile::remove(home.file("doc/ccdata_blank.db"));
+    app::TMainForm m;
+    app::Messages::setNextAnswers({true});
+    m.item(QStringLiteral("清空"))->trigger();
+    EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
+    EXPECT_EQ(enterprises(), 1);  // the program keeps working on its data
+}
+
+}  // namespace
