@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/Glob.h"
+#include "db/Connection.h"
+#include "support/TestHome.h"
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+ProgramRun skelvar(const QStringList& args) {
+    QProcess p;
+    p.setProgram(QStringLiteral(SKELVAR_BUILD_HOME "/skelvar"));
+    p.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start();
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(Startup, MissingDatabaseIsCopiedFromTheBlankOneAndPhotoFolderCreated) {
+    testsupport::TestHome home;
+    db::Registry::closeAll();
+    QFile::remove(home.file("ccdata.db"));
+    QDir(home.file("upload")).removeRecursively();
+    app::startSession(home.path());
+    EXPECT_TRUE(QFile::exists(home.file("ccdata.db")));
+    EXPECT_TRUE(QDir(home.file("upload/images")).exists());
+    db::Connection c;
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM province").toInt(), 31);
+}
+
+TEST(Startup, ExistingDatabaseIsKept) {
+    testsupport::TestHome home;
+    {
+        db::Connection c;
+        c.exec("INSERT INTO tz_qiye (qyzzjgdm) VALUES ('000000001')");
+    }
+    db::Registry::closeAll();
+    app::startSession(home.path());
+    db::Connection c;
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 1);
+}
+
+TEST(CommandLine, HelpAndVersionWorkWithoutADisplay) {
+    const ProgramRun help = skelvar({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--home")));
+    const ProgramRun version = skelvar({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("Skelvar ")));
+}
+
+TEST(CommandLine, BadOptionsFailWithAMessage) {
+    for (const QStringList& args : {QStringList{"--bogus"}, QStringList{"--home"},
+                                    QStringList{"--home", "/no/such/folder"}, QStringList{"no-such-command"}}) {
+        const ProgramRun r = skelvar(args);
+        EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
