@@ -1,0 +1,293 @@
+#include "entry/QIYEFrm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/Glob.h"
+#include "app/Messages.h"
+#include "entry/CodeList.h"
+#include "entry/FacilityDelete.h"
+#include "entry/InputFilters.h"
+#include "entry/SearchCondition.h"
+#include "entry/SearchFrm.h"
+
+namespace entry {
+
+namespace {
+
+const QString kAsk = QStringLiteral("操作提示");
+
+struct ListColumn {
+    const char* column;
+    const char* heading;
+    int width;
+};
+
+const ListColumn kColumns[] = {
+    {"qyzzjgdm", "组织机构代码", 100}, {"qymc", "企业名称", 150},     {"xxdz", "详细地址", 200},
+    {"qyxzmc", "企业性质", 100},       {"jyywlxmc", "经营业务类型", 100}, {"lsgx", "隶属关系", 100},
+    {"cfzcr", "仓房总仓容", 90},       {"ygzcr", "油罐总罐容", 90},
+};
+
+QString listSelect() {
+    QStringList names;
+    for (const ListColumn& c : kColumns)
+        names << QString::fromLatin1(c.column);
+    return QStringLiteral("SELECT %1 FROM tz_qiye").arg(names.join(QLatin1Char(',')));
+}
+
+QComboBox* editableCombo(const QString& name, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QLineEdit* lineEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+}  // namespace
+
+TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("企业信息查询"));
+    setObjectName(QStringLiteral("QIYEForm"));
+
+    auto* toolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    const struct {
+        const char* caption;
+        const char* name;
+        void (TQIYEForm::*slot)();
+    } tools[] = {
+        {"添加", "AddAction", &TQIYEForm::addEnterprise},
+        {"修改", "EditAction", &TQIYEForm::editEnterprise},
+        {"删除", "DeleteAction", &TQIYEForm::deleteEnterprise},
+        {"打印汇总表", "SummaryAction", nullptr},
+        {"返回", "BackAction", nullptr},
+        {"生成二维码", "QrAction", nullptr},
+    };
+    for (const auto& t : tools) {
+        QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
+        a->setObjectName(QString::fromLatin1(t.name));
+        if (t.slot)
+            connect(a, &QAction::triggered, this, t.slot);
+        actions_ << a;
+    }
+    // The summary workbook and the QR cards come with their own windows.
+    action(QStringLiteral("打印汇总表"))->setEnabled(false);
+    action(QStringLiteral("生成二维码"))->setEnabled(false);
+    connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
+
+    auto* filters = new QGroupBox(QStringLiteral("企业信息查询"), this);
+    auto* grid = new QGridLayout(filters);
+    codeFilter_ = lineEdit(QStringLiteral("CodeFilter"), filters);
+    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), filters);
+    natureFilter_ = editableCombo(QStringLiteral("NatureFilter"), filters);
+    addressFilter_ = lineEdit(QStringLiteral("AddressFilter"), filters);
+    provinceFilter_ = editableCombo(QStringLiteral("ProvinceFilter"), filters);
+    relationFilter_ = editableCombo(QStringLiteral("RelationFilter"), filters);
+    const QList<QPair<QString, QWidget*>> fields = {
+        {QStringLiteral("组织机构代码："), codeFilter_}, {QStringLiteral("企业名称："), nameFilter_},
+        {QStringLiteral("单位性质："), natureFilter_},   {QStringLiteral("企业地址："), addressFilter_},
+        {QStringLiteral("省："), provinceFilter_},       {QStringLiteral("隶属关系："), relationFilter_},
+    };
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first, filters), i / 3, (i % 3) * 2);
+        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
+    }
+    auto* searchButton = new QPushButton(QStringLiteral("查询"), filters);
+    searchButton->setObjectName(QStringLiteral("SearchButton"));
+    customButton_ = new QPushButton(QStringLiteral("自定义查询"), filters);
+    customButton_->setObjectName(QStringLiteral("CustomSearchButton"));
+    for (QPushButton* b : {searchButton, customButton_})
+        b->setAutoDefault(false);
+    grid->addWidget(searchButton, 0, 6);
+    grid->addWidget(customButton_, 1, 6);
+    connect(searchButton, &QPushButton::clicked, this, &TQIYEForm::search);
+    connect(customButton_, &QPushButton::clicked, this, &TQIYEForm::customSearch);
+
+    list_ = new QTableWidget(this);
+    list_->setObjectName(QStringLiteral("DBGrid1"));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->verticalHeader()->hide();
+    // Only a click picks the enterprise that 修改 works on; moving the
+    // highlight with the keys or the wheel does not.
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        app::glob().selectedQiye = list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
+    });
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { editEnterprise(); });
+    new WheelToKeys(list_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(toolBar);
+    layout->addWidget(filters);
+    layout->addWidget(list_, 1);
+    resize(1000, 600);
+
+    customButton_->setVisible(app::glob().config.summaryEdition());
+
+    try {
+        CodeList::load(c_, QStringLiteral("dm_qyxz")).fill(natureFilter_);
+        fillCombo(provinceFilter_, c_, QStringLiteral("SELECT 名称 FROM province ORDER BY 代码"));
+        relationFilter_->addItems({QStringLiteral("中央企业"), QStringLiteral("地方企业"), QStringLiteral("其他")});
+        relationFilter_->setCurrentIndex(-1);
+        openList(QString(), {});
+    } catch (const db::Error& e) {
+        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+QAction* TQIYEForm::action(const QString& caption) const {
+    for (QAction* a : actions_)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void TQIYEForm::openList(const QString& where, const QVariantList& params) {
+    const QList<db::Row> rows = c_.query(listSelect() + where + QStringLiteral(" ORDER BY xzqhdm"), params);
+    where_ = where;
+    whereParams_ = params;
+    list_->clear();
+    list_->setColumnCount(int(std::size(kColumns)));
+    list_->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < int(std::size(kColumns)); ++col)
+            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    for (int col = 0; col < int(std::size(kColumns)); ++col) {
+        list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
+        list_->setColumnWidth(col, kColumns[col].width);
+    }
+    if (!rows.isEmpty())
+        list_->setCurrentCell(0, 0);
+    app::glob().selectedQiye = rows.isEmpty() ? QString() : rows.first().text(0);
+}
+
+void TQIYEForm::refreshList() {
+    try {
+        openList(where_, whereParams_);
+    } catch (const db::Error& e) {
+        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TQIYEForm::search() {
+    // Every field adds its clause, empty or not, and the text is matched as
+    // typed; it only ever travels as a bound value.
+    const QList<QPair<const char*, QString>> clauses = {
+        {"qyzzjgdm", codeFilter_->text()},     {"qymc", nameFilter_->text()},
+        {"qyxzmc", natureFilter_->currentText()}, {"xxdz", addressFilter_->text()},
+        {"sheng", provinceFilter_->currentText()}, {"lsgx", relationFilter_->currentText()},
+    };
+    QString where = QStringLiteral(" WHERE 1=1");
+    QVariantList params;
+    for (const auto& [column, text] : clauses) {
+        where += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(column));
+        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
+    }
+    try {
+        openList(where, params);
+    } catch (const db::Error& e) {
+        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TQIYEForm::customSearch() {
+    TSearchForm form(QStringLiteral("tz_qiye"), this);
+    connect(&form, &TSearchForm::conditionChosen, this, &TQIYEForm::applyCondition);
+    form.exec();
+}
+
+void TQIYEForm::applyCondition(const SearchCondition& condition) {
+    if (condition.isEmpty())
+        return;
+    try {
+        QStringList columns;
+        for (const db::Row& row : c_.query(QStringLiteral("PRAGMA table_info(tz_qiye)")))
+            columns << row.text(QStringLiteral("name"));
+        QString sql;
+        QVariantList params;
+        if (!condition.toSql(columns, &sql, &params)) {
+            app::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("查询条件中有不存在的指标项！"));
+            return;
+        }
+        openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
+    } catch (const db::Error& e) {
+        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TQIYEForm::openEditor() {
+    auto* editor = new TQIYEEditForm(this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &TQIYEEditForm::saved, this, &TQIYEForm::refreshList);
+    connect(editor, &TQIYEEditForm::closed, this, &TQIYEForm::refreshList);
+    editor_ = editor;
+    editor->show();
+}
+
+void TQIYEForm::addEnterprise() {
+    app::glob().editingQiye.clear();
+    openEditor();
+}
+
+void TQIYEForm::editEnterprise() {
+    if (app::glob().selectedQiye.isEmpty()) {
+        app::Messages::critical(this, kAsk, QStringLiteral("请选择需要修改的数据！"));
+        return;
+    }
+    app::glob().editingQiye = app::glob().selectedQiye;
+    openEditor();
+}
+
+void TQIYEForm::deleteEnterprise() {
+    // Delete works on the highlighted row, whichever way it was reached.
+    const int row = list_->currentRow();
+    const QString code = row >= 0 && list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
+    app::glob().selectedQiye = code;
+    if (code.isEmpty()) {
+        app::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
+        return;
+    }
+    if (!app::Messages::question(
+            this, kAsk,
+            QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
+                QStringLiteral("！")))
+        return;
+    if (!app::Messages::question(
+            this, kAsk,
+            QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
+                QStringLiteral("！")))
+        return;
+    try {
+        deleteFacilities(c_, code);
+    } catch (const db::Error& e) {
+        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+    refreshList();
+}
+
+void TQIYEForm::done(int result) {
+    c_.close();
+    // The main window hands the settings back to every connection itself;
+    // closing them here leaves no file handle open behind a closed window.
+    db::Registry::closeAll();
+    QDialog::done(result);
+}
+
+}  // namespace entry
