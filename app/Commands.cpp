@@ -13,6 +13,7 @@
 #include "app/Glob.h"
 #include "app/Messages.h"
 #include "app/DLFrm.h"
+#include "fields/FieldCommands.h"
 
 namespace app {
 
@@ -28,7 +29,11 @@ struct Command {
 
 // Commands of the subsystems, each taking its words after the name.
 const QList<Command>& commands() {
-    static const QList<Command> list = {};
+    static const QList<Command> list = {
+        {"cipher", fields::kCipherUsage, fields::cipherCommand},
+        {"exif", fields::kExifUsage, fields::exifCommand},
+        {"photo", fields::kPhotoUsage, fields::photoCommand},
+    };
     return list;
 }
 
