@@ -179,7 +179,8 @@ QString photoFolder(db::Connection& db, const QString& regionCode);
 QString photoFileName(const PhotoOwner& owner, const PhotoSlot& slot);
 // Stores every selection whose new flag is set, in its slot's way, under the
 // owner's folder (created when missing); each then holds its stored path.
-// Selections without a new photo are left alone. PhotoError on failure.
+// Selections without a new photo are left alone (the warehouse and tank
+// editors also leave out a slot whose box is empty). PhotoError on failure.
 void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections);
 
 }  // namespace fields
