@@ -4,6 +4,7 @@
 // with the typed values bound as parameters and with column names checked
 // against the table, so nothing typed can change what the query does.
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,3 +53,5 @@ private:
 };
 
 }  // namespace entry
+
+Q_DECLARE_METATYPE(entry::SearchCondition)

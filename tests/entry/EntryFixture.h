@@ -1,0 +1,48 @@
+#pragma once
+// Shared by the enterprise window tests: a fresh program folder per test,
+// rows written straight into the database, and the messages shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include "app/Glob.h"
+#include "app/Messages.h"
+#include "db/Connection.h"
+#include "support/TestHome.h"
+
+namespace entrytest {
+
+// Inserts one row; `values` maps column to value.
+inline void insertRow(db::Connection& c, const QString& table, const QMap<QString, QVariant>& values) {
+    QStringList columns, marks;
+    QVariantList params;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        columns << it.key();
+        marks << QStringLiteral("?");
+        params << it.value();
+    }
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+           params);
+}
+
+inline int countRows(db::Connection& c, const QString& table, const QString& code) {
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE qyzzjgdm = ?").arg(table), {code}).toInt();
+}
+
+inline QString lastMessage() {
+    const auto& shown = app::Messages::shown();
+    return shown.isEmpty() ? QString() : shown.last().text;
+}
+
+class EntryTest : public ::testing::Test {
+protected:
+    explicit EntryTest(const QString& ini = {}) : home(ini) { app::Messages::clearShown(); }
+    testsupport::TestHome home;
+    db::Connection c;
+};
+
+}  // namespace entrytest
