@@ -66,8 +66,11 @@ void WheelScrollsForm::install() {
         w->installEventFilter(this);
 }
 
-bool WheelScrollsForm::eventFilter(QObject*, QEvent* event) {
+bool WheelScrollsForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel)
+        return false;
+    // An open drop-down list is a window of its own and scrolls itself.
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() != form_)
         return false;
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
     area_->verticalScrollBar()->triggerAction(delta <= 0 ? QAbstractSlider::SliderSingleStepAdd

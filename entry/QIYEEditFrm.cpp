@@ -205,6 +205,7 @@ void TQIYEEditForm::buildForm() {
         lower, {QStringLiteral("调查指标"), QStringLiteral("计量单位"), QStringLiteral("指标值")},
         kRightIndicatorColumn));
     pageLayout->addWidget(lower);
+    pageLayout->addStretch();
 
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
