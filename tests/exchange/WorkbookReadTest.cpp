@@ -1,0 +1,258 @@
+// Reading workbooks other programs wrote, and refusing broken or hostile ones.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "exchange/xlsx/Workbook.h"
+#include "tests/exchange/WorkbookTestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* kExcelStyles =
+    "<numFmts count=\"1\"><numFmt numFmtId=\"176\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/></numFmts>"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+    "<scheme val=\"minor\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"176\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>";
+
+// Shapes seen in files from Excel and WPS: shared strings with formatted runs
+// and phonetic guides, formulas with text results, booleans, errors, dates,
+// text-formatted cells (numFmtId 49).
+const char* kExcelSst =
+    "<si><t>qymc</t></si>"
+    "<si><r><rPr><b/><sz val=\"11\"/></rPr><t>企业</t></r><r><t xml:space=\"preserve\"> 名称</t></r></si>"
+    "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>カンジ</t></rPh><phoneticPr fontId=\"1\"/></si>"
+    "<si><t>00123</t></si>"
+    "<si><t>a_x000D_b</t></si>";
+
+const char* kExcelSheet =
+    "<row r=\"1\" spans=\"1:6\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\" s=\"1\" t=\"s\"><v>3</v></c><c r=\"B2\" t=\"str\"><f>A2&amp;\"-x\"</f><v>00123-x</v></c>"
+    "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"E2\"><v>0.30000000000000004</v></c>"
+    "<c r=\"F2\" s=\"2\"><v>45296</v></c><c r=\"G2\" s=\"3\"><v>45296.5</v></c><c r=\"H2\" t=\"s\"><v>4</v></c></row>"
+    "<row r=\"4\"><c r=\"B4\" s=\"1\"/></row>";
+
+}  // namespace
+
+TEST(WorkbookRead, ExcelShapedPackageReadsAndSurvivesAChange) {
+    const QString path = wbtest::outputFile(u"foreign-excel-shape.xlsx"_s);
+    wbtest::writeZip(path, wbtest::package(kExcelSheet, kExcelSst, kExcelStyles));
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(path);
+        xlsx::Worksheet& s = book.sheet(u"Data"_s);
+        struct Expect {
+            int row, column;
+            const char* text;
+        } cells[] = {
+            {1, 1, "qymc"}, {1, 2, "企业 名称"}, {1, 3, "漢字"}, {2, 1, "00123"}, {2, 2, "00123-x"},
+            {2, 3, "TRUE"}, {2, 4, "#DIV/0!"}, {2, 5, "0.3"}, {2, 6, "2024-01-05"}, {2, 7, "2024-01-05 12:00:00"},
+            {2, 8, "a\rb"}, {3, 1, ""}, {4, 2, ""},
+        };
+        for (const Expect& e : cells) {
+            SCOPED_TRACE(e.text);
+            EXPECT_EQ(s.text(e.row, e.column), QString::fromUtf8(e.text));
+        }
+        EXPECT_EQ(s.usedRowCount(), 4);  // the formatted empty cell counts
+        EXPECT_EQ(s.numberFormat(2, 1), u"@"_s);
+        // A value typed into a text-formatted cell keeps its zeros.
+        s.setValue(4, 2, u"007"_s);
+        s.setValue(5, 1, u"12.5"_s);
+        book.save();
+    }
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    xlsx::Worksheet& s = book.sheet(1);
+    EXPECT_EQ(s.text(4, 2), u"007"_s);
+    EXPECT_TRUE(s.isNumber(5, 1));
+    EXPECT_EQ(s.text(1, 2), u"企业 名称"_s);
+    EXPECT_EQ(s.text(2, 2), u"00123-x"_s);
+    const auto parts = wbtest::readZip(path);
+    // The formatted runs and the formula are written back as they were.
+    EXPECT_NE(parts.at("xl/sharedStrings.xml").find("<r><rPr><b/><sz val=\"11\"/></rPr><t>企业</t></r>"), std::string::npos);
+    EXPECT_NE(parts.at("xl/worksheets/sheet1.xml").find("<f>A2&amp;\"-x\"</f>"), std::string::npos);
+}
+
+TEST(WorkbookRead, PrefixedNamespacesInlineStringsAndCellsWithoutReferences) {
+    // The .NET SDK writes "x:" prefixes; streaming writers use inline strings
+    // and may leave out cell references.
+    const std::string sheet =
+        "<x:row r=\"1\"><x:c t=\"inlineStr\"><x:is><x:t>first</x:t></x:is></x:c><x:c t=\"inlineStr\"><x:is>"
+        "<x:r><x:t>two </x:t></x:r><x:r><x:t>runs</x:t></x:r></x:is></x:c><x:c><x:v>3</x:v></x:c></x:row>"
+        "<x:row><x:c r=\"B2\" t=\"s\"><x:v>0</x:v></x:c></x:row>";
+    const QString path = wbtest::outputFile(u"foreign-prefixed.xlsx"_s);
+    wbtest::writeZip(path, wbtest::package(sheet, "<x:si><x:t>shared</x:t></x:si>", "", "x:"));
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(path);
+        xlsx::Worksheet& s = book.sheet(1);
+        EXPECT_EQ(s.text(1, 1), u"first"_s);
+        EXPECT_EQ(s.text(1, 2), u"two runs"_s);
+        EXPECT_EQ(s.text(1, 3), u"3"_s);
+        EXPECT_EQ(s.text(2, 2), u"shared"_s);
+        EXPECT_EQ(s.usedRowCount(), 2);
+        s.setFont(xlsx::Range(3, 1), u"宋体"_s, 12);
+        s.setValue(3, 1, u"added"_s);
+        s.merge(xlsx::Range::parse(u"A3:B3"_s));
+        book.save();
+    }
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    EXPECT_EQ(book.sheet(1).text(3, 1), u"added"_s);
+    EXPECT_EQ(book.sheet(1).text(1, 2), u"two runs"_s);
+    EXPECT_EQ(book.sheet(1).mergedRanges().size(), 1);
+}
+
+TEST(WorkbookRead, FileSavedByCalc) {
+    // Saved by LibreOffice Calc from calc-saved.fods.
+    xlsx::Workbook book = xlsx::Workbook::open(wbtest::fixture(u"calc-saved.xlsx"_s));
+    ASSERT_EQ(book.sheetNames(), QStringList({u"数据"_s, u"Second"_s}));
+    xlsx::Worksheet& s = book.sheet(u"数据"_s);
+    EXPECT_EQ(s.usedRowCount(), 4);
+    EXPECT_EQ(s.text(1, 2), u"企业名称"_s);
+    EXPECT_EQ(s.text(1, 3), u"0"_s);
+    EXPECT_EQ(s.text(2, 1), u"00123"_s);
+    EXPECT_EQ(s.text(2, 2), u"3.25"_s);
+    EXPECT_EQ(s.text(2, 3), u"00123-x"_s);
+    EXPECT_EQ(s.text(3, 1), u"2024-01-05"_s);
+    EXPECT_EQ(s.text(3, 3), u"6.5"_s);
+    EXPECT_EQ(s.text(4, 1), u"合并 单元格"_s);
+    EXPECT_EQ(s.text(4, 3), u"123456789012"_s);
+    EXPECT_EQ(s.mergedRanges().size(), 1);
+    EXPECT_EQ(book.sheet(2).text(2, 2), u"B2 only"_s);
+
+    // Filled and saved again, it still opens with everything in place.
+    const QString path = wbtest::outputFile(u"calc-saved-changed.xlsx"_s);
+    QFile::copy(wbtest::fixture(u"calc-saved.xlsx"_s), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        xlsx::Workbook changed = xlsx::Workbook::open(path);
+        changed.sheet(1).setValue(5, 1, u"0456"_s);
+        changed.sheet(1).setRowNumberFormat(6, u"@"_s);
+        changed.sheet(1).setValue(6, 1, u"0456"_s);
+        changed.save();
+    }
+    xlsx::Workbook back = xlsx::Workbook::open(path);
+    EXPECT_EQ(back.sheet(1).text(5, 1), u"456"_s);
+    EXPECT_EQ(back.sheet(1).text(6, 1), u"0456"_s);
+    EXPECT_EQ(back.sheet(1).text(2, 3), u"00123-x"_s);
+}
+
+TEST(WorkbookRead, LegacyXlsThroughTheSameInterfaceReadOnly) {
+    xlsx::Workbook book = xlsx::Workbook::open(wbtest::fixture(u"calc-saved.xls"_s));
+    EXPECT_TRUE(book.isReadOnly());
+    ASSERT_EQ(book.sheetNames(), QStringList({u"数据"_s, u"Second"_s}));
+    xlsx::Worksheet& s = book.sheet(1);
+    EXPECT_EQ(s.text(1, 1), u"qymc"_s);
+    EXPECT_EQ(s.text(1, 2), u"企业名称"_s);
+    EXPECT_EQ(s.text(2, 1), u"00123"_s);
+    EXPECT_EQ(s.text(2, 2), u"3.25"_s);
+    // libfreexl does not hand out the results of formulas: such cells read empty.
+    EXPECT_EQ(s.text(2, 3), QString());
+    EXPECT_EQ(s.text(3, 3), QString());
+    EXPECT_EQ(s.text(3, 1), u"2024-01-05"_s);
+    EXPECT_EQ(s.text(4, 3), u"123456789012"_s);
+    EXPECT_EQ(s.usedRowCount(), 4);
+    EXPECT_EQ(book.sheet(u"Second"_s).text(2, 2), u"B2 only"_s);
+    EXPECT_THROW(s.setValue(1, 1, u"x"_s), xlsx::Error);
+    EXPECT_THROW(book.save(), xlsx::Error);
+    EXPECT_TRUE(book.saved());
+}
+
+TEST(WorkbookRead, BrokenOrHostileFilesGiveAClearError) {
+    QTemporaryDir dir;
+    const QString base = dir.path() + u'/';
+    auto valid = [] { return wbtest::package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "", ""); };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"not a zip", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); f.write("just some text"); }},
+        {"empty file", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); }},
+        {"truncated zip", [&](const QString& p) {
+             wbtest::writeZip(p, valid());
+             QFile f(p);
+             f.open(QIODevice::ReadWrite);
+             f.resize(f.size() / 2);
+         }},
+        {"name leaving the package", [&](const QString& p) {
+             auto parts = valid();
+             parts["../../evil.xml"] = "<x/>";
+             wbtest::writeZip(p, parts);
+         }},
+        {"relationship leaving the package", [&](const QString& p) {
+             auto parts = valid();
+             std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+             rels.replace(rels.find("/xl/worksheets/sheet1.xml"), 25, "../../../etc/passwd");
+             wbtest::writeZip(p, parts);
+         }},
+        {"sheet XML that does not parse", [&](const QString& p) {
+             auto parts = valid();
+             parts["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row><c></row></sheetData></worksheet>";
+             wbtest::writeZip(p, parts);
+         }},
+        {"entity expansion", [&](const QString& p) {
+             auto parts = valid();
+             parts["xl/sharedStrings.xml"] =
+                 "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                 "<sst><si><t>&b;</t></si></sst>";
+             wbtest::writeZip(p, parts);
+         }},
+        {"missing workbook part", [&](const QString& p) {
+             auto parts = valid();
+             parts.erase("xl/workbook.xml");
+             wbtest::writeZip(p, parts);
+         }},
+        {"missing sheet part", [&](const QString& p) {
+             auto parts = valid();
+             parts.erase("xl/worksheets/sheet1.xml");
+             wbtest::writeZip(p, parts);
+         }},
+        {"zip without content types", [&](const QString& p) {
+             auto parts = valid();
+             parts.erase("[Content_Types].xml");
+             wbtest::writeZip(p, parts);
+         }},
+        {"cell beyond the sheet", [&](const QString& p) {
+             wbtest::writeZip(p, wbtest::package("<row r=\"99999999\"><c><v>1</v></c></row>", "", ""));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = base + QString::fromUtf8(c.name) + u".xlsx"_s;
+        c.make(path);
+        try {
+            xlsx::Workbook::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const xlsx::Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+    }
+    // A member larger than the limit is refused before it is inflated.
+    auto parts = valid();
+    parts["xl/media/huge.bin"] = std::string(8 << 20, '\0');
+    const QString bomb = base + u"bomb.xlsx"_s;
+    wbtest::writeZip(bomb, parts);
+    EXPECT_LT(QFileInfo(bomb).size(), 100000);
+    xlsx::PackageLimits small;
+    small.maxMemberSize = 1 << 20;
+    EXPECT_THROW(xlsx::readPackage(bomb, small), xlsx::Error);
+    small.maxMemberSize = 16 << 20;
+    small.maxTotalSize = 4 << 20;
+    EXPECT_THROW(xlsx::readPackage(bomb, small), xlsx::Error);
+    EXPECT_NO_THROW(xlsx::Workbook::open(bomb));
+    EXPECT_THROW(xlsx::Workbook::open(base + u"missing.xlsx"_s), xlsx::Error);
+}
+
+TEST(WorkbookRead, SavingToAnUnwritablePlaceKeepsTheOldFile) {
+    xlsx::Workbook book = xlsx::Workbook::create();
+    book.sheet(1).setValue(1, 1, u"x"_s);
+    EXPECT_THROW(book.saveAs(u"/nonexistent-folder/x.xlsx"_s), xlsx::Error);
+    EXPECT_FALSE(book.saved());
+    EXPECT_THROW(book.save(), xlsx::Error);  // never saved: no file of its own
+}
