@@ -1,0 +1,12 @@
+#include "tools/templates/Templates.h"
+
+namespace templates {
+
+const std::vector<TemplateFile>& all() {
+    static const std::vector<TemplateFile> files = {
+        {"searchConfig.xlsx", &writeSearchConfig},
+    };
+    return files;
+}
+
+}  // namespace templates

@@ -1,0 +1,20 @@
+#pragma once
+// The workbook templates shipped in the program folder's template/ folder.
+#include <QString>
+#include <vector>
+
+namespace templates {
+
+struct TemplateFile {
+    const char* name;                     // file name below template/
+    void (*write)(const QString& path);   // writes the workbook; throws xlsx::Error
+};
+
+// Every template, in the order they are written.
+const std::vector<TemplateFile>& all();
+
+// The custom-search catalogue: one sheet per searchable table (A column
+// name, B display name, C 1 for numeric columns), no heading row.
+void writeSearchConfig(const QString& path);
+
+}  // namespace templates
