@@ -15,11 +15,8 @@
 #include "app/Messages.h"
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
-
-#if __has_include("entry/QIYEFrm.h")
 #include "entry/QIYEFrm.h"
-#define SKELVAR_HAS_ENTERPRISE_QUERY 1
-#endif
+
 
 namespace app {
 
@@ -141,9 +138,6 @@ void TMainForm::buildMenus() {
     QMenu* data = addMenu(bar, QStringLiteral("数据维护"), QStringLiteral("N2"));
     QAction* query = addItem(data, QStringLiteral("专项调查基本情况"), QStringLiteral("N21"));
     connect(query, &QAction::triggered, this, &TMainForm::openEnterpriseQuery);
-#ifndef SKELVAR_HAS_ENTERPRISE_QUERY
-    query->setEnabled(false);
-#endif
 
     QMenu* reports = addMenu(bar, QStringLiteral("统计报表"), QStringLiteral("N3"));
     QMenu* basic = reports->addMenu(QStringLiteral("基本情况汇总"));
@@ -209,10 +203,8 @@ void TMainForm::openUserMaintenance() {
 }
 
 void TMainForm::openEnterpriseQuery() {
-#ifdef SKELVAR_HAS_ENTERPRISE_QUERY
     entry::TQIYEForm form(this);
     form.exec();
-#endif
 }
 
 void TMainForm::backupDatabase() {
