@@ -309,6 +309,8 @@ void resizePhoto(const QString& source, const QString& destination, int imageWid
         throw PhotoError(QStringLiteral("照片不存在：%1").arg(source));
     if (!startsLikeJpeg(source))
         throw PhotoError(QStringLiteral("不是 JPEG 照片：%1").arg(source));
+    if (imageWidth <= 0)
+        throw PhotoError(QStringLiteral("照片宽度设置无效（conf.ini [pic_upload] imageWidth=%1）").arg(imageWidth));
     QImageReader reader(source, "jpeg");
     reader.setAutoTransform(false);
     const QSize original = reader.size();
