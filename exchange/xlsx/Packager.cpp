@@ -138,7 +138,8 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
         // Pictures are compressed already.
         const bool stored = part.name.ends_with(".png") || part.name.ends_with(".jpeg") ||
                             part.name.ends_with(".jpg");
-        zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        // Level 6, zlib's default: libzip would otherwise take 9, twice the time for a few percent.
+        zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 6);
         zip_file_set_mtime(za, zip_uint64_t(idx), time(nullptr), 0);
     }
     if (zip_close(za) != 0) failWith(zipMessage(zip_get_error(za)));
