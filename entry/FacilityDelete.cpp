@@ -5,6 +5,7 @@
 #include "app/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "fields/Photo.h"
 
 namespace entry {
 
@@ -37,12 +38,6 @@ QVariantList keyParams(const QString& qyzzjgdm, const QString& kdbm) {
 
 }  // namespace
 
-QString photoFile(const QString& storedPath) {
-    QString relative = storedPath;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return app::glob().programFolder + relative;
-}
-
 QStringList photoPaths(db::Connection& c, const QString& qyzzjgdm, const QString& kdbm) {
     QStringList paths;
     for (const PhotoColumns& p : photoColumns()) {
@@ -70,8 +65,11 @@ void deleteFacilities(db::Connection& c, const QString& qyzzjgdm, const QString&
     }
     // Files go only once the rows are gone for good: a failed delete must not
     // leave rows pointing at photos that no longer exist.
-    for (const QString& path : photos)
-        QFile::remove(photoFile(path));
+    for (const QString& path : photos) {
+        const QString file = fields::storedPhotoFile(path);
+        if (!file.isEmpty())
+            QFile::remove(file);
+    }
 }
 
 }  // namespace entry

@@ -23,7 +23,4 @@ QStringList photoPaths(db::Connection& c, const QString& qyzzjgdm, const QString
 // Throws db::Error with nothing deleted when a statement fails.
 void deleteFacilities(db::Connection& c, const QString& qyzzjgdm, const QString& kdbm = {});
 
-// The file a stored photo path names, below the program folder.
-QString photoFile(const QString& storedPath);
-
 }  // namespace entry

@@ -345,7 +345,14 @@ void resizePhoto(const QString& source, const QString& destination) {
 // ---- slots and storing -------------------------------------------------------
 
 QString storedPhotoFile(const QString& storedRelative) {
-    return app::glob().programFolder + toFileSeparators(storedRelative);
+    const QString relative = toFileSeparators(storedRelative);
+    // Stored paths also arrive in imported packages: one that would leave the
+    // photo folder names no file of ours, so nothing is opened or deleted by it.
+    const bool outside = QDir::isAbsolutePath(relative) || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
+                         || !relative.startsWith(QStringLiteral("upload/images/"), Qt::CaseInsensitive);
+    if (outside)
+        return {};
+    return app::glob().programFolder + relative;
 }
 
 void PhotoSelection::load(const QString& storedRelative) {

@@ -125,7 +125,8 @@ inline constexpr PhotoSlot kEntranceSlot{"kdqmpath", "主要入口照片", "_n",
 inline constexpr PhotoSlot kWarehouseSlot{"cfzppath", "仓房照片", "_f", true, CoordinateMode::SixDecimals, true};
 inline constexpr PhotoSlot kTankSlot{"ygzppath", "油罐照片", "_y", true, CoordinateMode::SixDecimals, true};
 
-// The full path of a stored relative path ("upload\images\...").
+// The full path of a stored relative path ("upload\images\..."); empty for a
+// path that would lead outside the photo folder.
 QString storedPhotoFile(const QString& storedRelative);
 
 class PhotoSelection {

@@ -346,3 +346,18 @@ TEST_F(Photo, StoreNamesWarehouseAndTankPhotosAndRefusesBadOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stored paths come back in imported packages; only those below the photo
+// folder name a file.
+TEST(StoredPhotoFile, OnlyPathsBelowThePhotoFolder) {
+    testsupport::TestHome home;
+    EXPECT_EQ(fields::storedPhotoFile(QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\a_n.jpg")),
+              home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/a_n.jpg")));
+    for (const char* bad : {"upload\\images\\..\\..\\ccdata.db", "..\\ccdata.db", "/etc/passwd", "ccdata.db",
+                            "upload/images/x/../../../conf.ini", ""})
+        EXPECT_EQ(fields::storedPhotoFile(QString::fromUtf8(bad)), QString()) << bad;
+}
+
+}  // namespace
