@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ButtonRow.h"
 #include "app/Glob.h"
 #include "app/MainFrm.h"
 #include "app/Messages.h"
@@ -56,18 +57,13 @@ TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("密码："), password_);
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    auto* loginButton = new QPushButton(QStringLiteral("登录"), this);
-    loginButton->setObjectName(QStringLiteral("LoginButton"));
+    const QList<QPushButton*> buttons = addButtonRow(
+        layout, this, {{QStringLiteral("登录"), QStringLiteral("LoginButton")}, {QStringLiteral("关闭"), QStringLiteral("CloseButton")}});
+    QPushButton* loginButton = buttons[0];
+    QPushButton* closeButton = buttons[1];
     loginButton->setDefault(true);
     loginButton->setAutoDefault(true);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("CloseButton"));
     closeButton->setShortcut(QKeySequence(Qt::Key_Escape));
-    buttons->addStretch();
-    buttons->addWidget(loginButton);
-    buttons->addWidget(closeButton);
-    layout->addLayout(buttons);
     connect(loginButton, &QPushButton::clicked, this, &TDLForm::login);
     connect(userName_, &QLineEdit::returnPressed, this, &TDLForm::login);
     connect(password_, &QLineEdit::returnPressed, this, &TDLForm::login);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ButtonRow.h"
 #include "app/Messages.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
@@ -41,15 +42,10 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
     userName_->setText(QStringLiteral("admin"));
     password_ = addField(form, this, QStringLiteral("密码："), QStringLiteral("Password"), true);
     confirm_ = addField(form, this, QStringLiteral("密码确认："), QStringLiteral("Confirm"), true);
-    auto* buttons = new QHBoxLayout;
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(QStringLiteral("SaveButton"));
-    auto* back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("BackButton"));
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(back);
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons = addButtonRow(
+        layout, this, {{QStringLiteral("保存"), QStringLiteral("SaveButton")}, {QStringLiteral("返回"), QStringLiteral("BackButton")}});
+    QPushButton* saveButton = buttons[0];
+    QPushButton* back = buttons[1];
     connect(saveButton, &QPushButton::clicked, this, &TUserEditForm::save);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
