@@ -195,7 +195,7 @@ void checkRange(const Range& r) {
     checkCell(r.lastRow, r.lastColumn);
     // Formatting creates the cells it touches; a whole-sheet range would
     // exhaust memory instead of doing anything useful.
-    if (double(r.rowCount()) * r.columnCount() > 20e6)
+    if (double(r.rowCount()) * r.columnCount() > 4e6)
         throw Error(QStringLiteral("range %1 is too large to format cell by cell").arg(r.address()));
 }
 
