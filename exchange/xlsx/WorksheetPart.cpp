@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <set>
 
 #include "exchange/xlsx/BookModel.h"
 #include "exchange/xlsx/Error.h"
@@ -83,6 +84,14 @@ void appendUInt(std::string& out, uint32_t v) {
     char buf[16];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+}
+
+// The si attribute of a raw <f t="shared" si="3" .../> element.
+std::string sharedIndex(const std::string& f) {
+    const size_t at = f.find(" si=\"");
+    if (at == std::string::npos) return {};
+    const size_t b = at + 5, e = f.find('"', b);
+    return e == std::string::npos ? std::string() : f.substr(b, e - b);
 }
 
 struct CellReader {
@@ -427,6 +436,23 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
     out.append(head, 0, at);
 
     const StringPool& pool = sheet.book->strings;
+    // A shared formula whose first cell was overwritten has lost its text;
+    // the spreadsheet would call the file damaged, so such cells keep only
+    // their last value.
+    std::set<std::string> sharedMasters;
+    bool anyShared = false;
+    for (const Row& r : sheet.rows)
+        for (const Cell& c : r.cells)
+            if (c.formula) {
+                const std::string& f = sheet.formulas[c.formula - 1];
+                if (f.find("shared") == std::string::npos) continue;
+                anyShared = true;
+                if (f.find(" ref=") != std::string::npos) sharedMasters.insert(sharedIndex(f));
+            }
+    auto orphan = [&](const std::string& f) {
+        return anyShared && f.find("shared") != std::string::npos && f.find(" ref=") == std::string::npos &&
+               !sharedMasters.count(sharedIndex(f));
+    };
     const std::string rowOpen = "<" + p + "row r=\"", rowClose = "</" + p + "row>";
     const std::string cOpen = "<" + p + "c r=\"", cClose = "</" + p + "c>";
     const std::string vOpen = "<" + p + "v>", vClose = "</" + p + "v>";
@@ -468,6 +494,7 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
                 out += '"';
             }
             const std::string* formula = c.formula ? &sheet.formulas[c.formula - 1] : nullptr;
+            if (formula && orphan(*formula)) formula = nullptr;
             switch (c.kind) {
             case CellKind::Empty:
                 if (!formula) {
@@ -491,11 +518,16 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
                     out += vOpen;
                     appendEscapedText(out, pool.text(c.v.string));
                     out += vClose;
-                } else {
+                } else if (!c.formula) {
                     out += " t=\"s\">";
                     out += vOpen;
                     appendUInt(out, remap[c.v.string]);
                     out += vClose;
+                } else {
+                    // The text of a formula that was dropped above.
+                    out += " t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">";
+                    appendEscapedText(out, pool.text(c.v.string));
+                    out += "</" + p + "t></" + p + "is>";
                 }
                 break;
             case CellKind::Boolean:

@@ -256,3 +256,27 @@ TEST(WorkbookRead, SavingToAnUnwritablePlaceKeepsTheOldFile) {
     EXPECT_FALSE(book.saved());
     EXPECT_THROW(book.save(), xlsx::Error);  // never saved: no file of its own
 }
+
+TEST(WorkbookRead, OverwritingTheFirstCellOfASharedFormulaKeepsTheOthersValues) {
+    const std::string sheet =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"0\">A1*2</f><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\" t=\"str\"><f t=\"shared\" ref=\"B3:B4\" si=\"1\">\"x\"&amp;A3</f><v>x</v></c></row>"
+        "<row r=\"4\"><c r=\"B4\" t=\"str\"><f t=\"shared\" si=\"1\"/><v>y</v></c></row>";
+    const QString path = wbtest::outputFile(u"shared-formula.xlsx"_s);
+    wbtest::writeZip(path, wbtest::package(sheet, "", ""));
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(path);
+        book.sheet(1).setValue(1, 2, u"5"_s);
+        book.sheet(1).setValue(3, 2, u"z"_s);
+        book.save();
+    }
+    const std::string xml = wbtest::readZip(path).at("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.find("si=\"0\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("si=\"1\""), std::string::npos) << xml;
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    EXPECT_EQ(book.sheet(1).text(1, 2), u"5"_s);
+    EXPECT_EQ(book.sheet(1).text(2, 2), u"4"_s);
+    EXPECT_EQ(book.sheet(1).text(3, 2), u"z"_s);
+    EXPECT_EQ(book.sheet(1).text(4, 2), u"y"_s);
+}
