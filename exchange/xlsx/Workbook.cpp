@@ -1,5 +1,6 @@
 #include "exchange/xlsx/Workbook.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "exchange/xlsx/BookModel.h"
@@ -87,6 +88,8 @@ Workbook Workbook::create() {
 Workbook Workbook::open(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) throw Error(QStringLiteral("the workbook “%1” does not exist").arg(info.fileName()));
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("the workbook “%1” cannot be read").arg(info.fileName()));
     if (looksLikeCompoundFile(path)) return Workbook(loadLegacyXls(path));
     if (!looksLikeZip(path)) throw Error(QStringLiteral("“%1” is not a workbook").arg(info.fileName()));
     return Workbook(loadPackage(info.absoluteFilePath()));

@@ -199,6 +199,12 @@ void checkRange(const Range& r) {
         throw Error(QStringLiteral("range %1 is too large to format cell by cell").arg(r.address()));
 }
 
+// The spreadsheet holds at most 32,767 characters in a cell and calls a
+// file with a longer text damaged.
+void checkLength(const QString& text) {
+    if (text.size() > 32767) throw Error(QStringLiteral("a cell holds at most 32767 characters"));
+}
+
 void checkWritable(const SheetImpl& s) {
     if (s.book->readOnly) throw Error(QStringLiteral("the workbook was opened read-only"));
 }
@@ -299,6 +305,7 @@ void Worksheet::setValue(int row, int column, const QString& text) {
         clear(row, column);
         return;
     }
+    checkLength(text);
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
     if (!impl_->book->styles.isTextFormat(c.style))
         if (const std::optional<double> n = typedNumber(text)) {
@@ -322,6 +329,7 @@ void Worksheet::setText(int row, int column, const QString& text) {
         clear(row, column);
         return;
     }
+    checkLength(text);
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
     const QByteArray utf8 = text.toUtf8();
     c.kind = CellKind::String;
