@@ -262,7 +262,12 @@ void savePackage(Workbook::Impl& book, const QString& path) {
         const std::string* relsData = data(relsName);
         if (!relsData) continue;
         out.push_back({relsName, relsData});
-        const Relationships rels = Relationships::parse(*relsData, relsName);
+        Relationships rels;
+        try {
+            rels = Relationships::parse(*relsData, relsName);
+        } catch (const Error&) {
+            continue;  // a damaged part we never changed is written back as it came
+        }
         for (const Relationship& rel : rels.all()) {
             if (rel.external) continue;
             std::string target;

@@ -280,3 +280,45 @@ TEST(WorkbookRead, OverwritingTheFirstCellOfASharedFormulaKeepsTheOthersValues) 
     EXPECT_EQ(book.sheet(1).text(3, 2), u"z"_s);
     EXPECT_EQ(book.sheet(1).text(4, 2), u"y"_s);
 }
+
+TEST(WorkbookRead, DamagedPartsNeverCrash) {
+    // Deterministic damage to each XML part of a real workbook: cut short,
+    // bytes removed, markup inserted. Every outcome must be a clean error or
+    // a workbook that can be read and saved.
+    const auto original = wbtest::readZip(wbtest::fixture(u"calc-saved.xlsx"_s));
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/damaged.xlsx"_s;
+    const QString saved = dir.path() + u"/resaved.xlsx"_s;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto parts = original;
+        auto it = parts.begin();
+        std::advance(it, next() % parts.size());
+        std::string& data = it->second;
+        if (data.empty()) continue;
+        const size_t at = next() % data.size();
+        switch (round % 4) {
+        case 0: data.resize(at); break;
+        case 1: data.erase(at, 1 + next() % 16); break;
+        case 2: data.insert(at, "<"); break;
+        case 3: data.insert(at, "<c r=\"ZZZZ0\" t=\"s\"><v>99999</v></c>"); break;
+        }
+        wbtest::writeZip(path, parts);
+        try {
+            xlsx::Workbook book = xlsx::Workbook::open(path);
+            for (int s = 1; s <= book.sheetCount(); ++s)
+                for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
+                    for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
+            book.sheet(1).setValue(1, 1, u"x"_s);
+            book.saveAs(saved);
+            xlsx::Workbook::open(saved);
+            ++opened;
+        } catch (const xlsx::Error&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(opened, 0);
+}
