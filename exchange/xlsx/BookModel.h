@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/xlsx/ContentTypes.h"
+#include "exchange/xlsx/Packager.h"
 #include "exchange/xlsx/Relationships.h"
 #include "exchange/xlsx/SharedStrings.h"
 #include "exchange/xlsx/Styles.h"
@@ -122,8 +123,16 @@ void copyDrawing(const SheetImpl& from, SheetImpl& to, const std::string& relId)
 
 // Package (WorkbookPart.cpp).
 std::unique_ptr<Workbook::Impl> loadPackage(const QString& path);
+// The same from parts already in memory; `file` names them in messages.
+std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> parts, const QString& file);
 std::unique_ptr<Workbook::Impl> newPackage();
 void savePackage(Workbook::Impl& book, const QString& path);
+// The parts a save writes, in order (`parts` points into `generated` and the book).
+struct RenderedPackage {
+    std::map<std::string, std::string> generated;
+    std::vector<PackagePart> parts;
+};
+RenderedPackage renderPackage(Workbook::Impl& book);
 // Defined names follow sheets around (WorkbookPart.cpp).
 void definedNamesSheetRemoved(Workbook::Impl& book, int index0);
 void definedNamesSheetCopied(Workbook::Impl& book, int from0, int to0, const QString& newName);

@@ -86,10 +86,13 @@ std::unique_ptr<Workbook::Impl> newPackage() {
 }
 
 std::unique_ptr<Workbook::Impl> loadPackage(const QString& path) {
-    const QString file = QFileInfo(path).fileName();
-    std::map<std::string, std::string> parts = readPackage(path);
-    auto book = std::make_unique<Workbook::Impl>();
+    auto book = loadParts(readPackage(path), QFileInfo(path).fileName());
     book->path = path;
+    return book;
+}
+
+std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> parts, const QString& file) {
+    auto book = std::make_unique<Workbook::Impl>();
     auto ctIt = parts.find("[Content_Types].xml");
     if (ctIt == parts.end())
         throw Error(QStringLiteral("“%1” is not a workbook (it has no content types)").arg(file));
@@ -170,7 +173,15 @@ std::unique_ptr<Workbook::Impl> loadPackage(const QString& path) {
 
 void savePackage(Workbook::Impl& book, const QString& path) {
     if (book.readOnly) throw Error(QStringLiteral("a legacy .xls workbook can only be read"));
-    std::map<std::string, std::string> generated;
+    const RenderedPackage package = renderPackage(book);
+    writePackage(path, package.parts);
+    book.path = path;
+    book.dirty = false;
+}
+
+RenderedPackage renderPackage(Workbook::Impl& book) {
+    RenderedPackage package;
+    std::map<std::string, std::string>& generated = package.generated;
 
     // Shared strings: only texts still in use, numbered in first-use order.
     std::vector<uint32_t> remap(book.strings.size(), UINT32_MAX);
@@ -253,9 +264,8 @@ void savePackage(Workbook::Impl& book, const QString& path) {
     std::set<std::string> seen;
     std::deque<std::pair<std::string, std::string>> queue;  // (source part, rels part)
     queue.emplace_back("", "_rels/.rels");
-    std::vector<PackagePart> out;
-    std::string contentTypes;
-    out.push_back({"[Content_Types].xml", &contentTypes});
+    std::vector<PackagePart>& out = package.parts;
+    out.push_back({"[Content_Types].xml", nullptr});  // filled in last
     while (!queue.empty()) {
         const auto [source, relsName] = queue.front();
         queue.pop_front();
@@ -294,10 +304,9 @@ void savePackage(Workbook::Impl& book, const QString& path) {
         else if (!ext.empty()) book.types.setDefault(ext, "application/octet-stream");
         else book.types.setOverride(part, "application/octet-stream");
     }
-    contentTypes = book.types.toXml(order2);
-    writePackage(path, out);
-    book.path = path;
-    book.dirty = false;
+    // Map nodes keep their place when the package is moved, so the pointers stay good.
+    out.front().data = &(generated["[Content_Types].xml"] = book.types.toXml(order2));
+    return package;
 }
 
 // --- Defined names (print areas, print titles) follow their sheets ---------------
