@@ -11,7 +11,7 @@ TEST(Templates, SearchCatalogueListsRealColumnsWithIntegerFlags) {
     testsupport::TestHome home;
     xlsx::Workbook book = xlsx::Workbook::open(home.file(u"template/searchConfig.xlsx"_s));
     EXPECT_EQ(book.sheetNames(), QStringList({u"tz_qiye"_s, u"tz_kudian"_s}));
-    for (const QString table : {u"tz_qiye"_s, u"tz_kudian"_s}) {
+    for (const QString& table : {u"tz_qiye"_s, u"tz_kudian"_s}) {
         SCOPED_TRACE(table.toStdString());
         xlsx::Worksheet& sheet = book.sheet(table);
         const QStringList columns = db::packageColumns(table);
@@ -30,7 +30,11 @@ TEST(Templates, SearchCatalogueListsRealColumnsWithIntegerFlags) {
     // Capacities compare as numbers, names as texts.
     xlsx::Worksheet& qiye = book.sheet(u"tz_qiye"_s);
     for (int r = 1; r <= qiye.usedRowCount(); ++r) {
-        if (qiye.text(r, 1) == u"cfzcr"_s) EXPECT_EQ(qiye.text(r, 3), u"1"_s);
-        if (qiye.text(r, 1) == u"lsgx"_s) EXPECT_EQ(qiye.text(r, 3), u"0"_s);
+        if (qiye.text(r, 1) == u"cfzcr"_s) {
+            EXPECT_EQ(qiye.text(r, 3), u"1"_s);
+        }
+        if (qiye.text(r, 1) == u"lsgx"_s) {
+            EXPECT_EQ(qiye.text(r, 3), u"0"_s);
+        }
     }
 }
