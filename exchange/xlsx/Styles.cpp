@@ -159,6 +159,21 @@ void Styles::index() {
         dom::appendChild(dom::appendChild(fills, "fill"), "patternFill").append_attribute("patternType") = "gray125";
     }
     if (!dom::child(borders_, "border")) dom::appendChild(borders_, "border");
+    // The named "Normal" style every cell format falls back on; some writers leave it out.
+    pugi::xml_node styleXfs = dom::ensureOrderedChild(root, "cellStyleXfs", kSheetOrder, n);
+    if (!dom::child(styleXfs, "xf")) {
+        pugi::xml_node xf = dom::appendChild(styleXfs, "xf");
+        for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"}) xf.append_attribute(a) = "0";
+        setOrRemove(styleXfs, "count", "1");
+    }
+    pugi::xml_node cellStyles = dom::ensureOrderedChild(root, "cellStyles", kSheetOrder, n);
+    if (!dom::child(cellStyles, "cellStyle")) {
+        pugi::xml_node cs = dom::appendChild(cellStyles, "cellStyle");
+        cs.append_attribute("name") = "Normal";
+        cs.append_attribute("xfId") = "0";
+        cs.append_attribute("builtinId") = "0";
+        setOrRemove(cellStyles, "count", "1");
+    }
     if (!dom::child(cellXfs_, "xf")) {
         pugi::xml_node xf = dom::appendChild(cellXfs_, "xf");
         for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"}) xf.append_attribute(a) = "0";
