@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/xlsx/ContentTypes.h"
@@ -115,6 +116,10 @@ struct Workbook::Impl {
 void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<uint32_t>& sharedStrings);
 std::string newWorksheetXml();
 std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& stringRemap, bool active);
+// The order the child elements of a worksheet must keep; elements we add
+// (dimension, cols, mergeCells, drawing...) are placed by it.
+extern const std::string_view kWorksheetOrder[];
+extern const size_t kWorksheetOrderSize;
 
 // Drawing part (Drawing.cpp).
 void addPicture(SheetImpl& sheet, const std::string& bytes, const std::string& extension, const Rect& place);

@@ -12,14 +12,6 @@ namespace xlsx {
 
 namespace {
 
-constexpr std::string_view kWorksheetDrawingOrder[] = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
-    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
-    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
-    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
-    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
-    "webPublishItems", "tableParts", "extLst"};
-
 // The cell (0-based, as the drawing counts) and offset in EMU where a
 // distance in points from the sheet's edge falls.
 struct Marker {
@@ -67,7 +59,7 @@ void ensureDrawing(SheetImpl& sheet) {
     const std::string id = sheet.rels.add(reltype::kDrawing, relativeTarget(sheet.part, sheet.drawingPart));
     pugi::xml_node root = sheet.doc.document_element();
     const std::string r = dom::namespacePrefix(root, dom::kRelNs, "r");
-    pugi::xml_node d = dom::ensureOrderedChild(root, "drawing", kWorksheetDrawingOrder, std::size(kWorksheetDrawingOrder));
+    pugi::xml_node d = dom::ensureOrderedChild(root, "drawing", kWorksheetOrder, kWorksheetOrderSize);
     d.append_attribute((r + "id").c_str()) = id.c_str();
     book.types.setOverride(sheet.drawingPart, ctype::kDrawing);
 }

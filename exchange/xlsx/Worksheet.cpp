@@ -298,6 +298,19 @@ bool Worksheet::isEmpty(int row, int column) const {
     return !c || c->kind == CellKind::Empty;
 }
 
+namespace {
+
+// A cell that holds `text` as a shared string.
+void storeText(SheetImpl& sheet, Cell& c, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    c.kind = CellKind::String;
+    c.v.string = sheet.book->strings.intern(std::string_view(utf8.constData(), size_t(utf8.size())));
+    c.formula = 0;
+    sheet.touch();
+}
+
+}  // namespace
+
 void Worksheet::setValue(int row, int column, const QString& text) {
     checkWritable(*impl_);
     checkCell(row, column);
@@ -315,11 +328,7 @@ void Worksheet::setValue(int row, int column, const QString& text) {
             impl_->touch();
             return;
         }
-    const QByteArray utf8 = text.toUtf8();
-    c.kind = CellKind::String;
-    c.v.string = impl_->book->strings.intern(std::string_view(utf8.constData(), size_t(utf8.size())));
-    c.formula = 0;
-    impl_->touch();
+    storeText(*impl_, c, text);
 }
 
 void Worksheet::setText(int row, int column, const QString& text) {
@@ -331,11 +340,7 @@ void Worksheet::setText(int row, int column, const QString& text) {
     }
     checkLength(text);
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
-    const QByteArray utf8 = text.toUtf8();
-    c.kind = CellKind::String;
-    c.v.string = impl_->book->strings.intern(std::string_view(utf8.constData(), size_t(utf8.size())));
-    c.formula = 0;
-    impl_->touch();
+    storeText(*impl_, c, text);
 }
 
 void Worksheet::setNumber(int row, int column, double value) {

@@ -14,15 +14,18 @@
 
 namespace xlsx {
 
-namespace {
-
-constexpr std::string_view kWorksheetOrder[] = {
+const std::string_view kWorksheetOrder[] = {
     "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
     "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
     "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
     "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
     "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
     "webPublishItems", "tableParts", "extLst"};
+const size_t kWorksheetOrderSize = std::size(kWorksheetOrder);
+
+namespace {
+
+
 
 const char* kPlaceholder = "skelvar-sheet-data";
 
@@ -298,7 +301,7 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
     pugi::xml_node root = sheet.doc.document_element();
     if (dom::localName(root) != "worksheet")
         throw Error(QStringLiteral("part %1 is not a worksheet").arg(QString::fromStdString(sheet.part)));
-    dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, std::size(kWorksheetOrder));
+    dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, kWorksheetOrderSize);
     if (pugi::xml_node d = dom::child(root, "dimension")) root.remove_child(d);
     if (pugi::xml_node cols = dom::child(root, "cols")) {
         for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
@@ -350,7 +353,7 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
 std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, bool active) {
     pugi::xml_node root = sheet.doc.document_element();
     const std::string p = dom::prefixOf(root);
-    constexpr size_t orderSize = std::size(kWorksheetOrder);
+    constexpr size_t orderSize = kWorksheetOrderSize;
 
     // Only the active sheet is selected; copies would otherwise arrive grouped.
     if (pugi::xml_node views = dom::child(root, "sheetViews"))
