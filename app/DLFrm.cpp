@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/Account.h"
 #include "app/ButtonRow.h"
 #include "app/Glob.h"
 #include "app/MainFrm.h"
 #include "app/Messages.h"
-#include "db/Passwords.h"
 
 namespace app {
 
@@ -71,24 +71,7 @@ TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
 
     runner_ = [](TMainForm& main) { main.exec(); };
 
-    try {
-        const QList<db::Row> rows = conn_.query(QStringLiteral("SELECT f2 FROM userinfo LIMIT 1"));
-        if (!rows.isEmpty())
-            userName_->setText(rows.first().text(QStringLiteral("f2")));
-    } catch (const db::Error& e) {
-        Messages::critical(this, kTitle, e.message());
-    }
-}
-
-bool TDLForm::accountMatches(const QString& name, const QString& password) {
-    // The name and password are compared as values: nothing typed here can
-    // change the statement.
-    const QList<db::Row> rows =
-        conn_.query(QStringLiteral("SELECT passwd FROM userinfo WHERE f2 = ?"), {name});
-    for (const db::Row& row : rows)
-        if (db::verifyPassword(password, row.text(QStringLiteral("passwd"))))
-            return true;
-    return false;
+    account::showName(conn_, userName_, this);
 }
 
 void TDLForm::loadSummaryScope() {
@@ -126,7 +109,7 @@ bool TDLForm::login() {
         return false;
     }
     try {
-        if (!accountMatches(name, password)) {
+        if (!account::matches(conn_, name, password)) {
             Messages::warning(this, kTitle, QStringLiteral("用户不存在或密码不符！"));
             return false;
         }

@@ -31,7 +31,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool accountMatches(const QString& name, const QString& password);
     void loadSummaryScope();
     void prepareMainWindow(TMainForm& main) const;
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/Account.h"
 #include "app/ButtonRow.h"
 #include "app/Messages.h"
 #include "db/Connection.h"
-#include "db/Passwords.h"
 
 namespace app {
 
@@ -49,13 +49,7 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
     connect(saveButton, &QPushButton::clicked, this, &TUserEditForm::save);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
-    try {
-        const QList<db::Row> rows = conn_.query(QStringLiteral("SELECT f2 FROM userinfo LIMIT 1"));
-        if (!rows.isEmpty())
-            userName_->setText(rows.first().text(QStringLiteral("f2")));
-    } catch (const db::Error& e) {
-        Messages::critical(this, kTitle, e.message());
-    }
+    account::showName(conn_, userName_, this);
 }
 
 bool TUserEditForm::save() {
@@ -65,7 +59,8 @@ bool TUserEditForm::save() {
         userName_->setFocus();
         return false;
     }
-    if (password_->text().isEmpty() || confirm_->text().isEmpty()) {
+    // A password of blanks only would be saved empty and could never log in.
+    if (password_->text().trimmed().isEmpty() || confirm_->text().trimmed().isEmpty()) {
         Messages::warning(this, kTitle, QStringLiteral("请填入密码！"));
         password_->setFocus();
         return false;
@@ -76,14 +71,7 @@ bool TUserEditForm::save() {
         return false;
     }
     try {
-        db::Connection& c = conn_;
-        const QString hash = db::hashPassword(password_->text().trimmed());
-        // Only the first row is the account; its summary scope stays as it is.
-        const QVariant first = c.scalar(QStringLiteral("SELECT rowid FROM userinfo ORDER BY rowid LIMIT 1"));
-        if (first.isNull())
-            c.exec(QStringLiteral("INSERT INTO userinfo (f2, passwd) VALUES (?, ?)"), {name, hash});
-        else
-            c.exec(QStringLiteral("UPDATE userinfo SET f2 = ?, passwd = ? WHERE rowid = ?"), {name, hash, first});
+        account::save(conn_, name, password_->text().trimmed());
     } catch (const db::Error& e) {
         Messages::critical(this, kTitle, e.message());
         return false;

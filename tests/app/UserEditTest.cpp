@@ -34,6 +34,7 @@ TEST(UserEdit, ChecksStopTheSaveWithMessageAndFocus) {
         {{"  ", "a", "a"}, "请输入用户名！", "UserName"},
         {{"bob", "", "a"}, "请填入密码！", "Password"},
         {{"bob", "a", ""}, "请填入密码！", "Password"},
+        {{"bob", "   ", "   "}, "请填入密码！", "Password"},  // would be saved empty: no login ever
         {{"bob", "abc", "abd"}, "密码和确认密码不一致，请重新填写！", "Confirm"},
         {{"bob", "abc ", "abc"}, "密码和确认密码不一致，请重新填写！", "Confirm"},  // compared as typed
     };
