@@ -241,3 +241,16 @@ TEST_F(SearchTest, ConditionOnAColumnTheTableLacksIsRefused) {
     EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Critical);
     EXPECT_EQ(query.list()->rowCount(), 1);
 }
+
+// The catalogue the build delivers: every indicator offered is a real column
+// of its table, so a search never ends in an error.
+TEST_F(EntryTest, DeliveredCatalogueOffersRealColumns) {
+    for (const char* table : {"tz_qiye", "tz_kudian"}) {
+        QString error;
+        const QList<entry::Indicator> indicators =
+            entry::loadSearchCatalog(entry::searchCatalogPath(), QString::fromLatin1(table), &error);
+        EXPECT_GT(indicators.size(), 10) << table << " " << error.toStdString();
+        TSearchForm f{QString::fromLatin1(table)};
+        EXPECT_EQ(f.findChild<QListWidget*>(QStringLiteral("ZBX"))->count(), indicators.size()) << table;
+    }
+}
