@@ -311,7 +311,11 @@ void storeText(SheetImpl& sheet, Cell& c, const QString& text) {
 
 }  // namespace
 
-void Worksheet::setValue(int row, int column, const QString& text) {
+void Worksheet::setValue(int row, int column, const QString& text) { write(row, column, text, true); }
+
+void Worksheet::setText(int row, int column, const QString& text) { write(row, column, text, false); }
+
+void Worksheet::write(int row, int column, const QString& text, bool asTyped) {
     checkWritable(*impl_);
     checkCell(row, column);
     if (text.isEmpty()) {
@@ -320,7 +324,7 @@ void Worksheet::setValue(int row, int column, const QString& text) {
     }
     checkLength(text);
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
-    if (!impl_->book->styles.isTextFormat(c.style))
+    if (asTyped && !impl_->book->styles.isTextFormat(c.style))
         if (const std::optional<double> n = typedNumber(text)) {
             c.kind = CellKind::Number;
             c.v.number = *n;
@@ -328,18 +332,6 @@ void Worksheet::setValue(int row, int column, const QString& text) {
             impl_->touch();
             return;
         }
-    storeText(*impl_, c, text);
-}
-
-void Worksheet::setText(int row, int column, const QString& text) {
-    checkWritable(*impl_);
-    checkCell(row, column);
-    if (text.isEmpty()) {
-        clear(row, column);
-        return;
-    }
-    checkLength(text);
-    Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
     storeText(*impl_, c, text);
 }
 

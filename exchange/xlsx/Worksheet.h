@@ -95,6 +95,9 @@ public:
     const SheetImpl& impl() const { return *impl_; }
 
 private:
+    // Typing rules when `asTyped`: a text that reads as a number becomes one
+    // unless the cell's format is text.
+    void write(int row, int column, const QString& text, bool asTyped);
     friend class Workbook;
     friend struct SheetImpl;
     explicit Worksheet(std::unique_ptr<SheetImpl> impl);
