@@ -120,7 +120,6 @@ bool TDLForm::login() {
     }
     TMainForm main(this);
     prepareMainWindow(main);
-    main.applyEdition();
     hide();
     runner_(main);
     close();

@@ -166,12 +166,16 @@ QString quoteIdentifier(const QString& name) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool hasColumn(Connection& c, const QString& table, const QString& column) {
+QStringList columnNames(Connection& c, const QString& table) {
+    QStringList names;
     Statement s = c.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
     while (s.next())
-        if (s.text(1).compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+        names << s.text(1);
+    return names;
+}
+
+bool hasColumn(Connection& c, const QString& table, const QString& column) {
+    return columnNames(c, table).contains(column, Qt::CaseInsensitive);
 }
 
 }  // namespace db

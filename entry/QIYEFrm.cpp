@@ -14,6 +14,7 @@
 
 #include "app/Glob.h"
 #include "app/Messages.h"
+#include "db/Schema.h"
 #include "entry/CodeList.h"
 #include "entry/FacilityDelete.h"
 #include "entry/InputFilters.h"
@@ -217,9 +218,7 @@ void TQIYEForm::applyCondition(const SearchCondition& condition) {
     if (condition.isEmpty())
         return;
     try {
-        QStringList columns;
-        for (const db::Row& row : c_.query(QStringLiteral("PRAGMA table_info(tz_qiye)")))
-            columns << row.text(QStringLiteral("name"));
+        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_qiye"));
         QString sql;
         QVariantList params;
         if (!condition.toSql(columns, &sql, &params)) {

@@ -50,25 +50,27 @@ void RegionCascade::listCounties() {
         county_->setEnabled(true);
 }
 
+namespace {
+
+// No item chosen and nothing typed, without the box reacting to it.
+void clearChoice(QComboBox* box) {
+    const QSignalBlocker blocker(box);
+    box->setEditText(QString());
+    box->setCurrentIndex(-1);
+}
+
+}  // namespace
+
 void RegionCascade::provinceChanged() {
-    {
-        const QSignalBlocker b1(city_), b2(county_);
-        city_->setEditText(QString());
-        city_->setCurrentIndex(-1);
-        county_->setEditText(QString());
-        county_->setCurrentIndex(-1);
-    }
+    clearChoice(city_);
+    clearChoice(county_);
     regionCode_.clear();
     setAddress(QString());
     listCities();
 }
 
 void RegionCascade::cityChanged() {
-    {
-        const QSignalBlocker b(county_);
-        county_->setEditText(QString());
-        county_->setCurrentIndex(-1);
-    }
+    clearChoice(county_);
     regionCode_.clear();
     setAddress(QString());
     listCounties();

@@ -104,8 +104,9 @@ TSearchForm::TSearchForm(const QString& table, QWidget* parent, const QString& c
             loadSearchCatalog(catalogPath.isEmpty() ? searchCatalogPath() : catalogPath, table_);
         try {
             db::Connection c;
+            const QStringList columns = db::columnNames(c, table_);
             for (const Indicator& indicator : catalogue)
-                if (!indicator.column.isEmpty() && db::hasColumn(c, table_, indicator.column))
+                if (!indicator.column.isEmpty() && columns.contains(indicator.column, Qt::CaseInsensitive))
                     indicators_ << indicator;
         } catch (const db::Error&) {
             indicators_.clear();

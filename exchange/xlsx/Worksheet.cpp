@@ -372,16 +372,13 @@ void applyToRange(SheetImpl& s, const Range& range, const StyleChange& change) {
 }  // namespace
 
 void Worksheet::setNumberFormat(const Range& range, const QString& format) {
-    StyleChange ch;
-    ch.numberFormat = format.toStdString();
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.numberFormat = format.toStdString()});
 }
 
 void Worksheet::setRowNumberFormat(int row, const QString& format) {
     checkWritable(*impl_);
     checkCell(row, 1);
-    StyleChange ch;
-    ch.numberFormat = format.toStdString();
+    const StyleChange ch{.numberFormat = format.toStdString()};
     Row& r = impl_->row(uint32_t(row));
     r.style = impl_->book->styles.derive(r.customFormat ? r.style : 0, ch);
     r.customFormat = true;
@@ -439,55 +436,33 @@ double Worksheet::columnWidth(int column) const {
 }
 
 void Worksheet::setFont(const Range& range, const QString& name, double size) {
-    StyleChange ch;
-    ch.fontName = name.toStdString();
-    ch.fontSize = size;
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.fontName = name.toStdString(), .fontSize = size});
 }
 
 void Worksheet::setFontName(const Range& range, const QString& name) {
-    StyleChange ch;
-    ch.fontName = name.toStdString();
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.fontName = name.toStdString()});
 }
 
 void Worksheet::setFontSize(const Range& range, double size) {
     if (!(size >= 1 && size <= 409)) throw Error(QStringLiteral("a font size must lie between 1 and 409"));
-    StyleChange ch;
-    ch.fontSize = size;
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.fontSize = size});
 }
 
-void Worksheet::setBold(const Range& range, bool bold) {
-    StyleChange ch;
-    ch.bold = bold;
-    applyToRange(*impl_, range, ch);
-}
+void Worksheet::setBold(const Range& range, bool bold) { applyToRange(*impl_, range, {.bold = bold}); }
 
 void Worksheet::setAlignment(const Range& range, HAlign horizontal, VAlign vertical) {
-    StyleChange ch;
-    ch.horizontal = horizontal;
-    ch.vertical = vertical;
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.horizontal = horizontal, .vertical = vertical});
 }
 
 void Worksheet::setHorizontalAlignment(const Range& range, HAlign horizontal) {
-    StyleChange ch;
-    ch.horizontal = horizontal;
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.horizontal = horizontal});
 }
 
 void Worksheet::setVerticalAlignment(const Range& range, VAlign vertical) {
-    StyleChange ch;
-    ch.vertical = vertical;
-    applyToRange(*impl_, range, ch);
+    applyToRange(*impl_, range, {.vertical = vertical});
 }
 
-void Worksheet::setWrapText(const Range& range, bool wrap) {
-    StyleChange ch;
-    ch.wrap = wrap;
-    applyToRange(*impl_, range, ch);
-}
+void Worksheet::setWrapText(const Range& range, bool wrap) { applyToRange(*impl_, range, {.wrap = wrap}); }
 
 void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, BorderWeight weight) {
     checkWritable(*impl_);
@@ -495,8 +470,7 @@ void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, 
     const std::string line = Styles::lineStyleName(style, weight);
     auto apply = [&](int r1, int c1, int r2, int c2, BorderSide side) {
         if (r1 > r2 || c1 > c2) return;
-        StyleChange ch;
-        ch.borders.emplace_back(side, line);
+        const StyleChange ch{.borders = {{side, line}}};
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {
                 Cell& cell = impl_->cell(uint32_t(r), uint32_t(c));
@@ -504,17 +478,14 @@ void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, 
             }
     };
     const Range& g = range;
+    auto everyCell = [&](BorderSide side) { apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, side); };
     switch (item) {
-    case BorderItem::Left: apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Left); break;
-    case BorderItem::Right: apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Right); break;
-    case BorderItem::Top: apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Top); break;
-    case BorderItem::Bottom: apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Bottom); break;
-    case BorderItem::DiagonalDown:
-        apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::DiagonalDown);
-        break;
-    case BorderItem::DiagonalUp:
-        apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::DiagonalUp);
-        break;
+    case BorderItem::Left: everyCell(BorderSide::Left); break;
+    case BorderItem::Right: everyCell(BorderSide::Right); break;
+    case BorderItem::Top: everyCell(BorderSide::Top); break;
+    case BorderItem::Bottom: everyCell(BorderSide::Bottom); break;
+    case BorderItem::DiagonalDown: everyCell(BorderSide::DiagonalDown); break;
+    case BorderItem::DiagonalUp: everyCell(BorderSide::DiagonalUp); break;
     case BorderItem::EdgeLeft: apply(g.firstRow, g.firstColumn, g.lastRow, g.firstColumn, BorderSide::Left); break;
     case BorderItem::EdgeTop: apply(g.firstRow, g.firstColumn, g.firstRow, g.lastColumn, BorderSide::Top); break;
     case BorderItem::EdgeBottom: apply(g.lastRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Bottom); break;

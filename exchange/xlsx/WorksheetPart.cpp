@@ -89,6 +89,15 @@ void appendUInt(std::string& out, uint32_t v) {
     out.append(buf, r.ptr);
 }
 
+// ` name="value"` for a whole-number attribute.
+void appendUIntAttribute(std::string& out, const char* name, uint32_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendUInt(out, value);
+    out += '"';
+}
+
 // The si attribute of a raw <f t="shared" si="3" .../> element.
 std::string sharedIndex(const std::string& f) {
     const size_t at = f.find(" si=\"");
@@ -465,9 +474,8 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
         appendUInt(out, r.index);
         out += '"';
         if (r.customFormat) {
-            out += " s=\"";
-            appendUInt(out, r.style);
-            out += "\" customFormat=\"1\"";
+            appendUIntAttribute(out, "s", r.style);
+            out += " customFormat=\"1\"";
         }
         if (r.height > 0) {
             out += " ht=\"";
@@ -475,11 +483,7 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
             out += r.customHeight ? "\" customHeight=\"1\"" : "\"";
         }
         if (r.hidden) out += " hidden=\"1\"";
-        if (r.outline) {
-            out += " outlineLevel=\"";
-            appendUInt(out, r.outline);
-            out += '"';
-        }
+        if (r.outline) appendUIntAttribute(out, "outlineLevel", r.outline);
         if (r.collapsed) out += " collapsed=\"1\"";
         if (r.cells.empty()) {
             out += "/>";
@@ -491,11 +495,7 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
             appendColumnLetters(out, c.column);
             appendUInt(out, r.index);
             out += '"';
-            if (c.style) {
-                out += " s=\"";
-                appendUInt(out, c.style);
-                out += '"';
-            }
+            if (c.style) appendUIntAttribute(out, "s", c.style);
             const std::string* formula = c.formula ? &sheet.formulas[c.formula - 1] : nullptr;
             if (formula && orphan(*formula)) formula = nullptr;
             switch (c.kind) {

@@ -13,8 +13,6 @@ using fields::EExifError;
 using fields::TExifInfo;
 using fields::TExifRational;
 
-const Dms kLatitude = {{39, 1}, {54, 1}, {2000, 100}};
-const Dms kLongitude = {{116, 1}, {23, 1}, {4994, 100}};
 
 // Reads bytes as the reader reads a file; the error code, or 0.
 int readBytes(TExifInfo& reader, QByteArray bytes) {

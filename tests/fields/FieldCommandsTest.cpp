@@ -55,7 +55,7 @@ TEST_F(FieldCommands, CipherBothWays) {
 
 TEST_F(FieldCommands, ExifPrintsWhatAnEditorWouldFill) {
     const QString path = dir_.filePath(QStringLiteral("gps.jpg"));
-    writeFile(path, exifFirst(jpeg(64, 48), gpsApp1({{39, 1}, {54, 1}, {2000, 100}}, {{116, 1}, {23, 1}, {4994, 100}})));
+    writeFile(path, exifFirst(jpeg(64, 48), gpsApp1(kLatitude, kLongitude)));
     EXPECT_EQ(run(fields::exifCommand, {path, "--mode", "4"}).out,
               QStringLiteral("纬度: 39.9056\n经度: 116.3972\n来源: EXIF\n"));
     EXPECT_EQ(run(fields::exifCommand, {path}).out, QStringLiteral("纬度: 39.905556\n经度: 116.397206\n来源: EXIF\n"));

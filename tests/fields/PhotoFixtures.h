@@ -105,6 +105,10 @@ inline QByteArray app1(const QByteArray& tiff) {
 
 using Dms = QList<QPair<qint32, qint32>>;
 
+// 39°54'20.00" N, 116°23'49.94" E: 39.9056 / 39.905556 in the two modes.
+inline const Dms kLatitude = {{39, 1}, {54, 1}, {2000, 100}};
+inline const Dms kLongitude = {{116, 1}, {23, 1}, {4994, 100}};
+
 // An APP1 block with the given GPS latitude and/or longitude.
 inline QByteArray gpsApp1(const Dms& latitude, const Dms& longitude, bool intel = true) {
     Tiff t(intel);

@@ -22,8 +22,6 @@ using fields::Axis;
 using fields::CoordinateMode;
 using fields::PhotoLocation;
 
-const Dms kLatitude = {{39, 1}, {54, 1}, {2000, 100}};
-const Dms kLongitude = {{116, 1}, {23, 1}, {4994, 100}};
 
 // A stand-in for the exiv2 tool that prints `output` and records its
 // arguments next to itself.
