@@ -25,13 +25,13 @@ bool IsInteger(const QString& text) {
     return found(QStringLiteral("^(?:-?[1-9][0-9]*|0)\\z"), text);
 }
 
-bool IsDecimal4(const QString& text) {
-    return found(QStringLiteral("^[+-]?[0-9]*[.][0-9]{4}\\z"), text);
+bool IsDecimalN(const QString& text, int places) {
+    return found(QStringLiteral("^[+-]?[0-9]*[.][0-9]{%1}\\z").arg(places), text);
 }
 
-bool IsDecimal6(const QString& text) {
-    return found(QStringLiteral("^[+-]?[0-9]*[.][0-9]{6}\\z"), text);
-}
+bool IsDecimal4(const QString& text) { return IsDecimalN(text, 4); }
+
+bool IsDecimal6(const QString& text) { return IsDecimalN(text, 6); }
 
 bool IsAllDigits(const QString& text) {
     for (const QChar c : text)

@@ -14,6 +14,8 @@ bool IsInteger(const QString& text);
 bool IsDecimal4(const QString& text);
 // Optional sign, any digits, '.', exactly six digits.
 bool IsDecimal6(const QString& text);
+// Optional sign, any digits, '.', exactly `places` digits (places > 0).
+bool IsDecimalN(const QString& text, int places);
 // Every character is 0-9; the empty text answers yes (callers check length).
 bool IsAllDigits(const QString& text);
 

@@ -1,0 +1,51 @@
+#pragma once
+// Records of the survey tables as value maps (column -> value). Editors copy
+// their inputs into a map and hand it here; the tests and later the imports
+// write through the same upsert, so there is one INSERT/UPDATE per table.
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "db/Connection.h"
+#include "survey/Tables.h"
+
+namespace survey {
+
+// Column -> value: texts as typed (editors) or values as stored (reads).
+using Values = QMap<QString, QVariant>;
+
+// A value that a column cannot store (text in a number column).
+class BadValue : public db::Error {
+public:
+    using db::Error::Error;
+};
+
+// The text of a value: "" for none, numbers in their shortest form.
+QString text(const Values& values, const QString& column);
+QString trimmed(const Values& values, const QString& column);
+
+// What `column` stores for `value`: texts as given; numbers from the
+// trimmed text, an empty one per the column's rule (NULL or 0); 有/无 as 1/0.
+// `ok` is false (and the result NULL) for text that is no number.
+QVariant storedValue(const Column& column, const QVariant& value, bool* ok = nullptr);
+
+// The row of `table` whose key columns equal `key`; an empty map when there
+// is none. Every column of the row, as stored.
+Values readRecord(db::Connection& c, const Table& table, const Values& key);
+
+struct Write {
+    Values values;        // the columns this writer owns, key columns included
+    Values onUpdateOnly;  // written only when the row exists (a change time)
+    // Totals refreshed after the row is written, inside the same transaction.
+    std::function<void(db::Connection&)> rollUp;
+};
+
+enum class Written { Inserted, Updated };
+
+// Inserts the row or updates the one with the same key, writing only the
+// columns of `write`; all or nothing. Throws UnknownName for a column the
+// table does not have, BadValue for a value it cannot hold, db::Error.
+Written upsert(db::Connection& c, const Table& table, const Write& write);
+
+}  // namespace survey

@@ -1,0 +1,47 @@
+#pragma once
+// The six survey tables as data: their columns in table order (which is the
+// order a report package carries them), their keys, and lookups that fail
+// loudly, so a mistyped table or column name is an exception naming it
+// rather than a null pointer found later.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "survey/Column.h"
+
+namespace survey {
+
+// A table or column name the description does not know.
+class UnknownName : public std::logic_error {
+public:
+    explicit UnknownName(const QString& what) : std::logic_error(what.toStdString()) {}
+};
+
+struct Table {
+    QString name;
+    QString caption;          // "企业", "库区", ...
+    QList<Column> columns;    // table order; package columns come in package order
+    bool hasId = false;       // engine row number ID
+    bool hasSbbs = false;     // concatenated key, refreshed in bulk
+
+    // Throws UnknownName.
+    const Column& column(const QString& name) const;
+    bool has(const QString& name) const;
+    // The key columns, in key order.
+    QStringList keyColumns() const;
+    // The columns a report package carries, in package order (no ID, no sbbs).
+    QStringList packageColumns() const;
+    // Every stored column name, in table order.
+    QStringList columnNames() const;
+};
+
+// The six tables, in the order a cascade delete walks them:
+// tz_qiye, tz_kudian, tz_cangfang, tz_aojian, tz_huowei, tz_youguan.
+const QList<Table>& tables();
+// Throws UnknownName (case-insensitive lookup, as the engine's).
+const Table& table(const QString& name);
+// Short for table(t).column(c).
+const Column& column(const QString& table, const QString& column);
+
+}  // namespace survey
