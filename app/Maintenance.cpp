@@ -7,6 +7,7 @@
 #include "app/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "survey/Tables.h"
 
 namespace app::maintenance {
 
@@ -65,12 +66,10 @@ bool isUsableDatabase(const QString& path) {
         db::Connection c(db::Settings{path, glob().config.dbPassword, false});
         if (c.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
             return false;
-        QStringList needed = db::surveyTables();
-        needed << QStringLiteral("userinfo");
-        for (const QString& table : needed)
-            if (!db::hasColumn(c, table, db::packageColumns(table).value(0, QStringLiteral("f2"))))
+        for (const survey::Table& table : survey::tables())
+            if (!db::hasColumn(c, table.name, table.packageColumns().value(0)))
                 return false;
-        return true;
+        return db::hasColumn(c, QStringLiteral("userinfo"), QStringLiteral("f2"));
     } catch (const db::Error&) {
         return false;
     }

@@ -1,22 +1,12 @@
 #pragma once
-// The tables of the survey database and the column lists that travel in a
-// report package.
+// Names of tables and columns as the database has them. The survey tables
+// themselves are described (and created) one layer up.
 #include <QString>
 #include <QStringList>
 
 namespace db {
 
 class Connection;
-
-// Creates every table and index of an empty survey database.
-void createSchema(Connection& c);
-
-// The six survey tables, in the order a cascade delete walks them.
-const QStringList& surveyTables();
-
-// The columns of a survey table that travel in a report package, in the
-// order of the import statement (no ID, no sbbs). Empty for other names.
-QStringList packageColumns(const QString& table);
 
 // A name as a quoted SQL identifier, for the few places where a table or
 // column name cannot be a bound parameter.

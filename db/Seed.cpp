@@ -77,7 +77,8 @@ void seedReferenceData(Connection& c, const QString& seedFolder) {
 }
 
 void createBlankDatabase(const QString& path, const QString& key, const QString& seedFolder,
-                         const QString& userName, const QString& password) {
+                         const QString& userName, const QString& password,
+                         const std::function<void(Connection&)>& createSchema) {
     QFile::remove(path);
     Settings settings{path, key, true};
     Connection c(settings);

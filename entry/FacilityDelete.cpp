@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "fields/Photo.h"
+#include "survey/Tables.h"
 
 namespace entry {
 
@@ -56,10 +57,10 @@ void deleteFacilities(db::Connection& c, const QString& qyzzjgdm, const QString&
     const QStringList photos = photoPaths(c, qyzzjgdm, kdbm);
     {
         db::Connection::Transaction t(c);
-        for (const QString& table : db::surveyTables()) {
-            if (!kdbm.isEmpty() && table == QLatin1String("tz_qiye"))
+        for (const survey::Table& table : survey::tables()) {
+            if (!kdbm.isEmpty() && table.name == QLatin1String("tz_qiye"))
                 continue;
-            c.exec(QStringLiteral("DELETE FROM %1").arg(table) + whereClause(kdbm), keyParams(qyzzjgdm, kdbm));
+            c.exec(QStringLiteral("DELETE FROM %1").arg(table.name) + whereClause(kdbm), keyParams(qyzzjgdm, kdbm));
         }
         t.commit();
     }

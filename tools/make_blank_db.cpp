@@ -7,6 +7,7 @@
 #include "app/Config.h"
 #include "db/Connection.h"
 #include "db/Seed.h"
+#include "survey/Schema.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     }
     try {
         db::createBlankDatabase(args[1], app::Config().dbPassword, args[2], QStringLiteral("admin"),
-                                QStringLiteral("123456"));
+                                QStringLiteral("123456"), survey::createSchema);
     } catch (const db::Error& e) {
         err << "make_blank_db: " << e.message() << "\n";
         return 1;

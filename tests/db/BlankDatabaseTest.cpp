@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Passwords.h"
 #include "db/Schema.h"
+#include "survey/Tables.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -18,9 +19,9 @@ qint64 count(db::Connection& c, const QString& sql) { return c.scalar(sql).toLon
 TEST(BlankDatabase, HoldsEveryTableAndColumn) {
     testsupport::TestHome home;
     db::Connection c;
-    for (const QString& table : db::surveyTables())
-        for (const QString& column : db::packageColumns(table))
-            EXPECT_TRUE(db::hasColumn(c, table, column)) << table.toStdString() << "." << column.toStdString();
+    for (const survey::Table& table : survey::tables())
+        for (const QString& column : table.packageColumns())
+            EXPECT_TRUE(db::hasColumn(c, table.name, column)) << table.name.toStdString() << "." << column.toStdString();
     for (const char* table : {"tz_cangfang", "tz_youguan", "tz_aojian", "tz_huowei"})
         EXPECT_TRUE(db::hasColumn(c, QString::fromLatin1(table), QStringLiteral("ID"))) << table;
     for (const char* table : {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei"})

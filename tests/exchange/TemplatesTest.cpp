@@ -1,7 +1,7 @@
 // The generated templates of the program folder.
 #include <gtest/gtest.h>
 
-#include "db/Schema.h"
+#include "survey/Tables.h"
 #include "exchange/xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
 
@@ -14,7 +14,7 @@ TEST(Templates, SearchCatalogueListsRealColumnsWithIntegerFlags) {
     for (const QString& table : {u"tz_qiye"_s, u"tz_kudian"_s}) {
         SCOPED_TRACE(table.toStdString());
         xlsx::Worksheet& sheet = book.sheet(table);
-        const QStringList columns = db::packageColumns(table);
+        const QStringList columns = survey::table(table).packageColumns();
         ASSERT_GT(sheet.usedRowCount(), 10);
         EXPECT_EQ(sheet.firstUsedRow(), 1);  // no heading row
         for (int r = 1; r <= sheet.usedRowCount(); ++r) {

@@ -45,6 +45,17 @@ TEST_F(Record, TheKeyOfAStorageAreaHasTwoParts) {
               QStringLiteral("001,second"));
 }
 
+// Organisation codes hold letters; a code typed in the other case is the
+// same enterprise, not a second row beside it.
+TEST_F(Record, KeysCompareWithoutRegardToCase) {
+    survey::upsert(c, qiye, {{{"qyzzjgdm", "12345678X"}, {"qymc", "first"}}, {}, {}});
+    EXPECT_EQ(survey::upsert(c, qiye, {{{"qyzzjgdm", "12345678x"}, {"qymc", "second"}}, {}, {}}),
+              survey::Written::Updated);
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 1);
+    EXPECT_EQ(survey::readRecord(c, qiye, {{"qyzzjgdm", "12345678x"}}).value("qymc").toString(),
+              QStringLiteral("second"));
+}
+
 // A failing roll-up takes the row with it: the totals never disagree with
 // the rows they sum.
 TEST_F(Record, ARollUpThatFailsLeavesNothingWritten) {

@@ -1,108 +1,54 @@
 // The indicator catalogue of the custom search window: which columns of the
-// enterprise and storage-area tables a person may search, under which name,
-// and whether they compare as numbers.
+// enterprise and storage-area tables a person may search. Names and whether
+// they compare as numbers come from the survey description.
 #include <QStringList>
 
-#include "db/Schema.h"
 #include "exchange/xlsx/Workbook.h"
+#include "survey/Tables.h"
 #include "tools/templates/Templates.h"
 
 namespace templates {
 
 namespace {
 
+// A column offered to the search, with the catalogue's own wording where it
+// differs from the column's caption and unit.
 struct Indicator {
     const char* column;
-    const char* caption;
-    bool numeric;
+    const char* caption = nullptr;
 };
 
 // Names, codes, addresses, nature, affiliation, then capacities and counts.
 const Indicator kQiye[] = {
-    {"qymc", "企业名称", false},
-    {"qyzzjgdm", "组织机构代码", false},
-    {"xzqhdm", "行政区划代码", false},
-    {"sheng", "省", false},
-    {"shi", "市", false},
-    {"xian", "县", false},
-    {"xxdz", "详细地址", false},
-    {"yzbm", "邮政编码", false},
-    {"qyxzmc", "单位性质", false},
-    {"jyywlxmc", "经营业务类型", false},
-    {"lsgx", "隶属关系", false},
-    {"yqmc", "所属公司", false},
-    {"fgs", "分公司", false},
-    {"sjdw", "上级单位", false},
-    {"fddbr", "法定代表人", false},
-    {"lxdh", "联系电话", false},
-    {"tbr", "填报人", false},
-    {"kqh", "库区数", true},
-    {"zdmj", "占地面积(平方米)", true},
-    {"kdmj", "闲置空地面积(平方米)", true},
-    {"tdjz", "土地出让价值(万元)", true},
-    {"ccssyz", "仓储设施原值(万元)", true},
-    {"cfzcr", "仓房总仓容(吨)", true},
-    {"ygzcr", "油罐总罐容(吨)", true},
-    {"cyry", "从业人员", true},
-    {"bgy", "粮油保管员", true},
-    {"czlybgy", "持证粮油保管员", true},
-    {"jhyy", "粮油质量检验员", true},
-    {"czlyzljyy", "持证质量检验员", true},
-    {"tlzyx", "铁路专用线(米)", true},
-    {"yxcd", "铁路专用线有效长度(米)", true},
-    {"zymt", "专用码头(个)", true},
-    {"dp", "地坪(平方米)", true},
-    {"jsnl", "接收能力(吨/小时)", true},
-    {"fsnl", "发放能力(吨/小时)", true},
-    {"hgsbsl", "烘干机数量(台/套)", true},
-    {"hgnl", "烘干能力(吨/小时)", true},
-    {"gwlqj", "谷物冷却机(台)", true},
+    {"qymc"}, {"qyzzjgdm"}, {"xzqhdm"}, {"sheng"}, {"shi"}, {"xian"}, {"xxdz"}, {"yzbm"}, {"qyxzmc"},
+    {"jyywlxmc"}, {"lsgx"}, {"yqmc"}, {"fgs"}, {"sjdw"}, {"fddbr"}, {"lxdh"}, {"tbr"}, {"kqh", "库区数"},
+    {"zdmj"}, {"kdmj"}, {"tdjz"}, {"ccssyz"}, {"cfzcr"}, {"ygzcr"}, {"cyry"}, {"bgy"}, {"czlybgy"}, {"jhyy"},
+    {"czlyzljyy"}, {"tlzyx"}, {"yxcd"}, {"zymt"}, {"dp"}, {"jsnl"}, {"fsnl"}, {"hgsbsl"}, {"hgnl"}, {"gwlqj"},
 };
 
 const Indicator kKudian[] = {
-    {"kdmc", "库区名称", false},
-    {"kdbm", "库区编号", false},
-    {"qyzzjgdm", "组织机构代码", false},
-    {"xzqhdm", "行政区划代码", false},
-    {"sheng", "省", false},
-    {"shi", "市", false},
-    {"xian", "县", false},
-    {"xxdz", "详细地址", false},
-    {"yzbm", "邮政编码", false},
-    {"tbr", "填报人", false},
-    {"qyjd", "经度", true},
-    {"qywd", "纬度", true},
-    {"zdmj", "占地面积(平方米)", true},
-    {"kdmj", "闲置空地面积(平方米)", true},
-    {"tdjz", "土地出让价值(万元)", true},
-    {"ccssyz", "仓储设施原值(万元)", true},
-    {"cfzcr", "仓房总仓容(吨)", true},
-    {"ygzcr", "油罐总罐容(吨)", true},
-    {"tlzyx", "铁路专用线(米)", true},
-    {"yxcd", "铁路专用线有效长度(米)", true},
-    {"zymt", "专用码头(个)", true},
-    {"dp", "地坪(平方米)", true},
-    {"jsnl", "接收能力(吨/小时)", true},
-    {"fsnl", "发放能力(吨/小时)", true},
-    {"hgsbsl", "烘干机数量(台/套)", true},
-    {"hgnl", "烘干能力(吨/小时)", true},
-    {"synx", "已使用年限", true},
-    {"gwlqj", "谷物冷却机(台)", true},
+    {"kdmc"}, {"kdbm"}, {"qyzzjgdm"}, {"xzqhdm"}, {"sheng"}, {"shi"}, {"xian"}, {"xxdz"}, {"yzbm"}, {"tbr"},
+    {"qyjd"}, {"qywd"}, {"zdmj"}, {"kdmj"}, {"tdjz"}, {"ccssyz"}, {"cfzcr"}, {"ygzcr"}, {"tlzyx"}, {"yxcd"},
+    {"zymt"}, {"dp"}, {"jsnl"}, {"fsnl"}, {"hgsbsl"}, {"hgnl"}, {"synx", "已使用年限"}, {"gwlqj"},
 };
 
+// "占地面积(平方米)": the caption that stands alone, and the unit if any.
+QString catalogueCaption(const survey::Column& column) {
+    const QString caption = column.standaloneCaption();
+    return column.unit.isEmpty() ? caption : caption + QStringLiteral("(%1)").arg(column.unit);
+}
+
 template <size_t N>
-void fill(xlsx::Worksheet& sheet, const QString& table, const Indicator (&list)[N]) {
-    const QStringList columns = db::packageColumns(table);
+void fill(xlsx::Worksheet& sheet, const QString& tableName, const Indicator (&list)[N]) {
+    const survey::Table& table = survey::table(tableName);
     int row = 1;
     for (const Indicator& i : list) {
-        const QString column = QString::fromLatin1(i.column);
-        // A catalogue entry for a column the table does not have would only
-        // fail later, in a person's search.
-        if (!columns.contains(column))
-            throw xlsx::Error(QStringLiteral("%1 has no column %2").arg(table, column));
-        sheet.setText(row, 1, column);
-        sheet.setText(row, 2, QString::fromUtf8(i.caption));
-        sheet.setNumber(row, 3, i.numeric ? 1 : 0);
+        // A column the table does not have throws here, at build time, rather
+        // than in a person's search later.
+        const survey::Column& column = table.column(QString::fromLatin1(i.column));
+        sheet.setText(row, 1, column.name);
+        sheet.setText(row, 2, i.caption ? QString::fromUtf8(i.caption) : catalogueCaption(column));
+        sheet.setNumber(row, 3, column.isNumber() ? 1 : 0);
         ++row;
     }
     sheet.setColumnWidth(1, 14);

@@ -1,0 +1,84 @@
+#include "survey/Schema.h"
+
+#include <QStringList>
+
+#include "db/Connection.h"
+#include "survey/Codes.h"
+#include "survey/Tables.h"
+
+namespace survey {
+
+namespace {
+
+QString sqlType(SqlType type) {
+    switch (type) {
+    case SqlType::Integer: return QStringLiteral("INTEGER");
+    case SqlType::Real: return QStringLiteral("REAL");
+    case SqlType::Text: break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString columnDefinition(const Column& c) {
+    if (c.kind == Kind::RowId)
+        return c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    QString def = c.name + QLatin1Char(' ') + sqlType(c.type);
+    // Organisation codes hold letters; "12345678x" and "12345678X" are one
+    // enterprise, so every key part compares without regard to case.
+    if (c.isKey())
+        def += QStringLiteral(" COLLATE NOCASE");
+    if (c.storedDefaultZero)
+        def += QStringLiteral(" DEFAULT 0");
+    return def;
+}
+
+QString createTable(const Table& t) {
+    QStringList defs;
+    for (const Column& c : t.columns)
+        defs << columnDefinition(c);
+    return QStringLiteral("CREATE TABLE %1 (%2);\n").arg(t.name, defs.join(QStringLiteral(", ")));
+}
+
+// Lookups by key stay fast with millions of rows; none is unique, as
+// uniqueness is the editors' job.
+QString keyIndex(const Table& t) {
+    return QStringLiteral("CREATE INDEX ix_%1_key ON %2 (%3);\n")
+        .arg(t.name.mid(3), t.name, t.keyColumns().join(QStringLiteral(", ")));
+}
+
+QString codeTableSql() {
+    QString sql;
+    for (const CodeTable& t : codeTables())
+        sql += QStringLiteral("CREATE TABLE %1 (bh TEXT, mc TEXT%2);\n")
+                   .arg(t.name, t.orderBy == QLatin1String("bh") ? QString() : QStringLiteral(", %1 INTEGER").arg(t.orderBy));
+    return sql;
+}
+
+const char* kReferenceTables = R"sql(
+CREATE TABLE province (代码 TEXT, 名称 TEXT);
+CREATE TABLE city (代码 TEXT, 名称 TEXT, 省 TEXT);
+CREATE TABLE county (代码 TEXT, 省直管县标识 INTEGER, 省 TEXT, 市 TEXT, 名称 TEXT);
+CREATE TABLE 分公司 (公司 TEXT, 分公司 TEXT);
+CREATE TABLE 汇总级别 (序号 INTEGER, 汇总级别 TEXT);
+CREATE TABLE userinfo (f2 TEXT, passwd TEXT, hzjb TEXT, hzxzqh TEXT, sheng TEXT, shi TEXT, xian TEXT);
+CREATE INDEX ix_qiye_region ON tz_qiye (xzqhdm);
+CREATE INDEX ix_province_code ON province (代码);
+CREATE INDEX ix_city_code ON city (代码);
+CREATE INDEX ix_county_code ON county (代码);
+CREATE INDEX ix_branch_company ON 分公司 (公司);
+)sql";
+
+}  // namespace
+
+void createSchema(db::Connection& c) {
+    QString sql;
+    for (const Table& t : tables())
+        sql += createTable(t) + keyIndex(t);
+    sql += codeTableSql();
+    sql += QString::fromUtf8(kReferenceTables);
+    db::Connection::Transaction t(c);
+    c.execScript(sql);
+    t.commit();
+}
+
+}  // namespace survey
