@@ -23,17 +23,6 @@ struct Session {
     // Written by the summary-table menu items of the main window.
     QString reportTitle;
 
-    // Codes of the records listed or edited by the data-entry windows.
-    // Each is written by the window named beside it.
-    QString selectedQiye;     // enterprise query window
-    QString editingQiye;      // enterprise query window and enterprise editor
-    QString selectedKudian;   // storage-area query window
-    QString editingKudian;    // storage-area query window and editor
-    QString selectedCangfang; // warehouse query window
-    QString editingCangfang;  // warehouse query window and editor
-    QString selectedYouguan;  // tank query window
-    QString editingYouguan;   // tank query window and editor
-
     // Paths derived from the program folder.
     QString databasePath() const { return programFolder + QStringLiteral("ccdata.db"); }
     QString backupCopyPath() const { return programFolder + QStringLiteral("ccdata.db.bk"); }

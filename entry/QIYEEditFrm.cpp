@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -17,124 +16,60 @@
 #include "app/Dialogs.h"
 #include "app/Glob.h"
 #include "app/Messages.h"
-#include "entry/DateText.h"
-#include "entry/InputFilters.h"
 #include "entry/RegionCascade.h"
-#include "fields/Validators.h"
+#include "survey/DateText.h"
+#include "survey/QiyeChecks.h"
+#include "widgets/CheckRunner.h"
+#include "widgets/InputFilters.h"
 
 namespace entry {
 
 namespace {
 
-using K = FieldKind;
+using widgets::Control;
+using widgets::Field;
 
-const QString kInputError = QStringLiteral("输入错误提示");
 const QString kAsk = QStringLiteral("操作提示");
 const QString kCentral = QStringLiteral("中央企业");
 const QString kOtherCentral = QStringLiteral("其他央企");
 
+const survey::Table& qiye() { return survey::table(QStringLiteral("tz_qiye")); }
+
 // The upper panel, in the order the form shows it.
 QList<Field> enterpriseFields() {
     return {
-        {.column = "qymc", .caption = "企业名称：", .kind = K::Text, .maxLength = 127},
-        {.column = "qyzzjgdm", .caption = "组织机构代码：", .kind = K::Text, .maxLength = 9, .objectName = "Edit5"},
-        {.column = "yzbm", .caption = "邮政编码：", .kind = K::Text, .maxLength = 6},
-        {.column = "qyxzmc", .caption = "单位性质：", .kind = K::Choice},
-        {.column = "jyywlxmc", .caption = "经营业务类型：", .kind = K::Choice},
-        {.column = "gnsx_wljd", .caption = "物流节点", .kind = K::Check, .line = "功能定位："},
-        {.column = "gnsx_zxlk", .caption = "中心粮库", .kind = K::Check, .line = "功能定位："},
-        {.column = "gnsx_qt", .caption = "其他", .kind = K::Check, .line = "功能定位："},
-        {.column = "sheng", .caption = "省", .kind = K::Region, .line = "企业地址："},
-        {.column = "shi", .caption = "市", .kind = K::Region, .line = "企业地址："},
-        {.column = "xian", .caption = "县", .kind = K::Region, .line = "企业地址："},
-        {.column = "bzzj_gj", .caption = "国家级", .kind = K::Check, .line = "政府性补助资金："},
-        {.column = "bzzj_sheng", .caption = "省级", .kind = K::Check, .line = "政府性补助资金："},
-        {.column = "bzzj_shi", .caption = "市级", .kind = K::Check, .line = "政府性补助资金："},
-        {.column = "bzzj_xian", .caption = "县级", .kind = K::Check, .line = "政府性补助资金："},
-        {.column = "xxdz", .caption = "详细地址：", .kind = K::Text, .maxLength = 127},
-        {.column = "sjdw", .caption = "上级单位：", .kind = K::Text, .maxLength = 50},
-        {.column = "lsgx", .caption = "隶属关系：", .kind = K::List},
-        {.column = "yqmc", .caption = "所属公司：", .kind = K::List},
-        {.column = "fgs", .caption = "分公司：", .kind = K::List},
-        {.column = "fddbr", .caption = "法定代表人：", .kind = K::Text, .maxLength = 25},
-        {.column = "lxdh", .caption = "联系电话：", .kind = K::Text, .maxLength = 50},
-        {.column = "fax", .caption = "传真：", .kind = K::Text, .maxLength = 50},
-        {.column = "qyyx", .caption = "邮箱：", .kind = K::Text, .maxLength = 50},
-        {.column = "cyry", .caption = "从业人员：", .kind = K::Count, .defaultText = "0"},
-        {.column = "bgy", .caption = "粮油保管员：", .kind = K::Count, .defaultText = "0"},
-        {.column = "czlybgy", .caption = "持证粮油保管员：", .kind = K::Count, .defaultText = "0"},
-        {.column = "jhyy", .caption = "粮油质量检验员：", .kind = K::Count, .defaultText = "0"},
-        {.column = "czlyzljyy", .caption = "持证质量检验员：", .kind = K::Count, .defaultText = "0"},
-        {.column = "tbr", .caption = "填报人：", .kind = K::Text, .maxLength = 25},
-        {.column = "shr", .caption = "审核人：", .kind = K::Text, .maxLength = 25},
-        {.column = "tbsj", .caption = "填报日期：", .kind = K::Date},
-        {.column = "remark", .caption = "备注：", .kind = K::Text, .maxLength = 127},
+        {"qymc"}, {.column = "qyzzjgdm", .objectName = "Edit5"}, {"yzbm"}, {"qyxzmc"}, {"jyywlxmc"},
+        {"gnsx_wljd"}, {"gnsx_zxlk"}, {"gnsx_qt"}, {"sheng"}, {"shi"}, {"xian"},
+        {"bzzj_gj"}, {"bzzj_sheng"}, {"bzzj_shi"}, {"bzzj_xian"}, {"xxdz"}, {"sjdw"},
+        {"lsgx", nullptr, Control::List}, {"yqmc", nullptr, Control::List}, {"fgs", nullptr, Control::List},
+        {"fddbr"}, {"lxdh"}, {"fax"}, {"qyyx"}, {"cyry"}, {"bgy"}, {"czlybgy"}, {"jhyy"}, {"czlyzljyy"},
+        {"tbr"}, {"shr"}, {"tbsj"}, {"remark"},
     };
 }
 
-Field indicator(const char* column, const char* caption, const char* unit = nullptr, const char* line = nullptr) {
-    return {.column = column, .caption = caption, .kind = K::Indicator, .defaultText = "0", .line = line, .unit = unit};
-}
+// A row of a group whose unit stands once, on the group's first row.
+Field follower(const char* column) { return {.column = column, .showUnit = false}; }
 
 // The stored totals, left column then right column.
 QList<Field> indicatorFields() {
     return {
-        indicator("zdmj", "占地面积", "平方米"),
-        indicator("tdxz_hb", "划拨", "平方米", "土地性质"),
-        indicator("tdxz_cr", "出（转）让", "平方米", "土地性质"),
-        indicator("tdxz_qt", "其他", "平方米", "土地性质"),
-        indicator("tdjz", "土地出让价值", "万元"),
-        indicator("kdmj", "闲置空地面积", "平方米"),
-        indicator("ccssyz", "仓储设施原值", "万元"),
-        indicator("dp", "地坪", "平方米"),
-        indicator("tlzyx", "铁路专用线", "米"),
-        indicator("yxcd", "其中：有效长度", "米"),
-        indicator("zymt", "专用码头", "个"),
-        indicator("jsnl", "接收能力", "吨/小时"),
-        indicator("js_tl", "其中：铁路"),
-        indicator("js_gl", "公路"),
-        indicator("js_sl", "水路"),
-        indicator("js_qt", "其他"),
-        indicator("kqh", "库区数", "个"),
-        indicator("cfzcr", "其中：仓房总仓容", "吨"),
-        indicator("ygzcr", "油罐总罐容", "吨"),
-        indicator("fsnl", "发放能力", "吨/小时"),
-        indicator("fs_tl", "其中：铁路"),
-        indicator("fs_gl", "公路"),
-        indicator("fs_sl", "水路"),
-        indicator("fs_qt", "其他"),
-        indicator("hgsbsl", "数量", "台/套", "烘干机"),
-        indicator("hgnl", "烘干能力", "吨/小时"),
-        indicator("synx", "已使用年限", "年"),
-        indicator("gwlqj", "谷物冷却机", "台"),
-        indicator("ywglxt_y", "业务管理系统", "个", "信息化\n建设情况"),
-        indicator("ccbgxt_y", "仓储保管系统", nullptr, "信息化\n建设情况"),
-        indicator("zdhzyxt_y", "自动化作业系统", nullptr, "信息化\n建设情况"),
-        indicator("ycjgxt_y", "远程监管系统", nullptr, "信息化\n建设情况"),
-        indicator("qtxt_y", "其他管理系统", nullptr, "信息化\n建设情况"),
-        indicator("jsjcw", "计算机测温", "仓数（个）", "保粮技术\n应用情况"),
-        indicator("jxtf", "机械通风", nullptr, "保粮技术\n应用情况"),
-        indicator("hlxz", "环流熏蒸", nullptr, "保粮技术\n应用情况"),
-        indicator("dwcl", "低温储粮", nullptr, "保粮技术\n应用情况"),
-        indicator("qtcl", "气调储粮", nullptr, "保粮技术\n应用情况"),
-        indicator("qt", "其他", nullptr, "保粮技术\n应用情况"),
+        {"zdmj"}, {"tdxz_hb"}, {"tdxz_cr"}, {"tdxz_qt"}, {"tdjz"}, {"kdmj"}, {"ccssyz"}, {"dp"}, {"tlzyx"},
+        {"yxcd"}, {"zymt"}, {"jsnl"}, follower("js_tl"), follower("js_gl"), follower("js_sl"), follower("js_qt"),
+        {"kqh"}, {"cfzcr"}, {"ygzcr"},
+        {"fsnl"}, follower("fs_tl"), follower("fs_gl"), follower("fs_sl"), follower("fs_qt"), {"hgsbsl"}, {"hgnl"},
+        {"synx"}, {"gwlqj"}, {"ywglxt_y"}, follower("ccbgxt_y"), follower("zdhzyxt_y"), follower("ycjgxt_y"),
+        follower("qtxt_y"), {"jsjcw"}, follower("jxtf"), follower("hlxz"), follower("dwcl"), follower("qtcl"),
+        follower("qt"),
     };
 }
 constexpr int kRightIndicatorColumn = 19;
 
 QString q(const char* column) { return QString::fromLatin1(column); }
 
-// A whole number the database can hold, from the trimmed text.
-bool isCount(const QString& text) {
-    bool ok = false;
-    text.toLongLong(&ok);
-    return fields::IsInteger(text) && ok;
-}
-
 }  // namespace
 
-TQIYEEditForm::TQIYEEditForm(QWidget* parent)
-    : QDialog(parent), fields_(enterpriseFields()), indicators_(indicatorFields()) {
+TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
+    : QDialog(parent), fields_(qiye(), enterpriseFields()), indicators_(qiye(), indicatorFields()) {
     setWindowTitle(QStringLiteral("企业信息维护"));
     setObjectName(QStringLiteral("QIYEEditForm"));
     buildForm();
@@ -150,11 +85,8 @@ TQIYEEditForm::TQIYEEditForm(QWidget* parent)
     fields_.comboBox(q("fgs"))->setEnabled(false);
 
     QLineEdit* code = fields_.lineEdit(q("qyzzjgdm"));
-    new KeyFilter(code, isCodeKey);
-    // Pasting is no key press; the validator keeps pasted text to the same rule.
-    code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]{0,9}")), code));
     code->installEventFilter(this);
-    connect(code, &QLineEdit::textChanged, this, [this] { indicators_.resetKind(K::Indicator, QStringLiteral("0")); });
+    connect(code, &QLineEdit::textChanged, this, [this] { indicators_.reset(); });
     connect(relation, &QComboBox::currentIndexChanged, this, &TQIYEEditForm::relationChanged);
     connect(fields_.comboBox(q("yqmc")), &QComboBox::currentIndexChanged, this, &TQIYEEditForm::companyChanged);
 
@@ -167,14 +99,17 @@ TQIYEEditForm::TQIYEEditForm(QWidget* parent)
         businesses_ = CodeList::load(c_, QStringLiteral("dm_jyywlx"));
         businesses_.fill(fields_.comboBox(q("jyywlxmc")));
         fields_.comboBox(q("yqmc"))->setEnabled(true);
-        const QList<db::Row> rows = c_.query(QStringLiteral("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?"),
-                                             {app::glob().editingQiye});
-        if (!rows.isEmpty())
-            loadRecord(rows.first());
+        if (!qyzzjgdm.isEmpty()) {
+            const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), qyzzjgdm}});
+            if (!row.isEmpty()) {
+                editingCode_ = qyzzjgdm;
+                loadRecord(row);
+            }
+        }
     } catch (const db::Error& e) {
         app::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
-    (new WheelScrollsForm(this, scroll_))->install();
+    (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
 
 void TQIYEEditForm::buildForm() {
@@ -237,23 +172,23 @@ bool TQIYEEditForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TQIYEEditForm::codeFieldLeft() {
-    app::glob().editingQiye.clear();
+    editingCode_.clear();
     const QString code = fields_.trimmed(q("qyzzjgdm"));
     try {
-        const QList<db::Row> rows =
-            c_.query(QStringLiteral("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?"), {code});
-        if (rows.isEmpty())
+        const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), code}});
+        if (row.isEmpty())
             return;
-        app::glob().editingQiye = code;
-        loadRecord(rows.first());
+        editingCode_ = code;
+        loadRecord(row);
     } catch (const db::Error& e) {
         app::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
-void TQIYEEditForm::loadRecord(const db::Row& row) {
+void TQIYEEditForm::loadRecord(const survey::Values& row) {
+    auto text = [&row](const char* column) { return survey::text(row, q(column)); };
     fields_.load(row);
-    regions_->load(row.text(q("sheng")), row.text(q("shi")), row.text(q("xian")), row.text(q("xzqhdm")));
+    regions_->load(text("sheng"), text("shi"), text("xian"), text("xzqhdm"));
     indicators_.load(row);
 
     QComboBox* relation = fields_.comboBox(q("lsgx"));
@@ -261,15 +196,15 @@ void TQIYEEditForm::loadRecord(const db::Row& row) {
     QComboBox* branch = fields_.comboBox(q("fgs"));
     {
         const QSignalBlocker b1(relation), b2(company);
-        const int r = relation->findText(row.text(q("lsgx")), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int r = relation->findText(text("lsgx"), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (r >= 0)
             relation->setCurrentIndex(r);
-        company->setCurrentIndex(company->findText(row.text(q("yqmc")), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        company->setCurrentIndex(company->findText(text("yqmc"), Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
     company->setEnabled(relation->currentText() == kCentral);
     branch->setEnabled(company->currentIndex() >= 0);
     fillBranches();
-    branch->setCurrentIndex(branch->findText(row.text(q("fgs")), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    branch->setCurrentIndex(branch->findText(text("fgs"), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TQIYEEditForm::fillBranches() {
@@ -299,133 +234,41 @@ void TQIYEEditForm::companyChanged() {
     }
 }
 
-QList<Check> TQIYEEditForm::checks() {
-    auto empty = [this](const char* column) { return [this, column] { return fields_.trimmed(q(column)).isEmpty(); }; };
-    auto notCount = [this](const char* column) { return [this, column] { return !isCount(fields_.trimmed(q(column))); }; };
-    auto w = [this](const char* column) { return fields_.widget(q(column)); };
-    // A typed name that is not an item has no code to store: refused like an empty one.
-    auto notItem = [this](const char* column, const CodeList* list) {
-        return [this, column, list] {
-            const QString text = fields_.text(q(column));
-            return text.trimmed().isEmpty() || list->indexOf(text) < 0;
-        };
-    };
-    auto count = [this](const char* column) { return fields_.trimmed(q(column)).toLongLong(); };
-    const auto info = app::Messages::Icon::Information;
-    const auto warn = app::Messages::Icon::Warning;
-
-    return {
-        {empty("qymc"), QStringLiteral("请输入企业名称"), kInputError, info, w("qymc")},
-        {empty("qyzzjgdm"), QStringLiteral("请输入正确的组织机构代码"), kInputError, info, w("qyzzjgdm")},
-        {empty("yzbm"), QStringLiteral("请输入邮政编码"), kInputError, info, w("yzbm")},
-        {notItem("qyxzmc", &natures_), QStringLiteral("请输入企业性质 "), kInputError, info, w("qyxzmc")},
-        {notItem("jyywlxmc", &businesses_), QStringLiteral("请输入经营范围"), kInputError, info, w("jyywlxmc"),
-         [this] {
-             QComboBox* combo = fields_.comboBox(q("jyywlxmc"));
-             QPalette p = combo->palette();
-             p.setColor(QPalette::Base, Qt::yellow);
-             p.setColor(QPalette::Button, Qt::yellow);
-             combo->setPalette(p);
-         }},
-        {empty("sheng"), QStringLiteral("请输入企业所在省   "), kInputError, info, w("sheng")},
-        {empty("shi"), QStringLiteral("请输入企业所在市   "), kInputError, info, w("shi")},
-        {empty("xian"), QStringLiteral("请输入企业所在县   "), kInputError, info, w("xian")},
-        {[this] {
-             return !fields_.checkBox(q("gnsx_wljd"))->isChecked() && !fields_.checkBox(q("gnsx_zxlk"))->isChecked() &&
-                    !fields_.checkBox(q("gnsx_qt"))->isChecked();
-         },
-         QStringLiteral("请您选择功能定位"), kInputError, info, nullptr},
-        {empty("xxdz"), QStringLiteral("请输入详细地址"), kInputError, info, w("xxdz")},
-        {empty("fddbr"), QStringLiteral("请输入法人代表  "), kInputError, info, w("fddbr")},
-        {empty("tbr"), QStringLiteral("请输入填表人"), kInputError, info, w("tbr")},
-        {empty("shr"), QStringLiteral("请输入审核人"), kInputError, info, w("shr")},
-        {notCount("cyry"), QStringLiteral("请输入正确的从业人员数"), kInputError, info, w("cyry")},
-        {notCount("bgy"), QStringLiteral("请输入正确的粮油保管员人数"), kInputError, info, w("bgy")},
-        {notCount("czlybgy"), QStringLiteral("请输入正确的持证粮油保管员人数"), kInputError, info, w("czlybgy")},
-        {notCount("jhyy"), QStringLiteral("请输入正确的粮油质量检验员人数"), kInputError, info, w("jhyy")},
-        // Stored as a whole number like the other counts, so checked like them.
-        {notCount("czlyzljyy"), QStringLiteral("请输入正确的持证质量检验员人数"), kInputError, info, w("czlyzljyy")},
-        {[this] {
-             return fields_.text(q("lsgx")) == kCentral && fields_.text(q("yqmc")) != kOtherCentral &&
-                    fields_.trimmed(q("fgs")).isEmpty();
-         },
-         QStringLiteral("请选择分公司"), kInputError, info, w("fgs")},
-        {[count] { return count("czlybgy") > count("bgy"); },
-         QStringLiteral("持证粮油保管员人数 不能大于粮油保管员人数"), kInputError, info, w("czlybgy")},
-        {[count] { return count("czlyzljyy") > count("jhyy"); },
-         QStringLiteral("持证粮油质量检验员人数 不能大于粮油质量检验员人数"), kInputError, info, w("czlyzljyy")},
-        {[this] {
-             const QString mail = fields_.trimmed(q("qyyx"));
-             return !mail.isEmpty() && !fields::IsEmail(mail);
-         },
-         QStringLiteral("请输入正确的邮箱地址"), kInputError, info, w("qyyx")},
-        // Every save of a stored enterprise asks, editing included.
-        {[this] {
-             const bool stored = c_.scalar(QStringLiteral("SELECT 1 FROM tz_qiye WHERE qyzzjgdm = ?"),
-                                           {fields_.trimmed(q("qyzzjgdm"))})
-                                     .isValid();
-             return stored && !app::Messages::question(this, kAsk, QStringLiteral("此企业已存在,是否覆盖原数据？"));
-         },
-         QString()},
-        {[this] { return fields_.trimmed(q("qyzzjgdm")).size() != 9; },
-         QStringLiteral("单位组织机构代码长度应为九位！"), kAsk, warn, nullptr},
-        {[this] { return regions_->regionCode().trimmed().size() != 6; }, QStringLiteral("省市县填写有误！"), kAsk, warn,
-         nullptr},
-        {[this] {
-             const QString postcode = fields_.trimmed(q("yzbm"));
-             return postcode.size() != 6 || !fields::IsAllDigits(postcode);
-         },
-         QStringLiteral("邮政编码填写有误！"), kAsk, warn, nullptr},
-    };
+survey::Values TQIYEEditForm::values() const {
+    survey::Values v = fields_.values();
+    v.insert(q("xzqhdm"), regions_->regionCode());
+    // A typed name that is no item of the list has no code; the checks refuse it.
+    v.insert(q("qyxzbh"), natures_.codeAt(natures_.indexOf(fields_.text(q("qyxzmc")))));
+    v.insert(q("jyywlxbh"), businesses_.codeAt(businesses_.indexOf(fields_.text(q("jyywlxmc")))));
+    return v;
 }
 
-void TQIYEEditForm::write() {
-    const QString code = fields_.trimmed(q("qyzzjgdm"));
-    const QVariant rowid =
-        c_.scalar(QStringLiteral("SELECT rowid FROM tz_qiye WHERE qyzzjgdm = ? LIMIT 1"), {code});
-
-    QList<QPair<QString, QVariant>> values = fields_.values();
-    values.append({QStringLiteral("xzqhdm"), regions_->regionCode()});
-    values.append({QStringLiteral("qyxzbh"), natures_.codeAt(natures_.indexOf(fields_.text(q("qyxzmc"))))});
-    values.append(
-        {QStringLiteral("jyywlxbh"), businesses_.codeAt(businesses_.indexOf(fields_.text(q("jyywlxmc"))))});
+void TQIYEEditForm::write(const survey::Values& values) {
+    survey::Write w{values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}};
     // "No subsidy" is only ever set: ticking a box later keeps what is stored.
     bool anySubsidy = false;
     for (const char* column : {"bzzj_gj", "bzzj_sheng", "bzzj_shi", "bzzj_xian"})
         anySubsidy = anySubsidy || fields_.checkBox(q(column))->isChecked();
     if (!anySubsidy)
-        values.append({QStringLiteral("bzzj_fou"), 1});
-    if (rowid.isValid())
-        values.append({QStringLiteral("xgsj"), dateTimeText(QDateTime::currentDateTime())});
-
-    QStringList columns;
-    QVariantList params;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        params << value;
-    }
-    if (rowid.isValid()) {
-        params << rowid;
-        c_.exec(QStringLiteral("UPDATE tz_qiye SET %1 = ? WHERE rowid = ?").arg(columns.join(QStringLiteral(" = ?, "))),
-                params);
-    } else {
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        c_.exec(QStringLiteral("INSERT INTO tz_qiye (%1) VALUES (%2)")
-                    .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                params);
-    }
+        w.values.insert(q("bzzj_fou"), 1);
+    survey::upsert(c_, qiye(), w);
 }
 
 bool TQIYEEditForm::save() {
+    const survey::Values v = values();
+    // Every save of a stored enterprise asks, editing included.
+    auto stored = [this](const survey::Values& values) {
+        return !survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), survey::trimmed(values, q("qyzzjgdm"))}}).isEmpty();
+    };
     try {
-        if (!runChecks(this, checks()))
+        if (!widgets::runChecks(this, survey::enterpriseChecks(stored), v, fields_))
             return false;
-        write();
+        write(v);
     } catch (const db::Error& e) {
         app::Messages::critical(this, QStringLiteral("错误"), e.message());
         return false;
     }
-    app::glob().editingQiye = fields_.text(q("qyzzjgdm"));
+    editingCode_ = fields_.text(q("qyzzjgdm"));
     app::Dialogs::wait(app::glob().config.freshTime2);
     app::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
     emit saved();
@@ -433,19 +276,18 @@ bool TQIYEEditForm::save() {
 }
 
 void TQIYEEditForm::openStorageAreas() {
-    if (app::glob().editingQiye.isEmpty()) {
+    if (editingCode_.isEmpty()) {
         app::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
         return;
     }
     // The storage-area windows open here once they exist.
 }
 
-void TQIYEEditForm::refreshIndicators(const QString& qyzzjgdm) {
-    const QString code = qyzzjgdm.isEmpty() ? app::glob().editingQiye : qyzzjgdm;
+void TQIYEEditForm::refreshIndicators() {
     try {
-        const QList<db::Row> rows = c_.query(QStringLiteral("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?"), {code});
-        if (!rows.isEmpty())
-            indicators_.load(rows.first());
+        const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), editingCode_}});
+        if (!row.isEmpty())
+            indicators_.load(row);
     } catch (const db::Error& e) {
         app::Messages::critical(this, QStringLiteral("错误"), e.message());
     }

@@ -17,7 +17,7 @@
 #include "db/Schema.h"
 #include "entry/CodeList.h"
 #include "entry/FacilityDelete.h"
-#include "entry/InputFilters.h"
+#include "widgets/InputFilters.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
 
@@ -129,10 +129,10 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     // Only a click picks the enterprise that 修改 works on; moving the
     // highlight with the keys or the wheel does not.
     connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        app::glob().selectedQiye = list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
+        selected_ = list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
     });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { editEnterprise(); });
-    new WheelToKeys(list_);
+    new widgets::WheelToKeys(list_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(toolBar);
@@ -176,7 +176,7 @@ void TQIYEForm::openList(const QString& where, const QVariantList& params) {
     }
     if (!rows.isEmpty())
         list_->setCurrentCell(0, 0);
-    app::glob().selectedQiye = rows.isEmpty() ? QString() : rows.first().text(0);
+    selected_ = rows.isEmpty() ? QString() : rows.first().text(0);
 }
 
 void TQIYEForm::refreshList() {
@@ -231,34 +231,53 @@ void TQIYEForm::applyCondition(const SearchCondition& condition) {
     }
 }
 
-void TQIYEForm::openEditor() {
-    auto* editor = new TQIYEEditForm(this);
+TQIYEEditForm* TQIYEForm::openEditor(const QString& qyzzjgdm) {
+    auto* editor = new TQIYEEditForm(qyzzjgdm, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &TQIYEEditForm::saved, this, &TQIYEForm::refreshList);
     connect(editor, &TQIYEEditForm::closed, this, &TQIYEForm::refreshList);
     editor_ = editor;
+    editors_.removeAll(nullptr);
+    editors_ << editor;
     editor->show();
+    return editor;
+}
+
+bool TQIYEForm::raise(TQIYEEditForm* editor) {
+    if (!editor)
+        return false;
+    editor_ = editor;
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return true;
 }
 
 void TQIYEForm::addEnterprise() {
-    app::glob().editingQiye.clear();
-    openEditor();
+    // A new enterprise is entered in one window at a time; until it is saved
+    // (or loads a stored one) it has no code to tell a second one apart by.
+    for (const QPointer<TQIYEEditForm>& open : std::as_const(editors_))
+        if (open && open->editingCode().isEmpty() && raise(open))
+            return;
+    openEditor(QString());
 }
 
 void TQIYEForm::editEnterprise() {
-    if (app::glob().selectedQiye.isEmpty()) {
+    if (selected_.isEmpty()) {
         app::Messages::critical(this, kAsk, QStringLiteral("请选择需要修改的数据！"));
         return;
     }
-    app::glob().editingQiye = app::glob().selectedQiye;
-    openEditor();
+    for (const QPointer<TQIYEEditForm>& open : std::as_const(editors_))
+        if (open && open->editingCode().compare(selected_, Qt::CaseInsensitive) == 0 && raise(open))
+            return;
+    openEditor(selected_);
 }
 
 void TQIYEForm::deleteEnterprise() {
     // Delete works on the highlighted row, whichever way it was reached.
     const int row = list_->currentRow();
     const QString code = row >= 0 && list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
-    app::glob().selectedQiye = code;
+    selected_ = code;
     if (code.isEmpty()) {
         app::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
         return;

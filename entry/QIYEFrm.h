@@ -28,6 +28,8 @@ public:
     QAction* action(const QString& caption) const;
     // The editor opened last by 添加/修改, while it is open.
     TQIYEEditForm* editor() const { return editor_; }
+    // The enterprise 修改 works on: the clicked row, or the first listed.
+    const QString& selectedCode() const { return selected_; }
 
 public slots:
     // Reopens the list with its current query (whatever filter ran last).
@@ -46,7 +48,9 @@ protected:
 
 private:
     void openList(const QString& where, const QVariantList& params);
-    void openEditor();
+    // Brings `editor` to the front; false when there is none.
+    bool raise(TQIYEEditForm* editor);
+    TQIYEEditForm* openEditor(const QString& qyzzjgdm);
 
     db::Connection c_;
     QString where_;            // WHERE clause of the list's current query
@@ -61,7 +65,11 @@ private:
     QComboBox* relationFilter_ = nullptr;
     QPushButton* customButton_ = nullptr;
     QList<QAction*> actions_;
+    QString selected_;
     QPointer<TQIYEEditForm> editor_;
+    // Every editor still open, so a second 修改 of one enterprise (or a
+    // second 添加 while a new one is being entered) finds it.
+    QList<QPointer<TQIYEEditForm>> editors_;
 };
 
 }  // namespace entry

@@ -15,7 +15,7 @@
 #include "app/Messages.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
-#include "entry/InputFilters.h"
+#include "widgets/InputFilters.h"
 #include "entry/SearchCatalog.h"
 
 namespace entry {
@@ -90,7 +90,7 @@ TSearchForm::TSearchForm(const QString& table, QWidget* parent, const QString& c
     buttons->addWidget(cancelButton_);
     layout->addLayout(buttons, 5, 0, 1, 2);
 
-    new KeyFilter(value_, [this](QChar typed, const QString& current) { return acceptsValueKey(typed, current); });
+    new widgets::KeyFilter(value_, [this](QChar typed, const QString& current) { return acceptsValueKey(typed, current); });
     connect(list_, &QListWidget::currentRowChanged, this, &TSearchForm::indicatorChosen);
     connect(addButton_, &QPushButton::clicked, this, &TSearchForm::addCondition);
     connect(connectors_, &QButtonGroup::buttonClicked, this, &TSearchForm::connectorChosen);

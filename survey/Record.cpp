@@ -70,8 +70,9 @@ QString trimmed(const Values& values, const QString& column) { return text(value
 QVariant storedValue(const Column& column, const QVariant& value, bool* ok) {
     if (ok)
         *ok = true;
+    // Nothing stays nothing; a text, empty or not, is stored as given.
     if (!column.isNumber())
-        return value.isNull() ? emptyValue(column) : QVariant(value.toString());
+        return value.isNull() ? QVariant() : QVariant(value.toString());
     if (isNumeric(value))
         return value;
     const QString typed = value.toString().trimmed();

@@ -25,7 +25,7 @@ public:
 QString text(const Values& values, const QString& column);
 QString trimmed(const Values& values, const QString& column);
 
-// What `column` stores for `value`: texts as given; numbers from the
+// What `column` stores for `value`: texts as given (no value stays NULL); numbers from the
 // trimmed text, an empty one per the column's rule (NULL or 0); 有/无 as 1/0.
 // `ok` is false (and the result NULL) for text that is no number.
 QVariant storedValue(const Column& column, const QVariant& value, bool* ok = nullptr);

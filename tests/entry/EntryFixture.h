@@ -11,22 +11,15 @@
 #include "app/Glob.h"
 #include "app/Messages.h"
 #include "db/Connection.h"
+#include "survey/Record.h"
 #include "support/TestHome.h"
 
 namespace entrytest {
 
-// Inserts one row; `values` maps column to value.
+// Writes one row through the program's own upsert; `values` maps column to
+// value and must hold the table's key.
 inline void insertRow(db::Connection& c, const QString& table, const QMap<QString, QVariant>& values) {
-    QStringList columns, marks;
-    QVariantList params;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        params << it.value();
-    }
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           params);
+    survey::upsert(c, survey::table(table), {values, {}, {}});
 }
 
 inline int countRows(db::Connection& c, const QString& table, const QString& code) {

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "entry/DateText.h"
+#include "survey/DateText.h"
 #include "entry/QIYEEditFrm.h"
 #include "tests/entry/EntryFixture.h"
 
@@ -272,7 +272,7 @@ TEST_F(EditorTest, InsertWritesTheFormAsShown) {
     EXPECT_EQ(app::Messages::shown().last().title, QStringLiteral("操作提示"));
     EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Warning);
     EXPECT_EQ(saved.count(), 1);
-    EXPECT_EQ(app::glob().editingQiye, kCode);
+    EXPECT_EQ(f.editingCode(), kCode);
 
     const db::Row r = stored();
     ASSERT_EQ(r.text(QStringLiteral("qyzzjgdm")), kCode);
@@ -297,7 +297,7 @@ TEST_F(EditorTest, InsertWritesTheFormAsShown) {
     EXPECT_EQ(r.value(QStringLiteral("bgy")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(r.text(QStringLiteral("qyyx")), QStringLiteral("x@y.cn"));
     EXPECT_TRUE(r.isNull(QStringLiteral("xgsj")));
-    EXPECT_EQ(entry::readDateTimeText(r.text(QStringLiteral("tbsj"))), picked);
+    EXPECT_EQ(survey::readDateTimeText(r.text(QStringLiteral("tbsj"))), picked);
     // Totals and sbbs belong to the roll-ups and the package.
     EXPECT_TRUE(r.isNull(QStringLiteral("cfzcr")));
     EXPECT_TRUE(r.isNull(QStringLiteral("sbbs")));
@@ -314,8 +314,7 @@ TEST_F(EditorTest, TickedSubsidyLeavesNoSubsidyUnwritten) {
 
 TEST_F(EditorTest, UpdateAsksFirstAndKeepsNoSubsidy) {
     storeEnterprise(kCode, QStringLiteral("旧名称"));
-    app::glob().editingQiye = kCode;
-    TQIYEEditForm f;
+    TQIYEEditForm f(kCode);
     auto& t = f.fields();
     EXPECT_EQ(t.text(QStringLiteral("qymc")), QStringLiteral("旧名称"));
     EXPECT_EQ(t.text(QStringLiteral("xian")), QStringLiteral("长安区"));
@@ -344,7 +343,7 @@ TEST_F(EditorTest, UpdateAsksFirstAndKeepsNoSubsidy) {
     EXPECT_EQ(r.integer(QStringLiteral("bzzj_gj")), 1);
     EXPECT_EQ(r.integer(QStringLiteral("bzzj_fou")), 1);
     EXPECT_EQ(r.real(QStringLiteral("cfzcr")), 1234.5);
-    const QDateTime changed = entry::readDateTimeText(r.text(QStringLiteral("xgsj")));
+    const QDateTime changed = survey::readDateTimeText(r.text(QStringLiteral("xgsj")));
     ASSERT_TRUE(changed.isValid()) << r.text(QStringLiteral("xgsj")).toStdString();
     EXPECT_LE(qAbs(changed.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM tz_qiye")).toInt(), 1);
@@ -362,12 +361,12 @@ TEST_F(EditorTest, LeavingTheCodeFieldLoadsAStoredEnterprise) {
     t.setText(QStringLiteral("qymc"), QStringLiteral("正在输入"));
     code->setText(QStringLiteral("987654321"));
     leave();
-    EXPECT_EQ(app::glob().editingQiye, QString());
+    EXPECT_EQ(f.editingCode(), QString());
     EXPECT_EQ(t.text(QStringLiteral("qymc")), QStringLiteral("正在输入"));
 
     code->setText(kCode);
     leave();
-    EXPECT_EQ(app::glob().editingQiye, kCode);
+    EXPECT_EQ(f.editingCode(), kCode);
     EXPECT_EQ(t.text(QStringLiteral("qymc")), QStringLiteral("已存企业"));
     EXPECT_EQ(t.text(QStringLiteral("bgy")), QStringLiteral("4"));
     EXPECT_EQ(f.indicators().text(QStringLiteral("kqh")), QStringLiteral("2"));
@@ -395,7 +394,6 @@ TEST_F(EditorTest, CodeFieldTakesLettersAndDigitsOnly) {
 }
 
 TEST_F(EditorTest, StorageAreasNeedAnEnterpriseFirst) {
-    app::glob().editingQiye.clear();
     TQIYEEditForm f;
     f.action(QStringLiteral("库区维护"))->trigger();
     ASSERT_EQ(app::Messages::shown().size(), 1);
@@ -406,8 +404,7 @@ TEST_F(EditorTest, StorageAreasNeedAnEnterpriseFirst) {
 
 TEST_F(EditorTest, IndicatorRefreshRereadsTheTotals) {
     storeEnterprise(kCode, QStringLiteral("企业"));
-    app::glob().editingQiye = kCode;
-    TQIYEEditForm f;
+    TQIYEEditForm f(kCode);
     f.fields().setText(QStringLiteral("qymc"), QStringLiteral("未保存的修改"));
     c.exec(QStringLiteral("UPDATE tz_qiye SET cfzcr = 99.25, ygzcr = 7 WHERE qyzzjgdm = ?"), {kCode});
     f.refreshIndicators();
@@ -445,4 +442,55 @@ TEST_F(EditorTest, WheelScrollsTheFormOneLine) {
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(nature, &away);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// Each editor keeps the enterprise it was opened with: a refresh after a
+// roll-up shows that enterprise's totals, not the other window's.
+TEST_F(EditorTest, TwoEditorsKeepTheirOwnRecordAndTotals) {
+    const QString other = QStringLiteral("87654321Y");
+    storeEnterprise(kCode, QStringLiteral("甲企业"));
+    storeEnterprise(other, QStringLiteral("乙企业"));
+    TQIYEEditForm a(kCode);
+    TQIYEEditForm b(other);
+    c.exec(QStringLiteral("UPDATE tz_qiye SET cfzcr = 100 WHERE qyzzjgdm = ?"), {kCode});
+    c.exec(QStringLiteral("UPDATE tz_qiye SET cfzcr = 200 WHERE qyzzjgdm = ?"), {other});
+    b.refreshIndicators();
+    a.refreshIndicators();
+    EXPECT_EQ(a.editingCode(), kCode);
+    EXPECT_EQ(b.editingCode(), other);
+    EXPECT_EQ(a.fields().text(QStringLiteral("qymc")), QStringLiteral("甲企业"));
+    EXPECT_EQ(b.fields().text(QStringLiteral("qymc")), QStringLiteral("乙企业"));
+    EXPECT_EQ(a.indicators().text(QStringLiteral("cfzcr")), QStringLiteral("100"));
+    EXPECT_EQ(b.indicators().text(QStringLiteral("cfzcr")), QStringLiteral("200"));
+
+    // Saving one writes that one only.
+    app::Messages::setNextAnswers({true});
+    b.fields().setText(QStringLiteral("qymc"), QStringLiteral("乙企业改名"));
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(stored(kCode).text(QStringLiteral("qymc")), QStringLiteral("甲企业"));
+    EXPECT_EQ(stored(other).text(QStringLiteral("qymc")), QStringLiteral("乙企业改名"));
+}
+
+// Totals are shown, never typed: no edit field, no caret, skipped by Tab.
+TEST_F(EditorTest, IndicatorsLookReadOnly) {
+    TQIYEEditForm f;
+    for (const widgets::Field& field : f.indicators().fields()) {
+        QLineEdit* edit = f.indicators().lineEdit(QString::fromLatin1(field.column));
+        ASSERT_TRUE(edit) << field.column;
+        EXPECT_TRUE(edit->isReadOnly()) << field.column;
+        EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus) << field.column;
+        EXPECT_NE(edit->palette().color(QPalette::Base), QColor(Qt::white)) << field.column;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), edit->palette().color(QPalette::Window)) << field.column;
+    }
+    EXPECT_NE(f.fields().lineEdit(QStringLiteral("qymc"))->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(EditorTest, AColumnTheFormDoesNotShowIsAnErrorThatNamesIt) {
+    TQIYEEditForm f;
+    try {
+        f.fields().lineEdit(QStringLiteral("qymcc"));
+        FAIL() << "no error for a mistyped column";
+    } catch (const survey::UnknownName& e) {
+        EXPECT_NE(std::string(e.what()).find("qymcc"), std::string::npos);
+    }
 }

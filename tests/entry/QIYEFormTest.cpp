@@ -113,7 +113,7 @@ TEST_F(QueryTest, ListsEveryEnterpriseInRegionOrder) {
     }
     EXPECT_EQ(listedCodes(f), QStringList({QStringLiteral("AAAAAAAAA"), QStringLiteral("BBBBBBBBB")}));
     EXPECT_EQ(list->item(0, 6)->text(), QStringLiteral("1500.5"));
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("AAAAAAAAA"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("AAAAAAAAA"));
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("CustomSearchButton"))->isVisibleTo(&f));
@@ -161,7 +161,7 @@ TEST_F(QueryTest, FilterMatchesTypedTextAsAValue) {
         province->setEditText(k.province);
         search->click();
         EXPECT_EQ(listedCodes(f), k.codes);
-        EXPECT_EQ(app::glob().selectedQiye, k.codes.value(0));
+        EXPECT_EQ(f.selectedCode(), k.codes.value(0));
     }
     // A refresh keeps the filter that ran last.
     name->setText(QString());
@@ -178,12 +178,12 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTableWidget* list = f.list();
     list->setFocus();
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("100000001"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("100000001"));
     clickRow(f, 2);
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("100000003"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("100000003"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
 
     // The wheel over the list moves the highlight like the arrow keys.
     const QPoint at = list->viewport()->rect().center();
@@ -196,11 +196,11 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     QApplication::sendEvent(list->viewport(), &up);
     QApplication::sendEvent(list->viewport(), &up);
     EXPECT_EQ(list->currentRow(), 0);
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("100000003"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
 
     // 修改 works on the clicked row, 删除 on the highlighted one.
     f.action(QStringLiteral("修改"))->trigger();
-    EXPECT_EQ(app::glob().editingQiye, QStringLiteral("100000003"));
+    EXPECT_EQ(f.editor()->editingCode(), QStringLiteral("100000003"));
     ASSERT_TRUE(f.editor());
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qymc")), QStringLiteral("企业3"));
     f.editor()->close();
@@ -212,7 +212,7 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
 
 TEST_F(QueryTest, EmptyListRefusesChangeAndDelete) {
     TQIYEForm f;
-    EXPECT_EQ(app::glob().selectedQiye, QString());
+    EXPECT_EQ(f.selectedCode(), QString());
     f.action(QStringLiteral("修改"))->trigger();
     ASSERT_EQ(app::Messages::shown().size(), 1);
     EXPECT_EQ(app::Messages::shown().last().text, QStringLiteral("请选择需要修改的数据！"));
@@ -253,7 +253,7 @@ TEST_F(QueryTest, DeleteAsksTwiceAndTakesEverythingBelow) {
     EXPECT_EQ(familyRows(QStringLiteral("BBBBBBBBB")), keptRows);
     EXPECT_TRUE(photosExist(kept));
     EXPECT_EQ(listedCodes(f), QStringList{QStringLiteral("BBBBBBBBB")});
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("BBBBBBBBB"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("BBBBBBBBB"));
 }
 
 TEST_F(QueryTest, FailedDeleteLeavesEverythingInPlace) {
@@ -274,15 +274,15 @@ TEST_F(QueryTest, FailedDeleteLeavesEverythingInPlace) {
 TEST_F(QueryTest, EditorSavesAndClosesRefreshTheList) {
     TQIYEForm f;
     f.action(QStringLiteral("添加"))->trigger();
-    EXPECT_EQ(app::glob().editingQiye, QString());
     ASSERT_TRUE(f.editor());
+    EXPECT_EQ(f.editor()->editingCode(), QString());
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qymc")), QString());
     EXPECT_FALSE(f.editor()->isModal());
     enterprise(QStringLiteral("CCCCCCCCC"), QStringLiteral("别处写入"), QStringLiteral("110101"), QStringLiteral("北京市"));
     EXPECT_EQ(f.list()->rowCount(), 0);
     emit f.editor()->saved();
     EXPECT_EQ(listedCodes(f), QStringList{QStringLiteral("CCCCCCCCC")});
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("CCCCCCCCC"));
+    EXPECT_EQ(f.selectedCode(), QStringLiteral("CCCCCCCCC"));
     enterprise(QStringLiteral("DDDDDDDDD"), QStringLiteral("又一个"), QStringLiteral("120101"), QStringLiteral("天津市"));
     f.editor()->close();
     EXPECT_EQ(f.list()->rowCount(), 2);
@@ -297,4 +297,33 @@ TEST_F(QueryTest, ClosingClosesEveryConnection) {
     f.action(QStringLiteral("返回"))->trigger();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(db::Registry::openCount(), 0);
+}
+
+// A second 修改 of the enterprise in an open editor, or a second 添加 while a
+// new one is being entered, brings that window forward instead of a twin.
+TEST_F(QueryTest, ASecondOpeningBringsTheOpenEditorForward) {
+    for (int i = 1; i <= 2; ++i)
+        enterprise(QStringLiteral("10000000%1").arg(i), QStringLiteral("企业%1").arg(i),
+                   QStringLiteral("11010%1").arg(i), QStringLiteral("北京市"));
+    TQIYEForm f;
+    auto editors = [&f] { return f.findChildren<entry::TQIYEEditForm*>().size(); };
+    f.action(QStringLiteral("修改"))->trigger();
+    entry::TQIYEEditForm* first = f.editor();
+    ASSERT_TRUE(first);
+    f.action(QStringLiteral("修改"))->trigger();
+    EXPECT_EQ(f.editor(), first);
+    EXPECT_EQ(editors(), 1);
+
+    clickRow(f, 1);
+    f.action(QStringLiteral("修改"))->trigger();
+    EXPECT_NE(f.editor(), first);
+    EXPECT_EQ(f.editor()->editingCode(), QStringLiteral("100000002"));
+    EXPECT_EQ(editors(), 2);
+
+    f.action(QStringLiteral("添加"))->trigger();
+    entry::TQIYEEditForm* added = f.editor();
+    EXPECT_EQ(added->editingCode(), QString());
+    f.action(QStringLiteral("添加"))->trigger();
+    EXPECT_EQ(f.editor(), added);
+    EXPECT_EQ(editors(), 3);
 }

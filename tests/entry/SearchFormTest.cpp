@@ -208,7 +208,7 @@ TEST_F(SearchTest, ConditionNarrowsTheEnterpriseList) {
                   button(f, "AddButton")->click();
               }),
               QStringList{QStringLiteral("110101001")});
-    EXPECT_EQ(app::glob().selectedQiye, QStringLiteral("110101001"));
+    EXPECT_EQ(query.selectedCode(), QStringLiteral("110101001"));
     EXPECT_EQ(run([&](TSearchForm& f) {
                   pick(f, QStringLiteral("仓房总仓容"));
                   radio(f, QStringLiteral("<="))->click();

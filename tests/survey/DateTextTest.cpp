@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "entry/DateText.h"
+#include "survey/DateText.h"
 
 // tbsj and xgsj are read back by the summary workbook: whatever the user's
 // locale, the written text must give the same date and time again.
@@ -13,11 +13,11 @@ TEST(DateText, ReadsBackInEveryLocale) {
                                   QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
-        const QString text = entry::dateTimeText(when);
+        const QString text = survey::dateTimeText(when);
         EXPECT_TRUE(text.contains(QStringLiteral("2026"))) << text.toStdString();
-        EXPECT_EQ(entry::readDateTimeText(text), when) << text.toStdString();
+        EXPECT_EQ(survey::readDateTimeText(text), when) << text.toStdString();
     }
     QLocale::setDefault(saved);
-    EXPECT_EQ(entry::readDateTimeText(QStringLiteral("2026-01-09 07:05:03")), when);
-    EXPECT_FALSE(entry::readDateTimeText(QStringLiteral("gestern")).isValid());
+    EXPECT_EQ(survey::readDateTimeText(QStringLiteral("2026-01-09 07:05:03")), when);
+    EXPECT_FALSE(survey::readDateTimeText(QStringLiteral("gestern")).isValid());
 }

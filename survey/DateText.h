@@ -5,11 +5,11 @@
 #include <QDateTime>
 #include <QString>
 
-namespace entry {
+namespace survey {
 
 QString dateTimeText(const QDateTime& when);
 // Reads a text written by dateTimeText (also ISO and "yyyy/M/d H:mm:ss"
 // forms written elsewhere); an invalid QDateTime when nothing fits.
 QDateTime readDateTimeText(const QString& text);
 
-}  // namespace entry
+}  // namespace survey

@@ -1,4 +1,4 @@
-#include "entry/InputFilters.h"
+#include "widgets/InputFilters.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace entry {
+namespace widgets {
 
 KeyFilter::KeyFilter(QWidget* field, Accept accept) : QObject(field), accept_(std::move(accept)) {
     field->installEventFilter(this);
@@ -44,6 +44,10 @@ bool isDigitKey(QChar typed, const QString&) {
     return c == u'\b' || (c >= u'0' && c <= u'9');
 }
 
+bool isDecimalKey(QChar typed, const QString& current) {
+    return isDigitKey(typed, current) || (typed == u'.' && !current.contains(u'.'));
+}
+
 WheelToKeys::WheelToKeys(QAbstractScrollArea* list) : QObject(list), list_(list) {
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
@@ -78,4 +82,4 @@ bool WheelScrollsForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace entry
+}  // namespace widgets

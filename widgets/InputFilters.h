@@ -9,7 +9,7 @@
 class QAbstractScrollArea;
 class QWidget;
 
-namespace entry {
+namespace widgets {
 
 // Drops every typed character for which `accept(character, current text)`
 // answers no. Keys that type nothing (arrows, Delete, Tab) pass untouched;
@@ -29,6 +29,9 @@ private:
 bool isCodeKey(QChar typed, const QString& current);
 // Backspace, 0-9 only.
 bool isDigitKey(QChar typed, const QString& current);
+// Backspace, 0-9 and one decimal point. How many decimals may follow is
+// the field's validator's business, as it knows where the cursor is.
+bool isDecimalKey(QChar typed, const QString& current);
 
 // While `list` has the focus, each wheel turn becomes one key press on it:
 // towards the user (delta zero or below) Down, away from the user Up.
@@ -55,4 +58,4 @@ private:
     QAbstractScrollArea* area_;
 };
 
-}  // namespace entry
+}  // namespace widgets

@@ -1,0 +1,52 @@
+#include "widgets/CheckRunner.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include "app/Messages.h"
+#include "widgets/FieldView.h"
+
+namespace widgets {
+
+namespace {
+
+void show(QWidget* parent, const survey::Notice& notice) {
+    switch (notice.icon) {
+    case survey::Icon::Information: app::Messages::information(parent, notice.title, notice.text); break;
+    case survey::Icon::Warning: app::Messages::warning(parent, notice.title, notice.text); break;
+    case survey::Icon::Critical:
+    case survey::Icon::Question: app::Messages::critical(parent, notice.title, notice.text); break;
+    }
+}
+
+void markYellow(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, Qt::yellow);
+    p.setColor(QPalette::Button, Qt::yellow);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+bool runChecks(QWidget* parent, const survey::CheckList& checks, const survey::Values& values, const FieldView& view) {
+    for (const survey::Check& check : checks) {
+        if (!check.fails(values))
+            continue;
+        if (check.ask) {
+            if (app::Messages::question(parent, check.notice.title, check.notice.text))
+                continue;
+            return false;
+        }
+        QWidget* focus = check.focus.isEmpty() || !view.has(check.focus) ? nullptr : view.widget(check.focus);
+        if (check.highlight && focus)
+            markYellow(focus);
+        if (!check.notice.isEmpty())
+            show(parent, check.notice);
+        if (focus && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace widgets
