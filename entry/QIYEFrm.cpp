@@ -20,6 +20,7 @@
 #include "widgets/InputFilters.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
+#include "survey/Tables.h"
 
 namespace entry {
 
@@ -29,15 +30,20 @@ const QString kAsk = QStringLiteral("操作提示");
 
 struct ListColumn {
     const char* column;
-    const char* heading;
     int width;
+    const char* heading = nullptr;  // where the list words it differently from the editor
 };
 
 const ListColumn kColumns[] = {
-    {"qyzzjgdm", "组织机构代码", 100}, {"qymc", "企业名称", 150},     {"xxdz", "详细地址", 200},
-    {"qyxzmc", "企业性质", 100},       {"jyywlxmc", "经营业务类型", 100}, {"lsgx", "隶属关系", 100},
-    {"cfzcr", "仓房总仓容", 90},       {"ygzcr", "油罐总罐容", 90},
+    {"qyzzjgdm", 100}, {"qymc", 150},     {"xxdz", 200},  {"qyxzmc", 100, "企业性质"},
+    {"jyywlxmc", 100}, {"lsgx", 100},     {"cfzcr", 90},  {"ygzcr", 90},
 };
+
+QString heading(const ListColumn& c) {
+    if (c.heading)
+        return QString::fromUtf8(c.heading);
+    return survey::column(QStringLiteral("tz_qiye"), QString::fromLatin1(c.column)).standaloneCaption();
+}
 
 QString listSelect() {
     QStringList names;
@@ -171,7 +177,7 @@ void TQIYEForm::openList(const QString& where, const QVariantList& params) {
         for (int col = 0; col < int(std::size(kColumns)); ++col)
             list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
     for (int col = 0; col < int(std::size(kColumns)); ++col) {
-        list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
+        list_->setHorizontalHeaderItem(col, new QTableWidgetItem(heading(kColumns[col])));
         list_->setColumnWidth(col, kColumns[col].width);
     }
     if (!rows.isEmpty())
