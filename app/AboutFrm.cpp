@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Glob.h"
+#include "settings/Glob.h"
 
 namespace app {
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于"));
-    const bool summary = glob().config.summaryEdition();
+    const bool summary = settings::glob().config.summaryEdition();
     auto* layout = new QVBoxLayout(this);
     auto addLine = [&](const QString& text, const QString& name) {
         auto* label = new QLabel(text, this);

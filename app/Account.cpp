@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
 
@@ -14,7 +14,7 @@ void showName(db::Connection& c, QLineEdit* field, QWidget* parent) {
         if (!rows.isEmpty())
             field->setText(rows.first().text(QStringLiteral("f2")));
     } catch (const db::Error& e) {
-        Messages::critical(parent, QStringLiteral("操作提示"), e.message());
+        widgets::Messages::critical(parent, QStringLiteral("操作提示"), e.message());
     }
 }
 

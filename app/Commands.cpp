@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/Glob.h"
-#include "app/Messages.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 #include "app/DLFrm.h"
-#include "fields/FieldCommands.h"
+#include "app/FieldCommands.h"
 
 namespace app {
 
@@ -30,9 +30,9 @@ struct Command {
 // Commands of the subsystems, each taking its words after the name.
 const QList<Command>& commands() {
     static const QList<Command> list = {
-        {"cipher", fields::kCipherUsage, fields::cipherCommand},
-        {"exif", fields::kExifUsage, fields::exifCommand},
-        {"photo", fields::kPhotoUsage, fields::photoCommand},
+        {"cipher", kCipherUsage, cipherCommand},
+        {"exif", kExifUsage, exifCommand},
+        {"photo", kPhotoUsage, photoCommand},
     };
     return list;
 }
@@ -129,14 +129,14 @@ int runMain(int argc, char** argv) {
     }
     if (!p.words.isEmpty()) {
         QCoreApplication core(argc, argv);
-        startSession(home);
+        settings::startSession(home);
         return runCommand(p, out, err);
     }
     QApplication application(argc, argv);
     QStringList problems;
-    startSession(home, &problems);
+    settings::startSession(home, &problems);
     for (const QString& problem : problems)
-        Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
+        widgets::Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
     return runDesktop();
 }
 

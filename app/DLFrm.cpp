@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/Account.h"
-#include "app/ButtonRow.h"
-#include "app/Glob.h"
+#include "widgets/ButtonRow.h"
+#include "settings/Glob.h"
 #include "app/MainFrm.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 
 namespace app {
 
@@ -36,7 +36,7 @@ TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("系统登录"));
     setObjectName(QStringLiteral("DLForm"));
     auto* layout = new QVBoxLayout(this);
-    title_ = new QLabel(glob().config.summaryEdition() ? QStringLiteral("Skelvar（汇总版）")
+    title_ = new QLabel(settings::glob().config.summaryEdition() ? QStringLiteral("Skelvar（汇总版）")
                                                        : QStringLiteral("Skelvar（企业版）"),
                         this);
     title_->setObjectName(QStringLiteral("TitleLabel"));
@@ -57,7 +57,7 @@ TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("密码："), password_);
     layout->addLayout(form);
 
-    const QList<QPushButton*> buttons = addButtonRow(
+    const QList<QPushButton*> buttons = widgets::addButtonRow(
         layout, this, {{QStringLiteral("登录"), QStringLiteral("LoginButton")}, {QStringLiteral("关闭"), QStringLiteral("CloseButton")}});
     QPushButton* loginButton = buttons[0];
     QPushButton* closeButton = buttons[1];
@@ -80,7 +80,7 @@ void TDLForm::loadSummaryScope() {
     if (rows.isEmpty())
         return;
     const db::Row& r = rows.first();
-    Session& s = glob();
+    settings::Session& s = settings::glob();
     s.summaryLevel = r.text(QStringLiteral("hzjb"));
     s.summaryRegionCode = r.text(QStringLiteral("hzxzqh"));
     s.summaryProvince = r.text(QStringLiteral("sheng"));
@@ -89,7 +89,7 @@ void TDLForm::loadSummaryScope() {
 }
 
 void TDLForm::prepareMainWindow(TMainForm& main) const {
-    const Session& s = glob();
+    const settings::Session& s = settings::glob();
     if (s.summaryLevel.trimmed().isEmpty() || !s.config.summaryEdition())
         return;
     QString caption = QStringLiteral("Skelvar[") + s.summaryLevel;
@@ -98,24 +98,24 @@ void TDLForm::prepareMainWindow(TMainForm& main) const {
                    s.summaryCounty;
     caption += QLatin1Char(']');
     main.setWindowTitle(caption);
-    glob().summaryUnitLabel = summaryUnitLabel(s.summaryLevel, s.summaryProvince, s.summaryCity, s.summaryCounty);
+    settings::glob().summaryUnitLabel = summaryUnitLabel(s.summaryLevel, s.summaryProvince, s.summaryCity, s.summaryCounty);
 }
 
 bool TDLForm::login() {
     const QString name = userName_->text().trimmed();
     const QString password = password_->text().trimmed();
     if (name.isEmpty() || password.isEmpty()) {
-        Messages::warning(this, kTitle, QStringLiteral("请将信息填写完整！"));
+        widgets::Messages::warning(this, kTitle, QStringLiteral("请将信息填写完整！"));
         return false;
     }
     try {
         if (!account::matches(conn_, name, password)) {
-            Messages::warning(this, kTitle, QStringLiteral("用户不存在或密码不符！"));
+            widgets::Messages::warning(this, kTitle, QStringLiteral("用户不存在或密码不符！"));
             return false;
         }
         loadSummaryScope();
     } catch (const db::Error& e) {
-        Messages::critical(this, kTitle, e.message());
+        widgets::Messages::critical(this, kTitle, e.message());
         return false;
     }
     TMainForm main(this);

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/AboutFrm.h"
-#include "app/Dialogs.h"
-#include "app/Glob.h"
+#include "widgets/Dialogs.h"
+#include "settings/Glob.h"
 #include "app/Maintenance.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "entry/QIYEFrm.h"
@@ -124,7 +124,7 @@ void TMainForm::addReportItems(QMenu* menu, int first, int last) {
     for (int i = first; i <= last; ++i) {
         const ReportMenuEntry& e = kReports[i];
         QAction* a = addItem(menu, QString::fromUtf8(e.caption), QString::fromLatin1(e.windowClass));
-        connect(a, &QAction::triggered, this, [title = QString::fromUtf8(e.title)] { glob().reportTitle = title; });
+        connect(a, &QAction::triggered, this, [title = QString::fromUtf8(e.title)] { settings::glob().reportTitle = title; });
         a->setEnabled(false);  // the summary table windows are not part of this build yet
     }
 }
@@ -167,7 +167,7 @@ void TMainForm::buildMenus() {
     connect(addItem(help, QStringLiteral("指标解释"), QStringLiteral("N61")), &QAction::triggered, this,
             [this] { openHelp(QStringLiteral("指标解释.html")); });
     connect(addItem(help, QStringLiteral("使用说明"), QStringLiteral("N62")), &QAction::triggered, this, [this] {
-        openHelp(glob().config.summaryEdition() ? QStringLiteral("Dornaq使用手册 - 汇总版.html")
+        openHelp(settings::glob().config.summaryEdition() ? QStringLiteral("Dornaq使用手册 - 汇总版.html")
                                                 : QStringLiteral("Dornaq使用手册.html"));
     });
     connect(addItem(help, QStringLiteral("关于"), QStringLiteral("N63")), &QAction::triggered, this,
@@ -180,9 +180,9 @@ void TMainForm::buildMenus() {
 }
 
 void TMainForm::applyEdition() {
-    const bool summary = glob().config.summaryEdition();
+    const bool summary = settings::glob().config.summaryEdition();
     editionLabel_->setText(summary ? QStringLiteral("汇总版") : QStringLiteral("企业版"));
-    const bool levelSet = !glob().summaryLevel.trimmed().isEmpty();
+    const bool levelSet = !settings::glob().summaryLevel.trimmed().isEmpty();
     const bool work = !summary || levelSet;
     menus_.value(QStringLiteral("汇总级别"))->menuAction()->setVisible(summary);
     menus_.value(QStringLiteral("统计报表"))->menuAction()->setVisible(summary && levelSet);
@@ -190,7 +190,7 @@ void TMainForm::applyEdition() {
         menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
 }
 
-void TMainForm::openHelp(const QString& file) { Dialogs::openWithDesktop(glob().docFolder() + file); }
+void TMainForm::openHelp(const QString& file) { widgets::Dialogs::openWithDesktop(settings::glob().docFolder() + file); }
 
 void TMainForm::showAbout() {
     TAboutForm about(this);
@@ -209,47 +209,47 @@ void TMainForm::openEnterpriseQuery() {
 
 void TMainForm::backupDatabase() {
     ConnectionsClosed closed;
-    if (!Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据备份！")))
+    if (!widgets::Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据备份！")))
         return;
     const QString target =
-        Dialogs::saveFileName(this, QStringLiteral("备份"), glob().programFolder + maintenance::proposedBackupName(),
+        widgets::Dialogs::saveFileName(this, QStringLiteral("备份"), settings::glob().programFolder + maintenance::proposedBackupName(),
                               QStringLiteral("备份文件 (*.bak)"), QStringLiteral("bak"));
     if (target.isEmpty()) {
-        Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
+        widgets::Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
         return;
     }
     if (maintenance::backup(target))
-        Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
+        widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
     else
-        Messages::information(this, kResult, kUnusable);
+        widgets::Messages::information(this, kResult, kUnusable);
 }
 
 void TMainForm::restoreDatabase() {
     ConnectionsClosed closed;
-    if (!Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据恢复！")))
+    if (!widgets::Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据恢复！")))
         return;
-    const QString source = Dialogs::openFileName(this, QStringLiteral("恢复"), glob().programFolder);
+    const QString source = widgets::Dialogs::openFileName(this, QStringLiteral("恢复"), settings::glob().programFolder);
     if (source.isEmpty()) {
-        Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
+        widgets::Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
         return;
     }
     if (maintenance::restore(source) == maintenance::Outcome::Done)
-        Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
+        widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
     else
-        Messages::information(this, kResult, kUnusable);
+        widgets::Messages::information(this, kResult, kUnusable);
 }
 
 void TMainForm::clearDatabase() {
     ConnectionsClosed closed;
-    if (!Messages::question(this, kAsk,
+    if (!widgets::Messages::question(this, kAsk,
                             QStringLiteral("请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，"
                                            "请注意备份之前的数据，防止数据丢失！")))
         return;
     if (maintenance::clearDatabase() != maintenance::Outcome::Done) {
-        Messages::information(this, kResult, kUnusable);
+        widgets::Messages::information(this, kResult, kUnusable);
         return;
     }
-    if (glob().config.summaryEdition()) {
+    if (settings::glob().config.summaryEdition()) {
         // The blank database has no summary level: only "汇总级别", help and
         // quit stay until one is set.
         for (const char* caption : {"数据维护", "统计报表", "数据传输", "系统设置"})
@@ -257,9 +257,9 @@ void TMainForm::clearDatabase() {
         setWindowTitle(QStringLiteral("Skelvar-汇总版"));
     }
     if (!maintenance::removePhotoFolder())
-        Messages::information(this, kResult,
+        widgets::Messages::information(this, kResult,
                               QStringLiteral("照片目录删除失败，请手动删除安装目录下的\\upload\\images目录！"));
-    Messages::information(this, kResult, QStringLiteral("数据清空成功！"));
+    widgets::Messages::information(this, kResult, QStringLiteral("数据清空成功！"));
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Glob.h"
+#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "survey/Tables.h"
@@ -23,14 +23,14 @@ bool copyFile(const QString& from, const QString& to) {
 // Puts the safety copy back after a failed replacement; its own failure is
 // passed over, as nothing more can be done about it here.
 void putBackSafetyCopy() {
-    const Session& s = glob();
+    const settings::Session& s = settings::glob();
     if (QFile::exists(s.backupCopyPath()))
         copyFile(s.backupCopyPath(), s.databasePath());
 }
 
 // Keeps a safety copy, then puts `replacement` in place of ccdata.db.
 Outcome replaceDatabase(const QString& replacement) {
-    const Session& s = glob();
+    const settings::Session& s = settings::glob();
     db::Registry::closeAll();
     if (!copyFile(s.databasePath(), s.backupCopyPath()))
         return Outcome::Failed;
@@ -60,10 +60,10 @@ bool backup(const QString& target) {
 }
 
 bool isUsableDatabase(const QString& path) {
-    if (!db::canOpen(path, glob().config.dbPassword))
+    if (!db::canOpen(path, settings::glob().config.dbPassword))
         return false;
     try {
-        db::Connection c(db::Settings{path, glob().config.dbPassword, false});
+        db::Connection c(db::Settings{path, settings::glob().config.dbPassword, false});
         if (c.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
             return false;
         for (const survey::Table& table : survey::tables())
@@ -82,14 +82,14 @@ Outcome restore(const QString& source) {
 }
 
 Outcome clearDatabase() {
-    const QString blank = glob().blankDatabasePath();
+    const QString blank = settings::glob().blankDatabasePath();
     if (!QFile::exists(blank))
         return Outcome::Failed;
     return replaceDatabase(blank);
 }
 
 bool removePhotoFolder() {
-    QDir images(glob().imagesFolder());
+    QDir images(settings::glob().imagesFolder());
     if (!images.exists())
         return true;
     return images.removeRecursively();

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/Account.h"
-#include "app/ButtonRow.h"
-#include "app/Messages.h"
+#include "widgets/ButtonRow.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 
 namespace app {
@@ -42,7 +42,7 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
     userName_->setText(QStringLiteral("admin"));
     password_ = addField(form, this, QStringLiteral("密码："), QStringLiteral("Password"), true);
     confirm_ = addField(form, this, QStringLiteral("密码确认："), QStringLiteral("Confirm"), true);
-    const QList<QPushButton*> buttons = addButtonRow(
+    const QList<QPushButton*> buttons = widgets::addButtonRow(
         layout, this, {{QStringLiteral("保存"), QStringLiteral("SaveButton")}, {QStringLiteral("返回"), QStringLiteral("BackButton")}});
     QPushButton* saveButton = buttons[0];
     QPushButton* back = buttons[1];
@@ -55,28 +55,28 @@ TUserEditForm::TUserEditForm(QWidget* parent) : QDialog(parent) {
 bool TUserEditForm::save() {
     const QString name = userName_->text().trimmed();
     if (name.isEmpty()) {
-        Messages::warning(this, kTitle, QStringLiteral("请输入用户名！"));
+        widgets::Messages::warning(this, kTitle, QStringLiteral("请输入用户名！"));
         userName_->setFocus();
         return false;
     }
     // A password of blanks only would be saved empty and could never log in.
     if (password_->text().trimmed().isEmpty() || confirm_->text().trimmed().isEmpty()) {
-        Messages::warning(this, kTitle, QStringLiteral("请填入密码！"));
+        widgets::Messages::warning(this, kTitle, QStringLiteral("请填入密码！"));
         password_->setFocus();
         return false;
     }
     if (password_->text() != confirm_->text()) {
-        Messages::warning(this, kTitle, QStringLiteral("密码和确认密码不一致，请重新填写！"));
+        widgets::Messages::warning(this, kTitle, QStringLiteral("密码和确认密码不一致，请重新填写！"));
         confirm_->setFocus();
         return false;
     }
     try {
         account::save(conn_, name, password_->text().trimmed());
     } catch (const db::Error& e) {
-        Messages::critical(this, kTitle, e.message());
+        widgets::Messages::critical(this, kTitle, e.message());
         return false;
     }
-    Messages::information(this, kTitle, QStringLiteral("内容修改成功！"));
+    widgets::Messages::information(this, kTitle, QStringLiteral("内容修改成功！"));
     accept();
     return true;
 }

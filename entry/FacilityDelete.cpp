@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/Glob.h"
+#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "fields/Photo.h"
@@ -67,7 +67,7 @@ void deleteFacilities(db::Connection& c, const QString& qyzzjgdm, const QString&
     // Files go only once the rows are gone for good: a failed delete must not
     // leave rows pointing at photos that no longer exist.
     for (const QString& path : photos) {
-        const QString file = fields::storedPhotoFile(path);
+        const QString file = fields::storedPhotoFile(settings::glob().programFolder, path);
         if (!file.isEmpty())
             QFile::remove(file);
     }

@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Dialogs.h"
-#include "app/Glob.h"
-#include "app/Messages.h"
+#include "widgets/Dialogs.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 #include "entry/RegionCascade.h"
 #include "survey/DateText.h"
 #include "survey/QiyeChecks.h"
@@ -107,7 +107,7 @@ TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
             }
         }
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
     (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
@@ -181,7 +181,7 @@ void TQIYEEditForm::codeFieldLeft() {
         editingCode_ = code;
         loadRecord(row);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -230,7 +230,7 @@ void TQIYEEditForm::companyChanged() {
     try {
         fillBranches();
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -265,19 +265,19 @@ bool TQIYEEditForm::save() {
             return false;
         write(v);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
         return false;
     }
     editingCode_ = fields_.text(q("qyzzjgdm"));
-    app::Dialogs::wait(app::glob().config.freshTime2);
-    app::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    widgets::Dialogs::wait(settings::glob().config.freshTime2);
+    widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
     emit saved();
     return true;
 }
 
 void TQIYEEditForm::openStorageAreas() {
     if (editingCode_.isEmpty()) {
-        app::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
+        widgets::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
         return;
     }
     // The storage-area windows open here once they exist.
@@ -289,7 +289,7 @@ void TQIYEEditForm::refreshIndicators() {
         if (!row.isEmpty())
             indicators_.load(row);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 

@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Glob.h"
-#include "app/Messages.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 #include "db/Schema.h"
 #include "entry/CodeList.h"
 #include "entry/FacilityDelete.h"
@@ -146,7 +146,7 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(list_, 1);
     resize(1000, 600);
 
-    customButton_->setVisible(app::glob().config.summaryEdition());
+    customButton_->setVisible(settings::glob().config.summaryEdition());
 
     try {
         CodeList::load(c_, QStringLiteral("dm_qyxz")).fill(natureFilter_);
@@ -155,7 +155,7 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
         relationFilter_->setCurrentIndex(-1);
         openList(QString(), {});
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -189,7 +189,7 @@ void TQIYEForm::refreshList() {
     try {
         openList(where_, whereParams_);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -210,7 +210,7 @@ void TQIYEForm::search() {
     try {
         openList(where, params);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -228,12 +228,12 @@ void TQIYEForm::applyCondition(const SearchCondition& condition) {
         QString sql;
         QVariantList params;
         if (!condition.toSql(columns, &sql, &params)) {
-            app::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("查询条件中有不存在的指标项！"));
+            widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("查询条件中有不存在的指标项！"));
             return;
         }
         openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
 }
 
@@ -270,7 +270,7 @@ void TQIYEForm::addEnterprise() {
 
 void TQIYEForm::editEnterprise() {
     if (selected_.isEmpty()) {
-        app::Messages::critical(this, kAsk, QStringLiteral("请选择需要修改的数据！"));
+        widgets::Messages::critical(this, kAsk, QStringLiteral("请选择需要修改的数据！"));
         return;
     }
     for (const QPointer<TQIYEEditForm>& open : std::as_const(editors_))
@@ -285,15 +285,15 @@ void TQIYEForm::deleteEnterprise() {
     const QString code = row >= 0 && list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
     selected_ = code;
     if (code.isEmpty()) {
-        app::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
+        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
         return;
     }
-    if (!app::Messages::question(
+    if (!widgets::Messages::question(
             this, kAsk,
             QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
                 QStringLiteral("！")))
         return;
-    if (!app::Messages::question(
+    if (!widgets::Messages::question(
             this, kAsk,
             QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
                 QStringLiteral("！")))
@@ -301,7 +301,7 @@ void TQIYEForm::deleteEnterprise() {
     try {
         deleteFacilities(c_, code);
     } catch (const db::Error& e) {
-        app::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
     }
     refreshList();
 }

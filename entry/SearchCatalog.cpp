@@ -1,11 +1,11 @@
 #include "entry/SearchCatalog.h"
 
-#include "app/Glob.h"
-#include "exchange/xlsx/Workbook.h"
+#include "settings/Glob.h"
+#include "xlsx/Workbook.h"
 
 namespace entry {
 
-QString searchCatalogPath() { return app::glob().templateFolder() + QStringLiteral("searchConfig.xlsx"); }
+QString searchCatalogPath() { return settings::glob().templateFolder() + QStringLiteral("searchConfig.xlsx"); }
 
 QList<Indicator> loadSearchCatalog(const QString& path, const QString& table, QString* error) {
     QList<Indicator> list;

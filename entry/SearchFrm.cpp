@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "widgets/InputFilters.h"
@@ -171,7 +171,7 @@ bool TSearchForm::acceptsValueKey(QChar typed, const QString& current) const {
 void TSearchForm::addCondition() {
     const Indicator* indicator = currentIndicator();
     if (!indicator) {
-        app::Messages::information(this, kTitle, QStringLiteral("请选择指标项！"));
+        widgets::Messages::information(this, kTitle, QStringLiteral("请选择指标项！"));
         return;
     }
     const QString value = value_->text();
@@ -181,7 +181,7 @@ void TSearchForm::addCondition() {
     // A numeric indicator compared with something that is no number (".")
     // could only fail later in the query; ask for the value now instead.
     if (value.trimmed().isEmpty() || !number) {
-        app::Messages::information(this, kTitle, QStringLiteral("请输入条件！"));
+        widgets::Messages::information(this, kTitle, QStringLiteral("请输入条件！"));
         return;
     }
     if (indicator->isNumeric()) {

@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-#include "app/Glob.h"
 
 namespace fields::NewDES {
 
@@ -105,23 +104,12 @@ QByteArray decrypt(const QByteArray& data, const QByteArray& keyText) {
     return plain;
 }
 
-QByteArray columnKey(Column column) {
-    const app::Config& config = app::glob().config;
-    switch (column) {
-    case Column::Cfjd: return config.keyCfjd.toUtf8();
-    case Column::Cfwd: return config.keyCfwd.toUtf8();
-    case Column::Ygjd: return config.keyYgjd.toUtf8();
-    case Column::Ygwd: return config.keyYgwd.toUtf8();
-    }
-    return {};
+QString encryptColumn(const QByteArray& keyText, const QString& plain) {
+    return QString::fromLatin1(encrypt(plain.toUtf8(), keyText));
 }
 
-QString encryptColumn(Column column, const QString& plain) {
-    return QString::fromLatin1(encrypt(plain.toUtf8(), columnKey(column)));
-}
-
-QString decryptColumn(Column column, const QString& stored) {
-    return QString::fromUtf8(decrypt(stored.toUtf8(), columnKey(column)));
+QString decryptColumn(const QByteArray& keyText, const QString& stored) {
+    return QString::fromUtf8(decrypt(stored.toUtf8(), keyText));
 }
 
 }  // namespace fields::NewDES

@@ -22,13 +22,10 @@ QByteArray encrypt(const QByteArray& data, const QByteArray& keyText);
 // before the first zero byte. Non-hex or empty input is returned unchanged.
 QByteArray decrypt(const QByteArray& data, const QByteArray& keyText);
 
-// The enciphered coordinate columns; their key texts are settings in
-// conf.ini [cipher] (defaults are the keys the stored data was written with).
-enum class Column { Cfjd, Cfwd, Ygjd, Ygwd };
-QByteArray columnKey(Column column);
-// A coordinate text as a column stores it, and back (UTF-8 bytes; in
-// practice digits, sign and point).
-QString encryptColumn(Column column, const QString& plain);
-QString decryptColumn(Column column, const QString& stored);
+// A coordinate text as a column stores it, and back, with the column's key
+// text (a conf.ini setting the caller reads; UTF-8 bytes, in practice
+// digits, sign and point).
+QString encryptColumn(const QByteArray& keyText, const QString& plain);
+QString decryptColumn(const QByteArray& keyText, const QString& stored);
 
 }  // namespace fields::NewDES

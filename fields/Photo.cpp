@@ -7,15 +7,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QLineEdit>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/Dialogs.h"
-#include "app/Glob.h"
-#include "app/Messages.h"
 #include "db/Connection.h"
 #include "fields/ExifInfo.h"
 
@@ -128,13 +124,6 @@ QStringList splitPieces(const QString& text, QChar separator) {
     return pieces;
 }
 
-void PhotoLocation::applyTo(QLineEdit* latitudeBox, QLineEdit* longitudeBox) const {
-    if (latitude && latitudeBox)
-        latitudeBox->setText(*latitude);
-    if (longitude && longitudeBox)
-        longitudeBox->setText(*longitude);
-}
-
 namespace {
 
 // The line of exiv2's "-P kv" output whose key is `key`, cut into pieces.
@@ -155,7 +144,7 @@ std::optional<QStringList> toolLine(const QStringList& lines, const QString& key
 
 }  // namespace
 
-PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode) {
+PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode, const QString& programFolder) {
     PhotoLocation location;
     try {
         TExifInfo reader;
@@ -172,7 +161,7 @@ PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode) {
     }
     // Any trouble with the EXIF block: ask the outside tool. Its failures
     // are not the user's concern; boxes already filled stay filled.
-    const std::optional<QString> output = Exiv2::run(photoPath);
+    const std::optional<QString> output = Exiv2::run(photoPath, programFolder);
     if (!output)
         return location;
     const QStringList lines = output->split(QLatin1Char('\n'));
@@ -193,11 +182,11 @@ PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode) {
 
 namespace Exiv2 {
 
-QString program() {
+QString program(const QString& programFolder) {
     if (exiv2Overridden)
         return exiv2Override;
-    const QFileInfo local(app::glob().programFolder + QStringLiteral("exiv2"));
-    if (!app::glob().programFolder.isEmpty() && local.isFile() && local.isExecutable())
+    const QFileInfo local(programFolder + QStringLiteral("exiv2"));
+    if (!programFolder.isEmpty() && local.isFile() && local.isExecutable())
         return local.absoluteFilePath();
     return QStandardPaths::findExecutable(QStringLiteral("exiv2"));
 }
@@ -211,8 +200,8 @@ void setTimeoutMs(int ms) { exiv2Timeout = ms; }
 
 int timeoutMs() { return exiv2Timeout; }
 
-std::optional<QString> run(const QString& photoPath) {
-    const QString tool = program();
+std::optional<QString> run(const QString& photoPath, const QString& programFolder) {
+    const QString tool = program(programFolder);
     if (tool.isEmpty() || !QFileInfo(tool).isFile())
         return std::nullopt;
     QProcess process;
@@ -337,14 +326,9 @@ void resizePhoto(const QString& source, const QString& destination, int imageWid
         throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
 }
 
-void resizePhoto(const QString& source, const QString& destination) {
-    const app::Config& config = app::glob().config;
-    resizePhoto(source, destination, config.imageWidth, config.compressScale);
-}
-
 // ---- slots and storing -------------------------------------------------------
 
-QString storedPhotoFile(const QString& storedRelative) {
+QString storedPhotoFile(const QString& programFolder, const QString& storedRelative) {
     const QString relative = toFileSeparators(storedRelative);
     // Stored paths also arrive in imported packages: one that would leave the
     // photo folder names no file of ours, so nothing is opened or deleted by it.
@@ -352,55 +336,27 @@ QString storedPhotoFile(const QString& storedRelative) {
                          || !relative.startsWith(QStringLiteral("upload/images/"), Qt::CaseInsensitive);
     if (outside)
         return {};
-    return app::glob().programFolder + relative;
+    return programFolder + relative;
 }
 
-void PhotoSelection::load(const QString& storedRelative) {
+void PhotoSelection::load(const QString& storedRelative, const QString& programFolder) {
     isNew_ = false;
     storedPath_ = storedRelative;
-    sourcePath_ = storedRelative.isEmpty() ? QString() : storedPhotoFile(storedRelative);
+    sourcePath_ = storedRelative.isEmpty() ? QString() : storedPhotoFile(programFolder, storedRelative);
 }
 
-PhotoSelection::Choice PhotoSelection::choose(QWidget* parent) {
-    Choice choice;
-    const QString path = app::Dialogs::openFileName(parent, QStringLiteral("打开"), {},
-                                                    QStringLiteral("支持文件类型(*.jpg) (*.jpg *.JPG)"));
-    if (path.isEmpty())
-        return choice;
-    const int limit = app::glob().config.imageSizeLimit;
-    switch (checkPhotoSize(path, limit)) {
-    case SizeCheck::Unreadable:
-        app::Messages::warning(parent, QStringLiteral("操作提示"), QStringLiteral("您选择的文件为空或者已经损坏！"));
-        return choice;
-    case SizeCheck::TooLarge:
-        app::Messages::warning(parent, QStringLiteral("操作提示"),
-                               QStringLiteral("您选择的文件请不要超过") + QString::number(limit) + QStringLiteral("M!"));
-        return choice;
-    case SizeCheck::Accepted:
-        break;
-    }
+void PhotoSelection::accept(const QString& path) {
     isNew_ = true;
     sourcePath_ = path;
-    choice.accepted = true;
-    choice.fileName = QFileInfo(path).fileName();
-    if (slot_->location != CoordinateMode::None)
-        choice.location = readLocation(path, slot_->location);
-    return choice;
 }
 
-bool PhotoSelection::view() const {
-    if (sourcePath_.isEmpty())
-        return false;
-    return app::Dialogs::openWithDesktop(sourcePath_);
-}
-
-void PhotoSelection::store(const QString& folderRelative, const QString& fileName) {
+void PhotoSelection::store(const PhotoSettings& settings, const QString& folderRelative, const QString& fileName) {
     checkPathPart(fileName);
     const QString relative = folderRelative + fileName;
-    const QString target = storedPhotoFile(relative);
+    const QString target = storedPhotoFile(settings.programFolder, relative);
     QDir().mkpath(QFileInfo(target).absolutePath());
     if (slot_->resized)
-        resizePhoto(sourcePath_, target);
+        resizePhoto(sourcePath_, target, settings.imageWidth, settings.quality);
     else
         copyPhoto(sourcePath_, target);
     storedPath_ = relative;
@@ -432,19 +388,20 @@ QString photoFileName(const PhotoOwner& owner, const PhotoSlot& slot) {
     return name;
 }
 
-void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections) {
+void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections,
+                 const PhotoSettings& settings) {
     bool any = false;
     for (const PhotoSelection* s : selections)
         any = any || (s && s->isNew());
     if (!any)
         return;
     const QString folder = photoFolder(db, owner.regionCode);
-    const QString full = storedPhotoFile(folder);
+    const QString full = storedPhotoFile(settings.programFolder, folder);
     if (!QDir().mkpath(full))
         throw PhotoError(QStringLiteral("无法创建照片目录：%1").arg(full));
     for (PhotoSelection* s : selections)
         if (s && s->isNew())
-            s->store(folder, photoFileName(owner, s->slot()));
+            s->store(settings, folder, photoFileName(owner, s->slot()));
 }
 
 }  // namespace fields

@@ -2,8 +2,10 @@
 // Photos of storage areas, warehouses and tanks: the size check, where a
 // photo was taken (EXIF first, the exiv2 tool second), and storing it under
 // its fixed name below upload/images. The editors hold one PhotoSelection
-// per photo slot and call choose/view from their buttons and storePhotos
-// from their save.
+// per photo slot, let the widget helpers choose and show it from their
+// buttons and call storePhotos from their save. Nothing here reads the
+// session or shows a window: the program folder and the limits come in as
+// PhotoSettings.
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -11,9 +13,6 @@
 
 #include <optional>
 #include <stdexcept>
-
-class QLineEdit;
-class QWidget;
 
 namespace db {
 class Connection;
@@ -72,26 +71,34 @@ struct PhotoLocation {
     std::optional<QString> latitude;
     std::optional<QString> longitude;
     Source source = Source::None;
-    void applyTo(QLineEdit* latitudeBox, QLineEdit* longitudeBox) const;
+};
+
+// Where photos live and how they are stored (conf.ini [pic_upload]).
+struct PhotoSettings {
+    QString programFolder;       // with a trailing '/'
+    int sizeLimitMegabytes = 5;
+    int imageWidth = 1024;       // longer side of a stored photo
+    int quality = 50;            // JPEG quality of a stored photo
 };
 
 // Where the photo was taken, as the editors fill their boxes: EXIF first;
 // on any EXIF error the exiv2 tool; nothing when neither has a position.
-PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode);
+// The exiv2 tool is looked for in `programFolder` first.
+PhotoLocation readLocation(const QString& photoPath, CoordinateMode mode, const QString& programFolder);
 
 // The second source: the exiv2 command-line tool, started directly (no
 // shell) with an argument list and a time limit; its standard output is read.
 namespace Exiv2 {
 // `exiv2` in the program folder when present, else the one on PATH; empty
 // when there is none.
-QString program();
+QString program(const QString& programFolder);
 // Tests point this at a stand-in (or at nothing); empty restores the default.
 void setProgram(const QString& path);
 void setTimeoutMs(int ms);
 int timeoutMs();
 // The tool's standard output for the photo; nullopt when the tool is missing,
 // fails to start or runs out of time.
-std::optional<QString> run(const QString& photoPath);
+std::optional<QString> run(const QString& photoPath, const QString& programFolder);
 }  // namespace Exiv2
 
 // ---- files -----------------------------------------------------------------
@@ -107,8 +114,6 @@ void copyPhoto(const QString& source, const QString& destination);
 QSize storedPhotoSize(const QSize& source, int imageWidth);
 // Decodes, scales and writes a JPEG of that size with the given quality.
 void resizePhoto(const QString& source, const QString& destination, int imageWidth, int quality);
-// With the conf.ini width and quality.
-void resizePhoto(const QString& source, const QString& destination);
 
 // ---- slots and storing -------------------------------------------------------
 
@@ -127,7 +132,7 @@ inline constexpr PhotoSlot kTankSlot{"ygzppath", "油罐照片", "_y", true, Coo
 
 // The full path of a stored relative path ("upload\images\..."); empty for a
 // path that would lead outside the photo folder.
-QString storedPhotoFile(const QString& storedRelative);
+QString storedPhotoFile(const QString& programFolder, const QString& storedRelative);
 
 class PhotoSelection {
 public:
@@ -140,7 +145,9 @@ public:
 
     // After loading a record: its column value; the source becomes the
     // stored file. An empty value clears the selection.
-    void load(const QString& storedRelative);
+    void load(const QString& storedRelative, const QString& programFolder);
+    // A file the user chose (already checked): the next save stores it.
+    void accept(const QString& path);
     // A new record, or a new code typed: forget the chosen file.
     void clearNew() { isNew_ = false; }
 
@@ -149,15 +156,10 @@ public:
         QString fileName;        // without its folder, for the slot's box
         PhotoLocation location;  // for slots that read a position
     };
-    // "选择": the file dialog, the size check with its messages, and the
-    // position. A refused or cancelled choice changes nothing.
-    Choice choose(QWidget* parent);
-    // "浏览": opens the source file with the desktop; false when there is none.
-    bool view() const;
     // Writes the chosen file to `folderRelative` + `fileName` (by copy or
     // resize as the slot says, replacing a file there) and remembers the new
     // relative path. PhotoError on failure.
-    void store(const QString& folderRelative, const QString& fileName);
+    void store(const PhotoSettings& settings, const QString& folderRelative, const QString& fileName);
 
 private:
     const PhotoSlot* slot_;
@@ -182,6 +184,7 @@ QString photoFileName(const PhotoOwner& owner, const PhotoSlot& slot);
 // owner's folder (created when missing); each then holds its stored path.
 // Selections without a new photo are left alone (the warehouse and tank
 // editors also leave out a slot whose box is empty). PhotoError on failure.
-void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections);
+void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections,
+                 const PhotoSettings& settings);
 
 }  // namespace fields

@@ -16,7 +16,7 @@ RUNS=${2:-200000}
 
 case "$TARGET" in
     exif)     BINARY=fields/fuzz/fuzz_exif;             SEEDS=fields/fuzz/corpus;        MAX_LEN=65536 ;;
-    workbook) BINARY=exchange/xlsx/fuzz/fuzz_workbook;  SEEDS=exchange/xlsx/fuzz/corpus; MAX_LEN=16384 ;;
+    workbook) BINARY=xlsx/fuzz/fuzz_workbook;  SEEDS=xlsx/fuzz/corpus; MAX_LEN=16384 ;;
     *) echo "usage: tests/fuzz.sh exif|workbook [RUNS]" >&2; exit 2 ;;
 esac
 

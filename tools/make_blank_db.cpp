@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "app/Config.h"
+#include "settings/Config.h"
 #include "db/Connection.h"
 #include "db/Seed.h"
 #include "survey/Schema.h"
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        db::createBlankDatabase(args[1], app::Config().dbPassword, args[2], QStringLiteral("admin"),
+        db::createBlankDatabase(args[1], settings::Config().dbPassword, args[2], QStringLiteral("admin"),
                                 QStringLiteral("123456"), survey::createSchema);
     } catch (const db::Error& e) {
         err << "make_blank_db: " << e.message() << "\n";

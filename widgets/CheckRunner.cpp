@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "widgets/FieldView.h"
 
 namespace widgets {
@@ -12,10 +12,10 @@ namespace {
 
 void show(QWidget* parent, const survey::Notice& notice) {
     switch (notice.icon) {
-    case survey::Icon::Information: app::Messages::information(parent, notice.title, notice.text); break;
-    case survey::Icon::Warning: app::Messages::warning(parent, notice.title, notice.text); break;
+    case survey::Icon::Information: widgets::Messages::information(parent, notice.title, notice.text); break;
+    case survey::Icon::Warning: widgets::Messages::warning(parent, notice.title, notice.text); break;
     case survey::Icon::Critical:
-    case survey::Icon::Question: app::Messages::critical(parent, notice.title, notice.text); break;
+    case survey::Icon::Question: widgets::Messages::critical(parent, notice.title, notice.text); break;
     }
 }
 
@@ -33,7 +33,7 @@ bool runChecks(QWidget* parent, const survey::CheckList& checks, const survey::V
         if (!check.fails(values))
             continue;
         if (check.ask) {
-            if (app::Messages::question(parent, check.notice.title, check.notice.text))
+            if (widgets::Messages::question(parent, check.notice.title, check.notice.text))
                 continue;
             return false;
         }

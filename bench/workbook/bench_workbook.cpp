@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/Workbook.h"
 
 namespace {
 

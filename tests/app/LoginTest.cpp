@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "app/DLFrm.h"
-#include "app/Glob.h"
+#include "settings/Glob.h"
 #include "app/MainFrm.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "support/TestHome.h"
 
@@ -59,13 +59,13 @@ TEST(Login, WhoGetsIn) {
         const LoginRun run = tryLogin(QString::fromUtf8(c.name), QString::fromUtf8(c.password));
         EXPECT_EQ(run.mainShown, c.in) << c.name << " / " << c.password;
         if (c.message) {
-            ASSERT_EQ(app::Messages::shown().size(), 1) << c.name;
-            const auto& m = app::Messages::shown().first();
+            ASSERT_EQ(widgets::Messages::shown().size(), 1) << c.name;
+            const auto& m = widgets::Messages::shown().first();
             EXPECT_EQ(m.text, QString::fromUtf8(c.message));
             EXPECT_EQ(m.title, QStringLiteral("操作提示"));
-            EXPECT_EQ(m.icon, app::Messages::Icon::Warning);
+            EXPECT_EQ(m.icon, widgets::Messages::Icon::Warning);
         } else {
-            EXPECT_TRUE(app::Messages::shown().isEmpty());
+            EXPECT_TRUE(widgets::Messages::shown().isEmpty());
         }
     }
 }
@@ -127,8 +127,8 @@ TEST(Login, SummaryScopeSetsCaptionAndUnitLabel) {
         const LoginRun run = tryLogin(QStringLiteral("admin"), QStringLiteral("123456"));
         ASSERT_TRUE(run.mainShown) << c.level;
         EXPECT_EQ(run.caption, QString::fromUtf8(c.caption)) << c.level;
-        EXPECT_EQ(app::glob().summaryUnitLabel, QString::fromUtf8(c.unit)) << c.level;
-        EXPECT_EQ(app::glob().summaryLevel, QString::fromUtf8(c.level));
+        EXPECT_EQ(settings::glob().summaryUnitLabel, QString::fromUtf8(c.unit)) << c.level;
+        EXPECT_EQ(settings::glob().summaryLevel, QString::fromUtf8(c.level));
     }
 }
 

@@ -10,16 +10,16 @@
 #include <QMenu>
 
 #include "app/AboutFrm.h"
-#include "app/Dialogs.h"
-#include "app/Glob.h"
+#include "widgets/Dialogs.h"
+#include "settings/Glob.h"
 #include "app/MainFrm.h"
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "support/TestHome.h"
 
 namespace {
 
-using app::Messages::shown;
+using widgets::Messages::shown;
 
 bool visible(app::TMainForm& m, const char* menu) { return m.menu(QString::fromUtf8(menu))->menuAction()->isVisible(); }
 
@@ -55,7 +55,7 @@ TEST(MainForm, MenusOfEachEdition) {
     };
     for (const Case& c : cases) {
         testsupport::TestHome home(QString::fromUtf8(c.ini));
-        app::glob().summaryLevel = QString::fromUtf8(c.level);
+        settings::glob().summaryLevel = QString::fromUtf8(c.level);
         app::TMainForm m;
         EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelvar"));
         EXPECT_EQ(m.editionLabel()->text(), QString::fromUtf8(c.edition));
@@ -94,7 +94,7 @@ TEST(MainForm, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
         app::TMainForm m;
         m.item(QStringLiteral("指标解释"))->trigger();
         m.item(QStringLiteral("使用说明"))->trigger();
-        const QStringList opened = app::Dialogs::openedWithDesktop();
+        const QStringList opened = widgets::Dialogs::openedWithDesktop();
         ASSERT_EQ(opened.size(), 2);
         EXPECT_EQ(opened[0], home.file("doc/指标解释.html"));
         EXPECT_EQ(opened[1], home.file(QStringLiteral("doc/") + QString::fromUtf8(manual)));
@@ -115,35 +115,35 @@ TEST(MainForm, BackupWritesAConsistentKeyedCopy) {
     app::TMainForm m;
     const QString target = home.file("out.bak");
 
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({target});
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({target});
     m.item(QStringLiteral("备份"))->trigger();
     EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！", "数据备份成功！"}));
     EXPECT_EQ(shown()[0].title, QStringLiteral("操作提示"));
-    EXPECT_EQ(shown()[0].icon, app::Messages::Icon::Question);
+    EXPECT_EQ(shown()[0].icon, widgets::Messages::Icon::Question);
     EXPECT_EQ(shown()[1].title, QStringLiteral("消息！"));
     const QString date = QDate::currentDate().toString(QStringLiteral("-MM-dd"));
-    EXPECT_EQ(app::Dialogs::askedPaths().value(0), home.file(QStringLiteral("备份-") + date));
+    EXPECT_EQ(widgets::Dialogs::askedPaths().value(0), home.file(QStringLiteral("备份-") + date));
     {
         db::Connection copy(db::Settings{target, QStringLiteral("@tovek")});
         EXPECT_EQ(copy.scalar("SELECT qyzzjgdm FROM tz_qiye").toString(), QStringLiteral("000000001"));
     }
     EXPECT_FALSE(db::canOpen(target, QStringLiteral("other")));
 
-    app::Messages::clearShown();
-    app::Messages::setNextAnswers({false});
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({false});
     m.item(QStringLiteral("备份"))->trigger();
     EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！"}));
 
-    app::Messages::clearShown();
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({QString()});
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({QString()});
     m.item(QStringLiteral("备份"))->trigger();
     EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据备份！", "数据备份取消！"}));
 
-    app::Messages::clearShown();
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({home.file("no/such/folder/x.bak")});
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({home.file("no/such/folder/x.bak")});
     m.item(QStringLiteral("备份"))->trigger();
     EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
     EXPECT_EQ(db::Registry::openCount(), 0);  // handed back, opening again on demand
@@ -154,8 +154,8 @@ TEST(MainForm, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
     addEnterprise(QStringLiteral("000000001"));
     app::TMainForm m;
     const QString saved = home.file("saved.bak");
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({saved});
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({saved});
     m.item(QStringLiteral("备份"))->trigger();
     addEnterprise(QStringLiteral("000000002"));
     ASSERT_EQ(enterprises(), 2);
@@ -166,23 +166,23 @@ TEST(MainForm, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
     junk.write("this is not a database");
     junk.close();
     for (const QString& bad : {home.file("junk.bak"), home.file("doc/指标解释.html"), home.file("missing.bak")}) {
-        app::Messages::clearShown();
-        app::Messages::setNextAnswers({true});
-        app::Dialogs::setNextFileNames({bad});
+        widgets::Messages::clearShown();
+        widgets::Messages::setNextAnswers({true});
+        widgets::Dialogs::setNextFileNames({bad});
         m.item(QStringLiteral("恢复"))->trigger();
         EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据库目前不可使用，请重新启动本系统后再试！"}));
         EXPECT_EQ(enterprises(), 2);
     }
 
-    app::Messages::clearShown();
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({QString()});
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({QString()});
     m.item(QStringLiteral("恢复"))->trigger();
     EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据恢复取消！"}));
 
-    app::Messages::clearShown();
-    app::Messages::setNextAnswers({true});
-    app::Dialogs::setNextFileNames({saved});
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({saved});
     m.item(QStringLiteral("恢复"))->trigger();
     EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据恢复成功！"}));
     EXPECT_EQ(enterprises(), 1);
@@ -192,7 +192,7 @@ TEST(MainForm, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
 TEST(MainForm, ClearEmptiesTheDatabaseAndThePhotoFolder) {
     for (const bool summary : {false, true}) {
         testsupport::TestHome home(summary ? "[sys]\nversion=1\n" : "");
-        app::glob().summaryLevel = QStringLiteral("国家汇总");
+        settings::glob().summaryLevel = QStringLiteral("国家汇总");
         addEnterprise(QStringLiteral("000000001"));
         QDir().mkpath(home.file("upload/images/北京市/市辖区/东城区"));
         QFile photo(home.file("upload/images/北京市/市辖区/东城区/x.jpg"));
@@ -202,13 +202,13 @@ TEST(MainForm, ClearEmptiesTheDatabaseAndThePhotoFolder) {
         app::TMainForm m;
         m.setWindowTitle(QStringLiteral("Skelvar[国家汇总]"));
 
-        app::Messages::setNextAnswers({false});
+        widgets::Messages::setNextAnswers({false});
         m.item(QStringLiteral("清空"))->trigger();
         EXPECT_EQ(enterprises(), 1);
         EXPECT_TRUE(QFile::exists(photo.fileName()));
 
-        app::Messages::clearShown();
-        app::Messages::setNextAnswers({true});
+        widgets::Messages::clearShown();
+        widgets::Messages::setNextAnswers({true});
         m.item(QStringLiteral("清空"))->trigger();
         EXPECT_EQ(texts(), (QStringList{"请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，请注意备份之前的数据，防止数据丢失！",
                                         "数据清空成功！"}));
@@ -226,7 +226,7 @@ TEST(MainForm, FailedClearPutsTheSafetyCopyBack) {
     addEnterprise(QStringLiteral("000000001"));
     QFile::remove(home.file("doc/ccdata_blank.db"));
     app::TMainForm m;
-    app::Messages::setNextAnswers({true});
+    widgets::Messages::setNextAnswers({true});
     m.item(QStringLiteral("清空"))->trigger();
     EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
     EXPECT_EQ(enterprises(), 1);  // the program keeps working on its data

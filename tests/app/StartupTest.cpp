@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/Glob.h"
+#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "support/TestHome.h"
 
@@ -36,7 +36,7 @@ TEST(Startup, MissingDatabaseIsCopiedFromTheBlankOneAndPhotoFolderCreated) {
     db::Registry::closeAll();
     QFile::remove(home.file("ccdata.db"));
     QDir(home.file("upload")).removeRecursively();
-    app::startSession(home.path());
+    settings::startSession(home.path());
     EXPECT_TRUE(QFile::exists(home.file("ccdata.db")));
     EXPECT_TRUE(QDir(home.file("upload/images")).exists());
     db::Connection c;
@@ -50,7 +50,7 @@ TEST(Startup, ExistingDatabaseIsKept) {
         c.exec("INSERT INTO tz_qiye (qyzzjgdm) VALUES ('000000001')");
     }
     db::Registry::closeAll();
-    app::startSession(home.path());
+    settings::startSession(home.path());
     db::Connection c;
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 1);
 }

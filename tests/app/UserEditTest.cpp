@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Messages.h"
+#include "widgets/Messages.h"
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
@@ -44,10 +44,10 @@ TEST(UserEdit, ChecksStopTheSaveWithMessageAndFocus) {
         form.show();
         type(form, c.typed);
         EXPECT_FALSE(form.save());
-        ASSERT_EQ(app::Messages::shown().size(), 1);
-        EXPECT_EQ(app::Messages::shown().first().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(app::Messages::shown().first().title, QStringLiteral("操作提示"));
-        EXPECT_EQ(app::Messages::shown().first().icon, app::Messages::Icon::Warning);
+        ASSERT_EQ(widgets::Messages::shown().size(), 1);
+        EXPECT_EQ(widgets::Messages::shown().first().text, QString::fromUtf8(c.message));
+        EXPECT_EQ(widgets::Messages::shown().first().title, QStringLiteral("操作提示"));
+        EXPECT_EQ(widgets::Messages::shown().first().icon, widgets::Messages::Icon::Warning);
         EXPECT_EQ(form.focusWidget() ? form.focusWidget()->objectName() : QString(),
                   QString::fromUtf8(c.focus));
         db::Connection conn;
@@ -67,9 +67,9 @@ TEST(UserEdit, SavesTrimmedValuesIntoTheFirstRowKeepingTheScope) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("登录用户维护"));
     type(form, {" 王五 ", " n3w\"pass' ", " n3w\"pass' "});
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SaveButton")), Qt::LeftButton);
-    ASSERT_EQ(app::Messages::shown().size(), 1);
-    EXPECT_EQ(app::Messages::shown().first().text, QStringLiteral("内容修改成功！"));
-    EXPECT_EQ(app::Messages::shown().first().icon, app::Messages::Icon::Information);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown().first().text, QStringLiteral("内容修改成功！"));
+    EXPECT_EQ(widgets::Messages::shown().first().icon, widgets::Messages::Icon::Information);
 
     db::Connection c;
     const QList<db::Row> rows = c.query("SELECT f2, passwd, hzjb, hzxzqh, sheng FROM userinfo ORDER BY rowid");

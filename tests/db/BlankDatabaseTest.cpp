@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-#include "app/Glob.h"
+#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
 #include "db/Schema.h"
@@ -68,7 +68,7 @@ TEST(BlankDatabase, AccountPasswordIsHashedAndFileIsEnciphered) {
         EXPECT_TRUE(db::verifyPassword(QStringLiteral("123456"), stored));
         EXPECT_FALSE(db::verifyPassword(QStringLiteral("12345"), stored));
     }
-    const QString path = app::glob().databasePath();
+    const QString path = settings::glob().databasePath();
     EXPECT_TRUE(db::canOpen(path, QStringLiteral("@tovek")));
     EXPECT_FALSE(db::canOpen(path, QStringLiteral("wrong key")));
     EXPECT_FALSE(db::canOpen(path, QString()));

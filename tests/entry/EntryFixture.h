@@ -8,8 +8,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "app/Glob.h"
-#include "app/Messages.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "survey/Record.h"
 #include "support/TestHome.h"
@@ -27,13 +27,13 @@ inline int countRows(db::Connection& c, const QString& table, const QString& cod
 }
 
 inline QString lastMessage() {
-    const auto& shown = app::Messages::shown();
+    const auto& shown = widgets::Messages::shown();
     return shown.isEmpty() ? QString() : shown.last().text;
 }
 
 class EntryTest : public ::testing::Test {
 protected:
-    explicit EntryTest(const QString& ini = {}) : home(ini) { app::Messages::clearShown(); }
+    explicit EntryTest(const QString& ini = {}) : home(ini) { widgets::Messages::clearShown(); }
     testsupport::TestHome home;
     db::Connection c;
 };

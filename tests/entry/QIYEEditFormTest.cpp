@@ -140,7 +140,7 @@ TEST_F(EditorTest, CompanyCascade) {
 
 // Every check in order: the message, its box and the focus, and no row written.
 TEST_F(EditorTest, EveryCheckStopsTheSave) {
-    using Icon = app::Messages::Icon;
+    using Icon = widgets::Messages::Icon;
     const QString input = QStringLiteral("输入错误提示");
     const QString ask = QStringLiteral("操作提示");
     struct Case {
@@ -227,12 +227,12 @@ TEST_F(EditorTest, EveryCheckStopsTheSave) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QWidget* before = f.fields().widget(QStringLiteral("remark"));
         before->setFocus();
-        app::Messages::clearShown();
+        widgets::Messages::clearShown();
         EXPECT_FALSE(f.save());
-        ASSERT_EQ(app::Messages::shown().size(), 1);
-        EXPECT_EQ(app::Messages::shown().first().text, k.message);
-        EXPECT_EQ(app::Messages::shown().first().title, k.title);
-        EXPECT_EQ(app::Messages::shown().first().icon, k.icon);
+        ASSERT_EQ(widgets::Messages::shown().size(), 1);
+        EXPECT_EQ(widgets::Messages::shown().first().text, k.message);
+        EXPECT_EQ(widgets::Messages::shown().first().title, k.title);
+        EXPECT_EQ(widgets::Messages::shown().first().icon, k.icon);
         QWidget* expected = k.focus.isEmpty() ? before : f.fields().widget(k.focus);
         EXPECT_EQ(QApplication::focusWidget() == expected ||
                       (expected && expected->isAncestorOf(QApplication::focusWidget())),
@@ -269,8 +269,8 @@ TEST_F(EditorTest, InsertWritesTheFormAsShown) {
 
     ASSERT_TRUE(f.save());
     EXPECT_EQ(lastMessage(), QStringLiteral("数据保存成功！"));
-    EXPECT_EQ(app::Messages::shown().last().title, QStringLiteral("操作提示"));
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Warning);
+    EXPECT_EQ(widgets::Messages::shown().last().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Warning);
     EXPECT_EQ(saved.count(), 1);
     EXPECT_EQ(f.editingCode(), kCode);
 
@@ -330,14 +330,14 @@ TEST_F(EditorTest, UpdateAsksFirstAndKeepsNoSubsidy) {
     t.checkBox(QStringLiteral("bzzj_gj"))->setChecked(true);
     const QString question = QStringLiteral("此企业已存在,是否覆盖原数据？");
 
-    app::Messages::setNextAnswers({false});
+    widgets::Messages::setNextAnswers({false});
     EXPECT_FALSE(f.save());
     EXPECT_EQ(lastMessage(), question);
     EXPECT_EQ(stored().text(QStringLiteral("qymc")), QStringLiteral("旧名称"));
 
-    app::Messages::setNextAnswers({true});
+    widgets::Messages::setNextAnswers({true});
     ASSERT_TRUE(f.save());
-    EXPECT_EQ(app::Messages::shown().at(app::Messages::shown().size() - 2).text, question);
+    EXPECT_EQ(widgets::Messages::shown().at(widgets::Messages::shown().size() - 2).text, question);
     const db::Row r = stored();
     EXPECT_EQ(r.text(QStringLiteral("qymc")), QStringLiteral("新名称"));
     EXPECT_EQ(r.integer(QStringLiteral("bzzj_gj")), 1);
@@ -396,10 +396,10 @@ TEST_F(EditorTest, CodeFieldTakesLettersAndDigitsOnly) {
 TEST_F(EditorTest, StorageAreasNeedAnEnterpriseFirst) {
     TQIYEEditForm f;
     f.action(QStringLiteral("库区维护"))->trigger();
-    ASSERT_EQ(app::Messages::shown().size(), 1);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(lastMessage(), QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
-    EXPECT_EQ(app::Messages::shown().last().title, QStringLiteral("操作提示"));
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Critical);
+    EXPECT_EQ(widgets::Messages::shown().last().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Critical);
 }
 
 TEST_F(EditorTest, IndicatorRefreshRereadsTheTotals) {
@@ -464,7 +464,7 @@ TEST_F(EditorTest, TwoEditorsKeepTheirOwnRecordAndTotals) {
     EXPECT_EQ(b.indicators().text(QStringLiteral("cfzcr")), QStringLiteral("200"));
 
     // Saving one writes that one only.
-    app::Messages::setNextAnswers({true});
+    widgets::Messages::setNextAnswers({true});
     b.fields().setText(QStringLiteral("qymc"), QStringLiteral("乙企业改名"));
     ASSERT_TRUE(b.save());
     EXPECT_EQ(stored(kCode).text(QStringLiteral("qymc")), QStringLiteral("甲企业"));

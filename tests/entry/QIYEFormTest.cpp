@@ -204,7 +204,7 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     ASSERT_TRUE(f.editor());
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qymc")), QStringLiteral("企业3"));
     f.editor()->close();
-    app::Messages::setNextAnswers({false});
+    widgets::Messages::setNextAnswers({false});
     list->setCurrentCell(1, 0);
     f.action(QStringLiteral("删除"))->trigger();
     EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("编号为：100000002！")));
@@ -214,14 +214,14 @@ TEST_F(QueryTest, EmptyListRefusesChangeAndDelete) {
     TQIYEForm f;
     EXPECT_EQ(f.selectedCode(), QString());
     f.action(QStringLiteral("修改"))->trigger();
-    ASSERT_EQ(app::Messages::shown().size(), 1);
-    EXPECT_EQ(app::Messages::shown().last().text, QStringLiteral("请选择需要修改的数据！"));
-    EXPECT_EQ(app::Messages::shown().last().title, QStringLiteral("操作提示"));
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Critical);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown().last().text, QStringLiteral("请选择需要修改的数据！"));
+    EXPECT_EQ(widgets::Messages::shown().last().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Critical);
     EXPECT_FALSE(f.editor());
     f.action(QStringLiteral("删除"))->trigger();
-    EXPECT_EQ(app::Messages::shown().last().text, QStringLiteral("请选择要删除的记录！"));
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Warning);
+    EXPECT_EQ(widgets::Messages::shown().last().text, QStringLiteral("请选择要删除的记录！"));
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Warning);
 }
 
 TEST_F(QueryTest, DeleteAsksTwiceAndTakesEverythingBelow) {
@@ -234,18 +234,18 @@ TEST_F(QueryTest, DeleteAsksTwiceAndTakesEverythingBelow) {
     const QString second =
         QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：AAAAAAAAA！");
     for (const QList<bool>& answers : {QList<bool>{false}, QList<bool>{true, false}}) {
-        app::Messages::clearShown();
-        app::Messages::setNextAnswers(answers);
+        widgets::Messages::clearShown();
+        widgets::Messages::setNextAnswers(answers);
         f.action(QStringLiteral("删除"))->trigger();
-        EXPECT_EQ(app::Messages::shown().size(), answers.size());
-        EXPECT_EQ(app::Messages::shown().first().text, first);
-        EXPECT_EQ(app::Messages::shown().first().title, QStringLiteral("操作提示"));
+        EXPECT_EQ(widgets::Messages::shown().size(), answers.size());
+        EXPECT_EQ(widgets::Messages::shown().first().text, first);
+        EXPECT_EQ(widgets::Messages::shown().first().title, QStringLiteral("操作提示"));
         EXPECT_EQ(familyRows(QStringLiteral("AAAAAAAAA")), 7);
         EXPECT_TRUE(photosExist(gone));
     }
-    EXPECT_EQ(app::Messages::shown().last().text, second);
+    EXPECT_EQ(widgets::Messages::shown().last().text, second);
 
-    app::Messages::setNextAnswers({true, true});
+    widgets::Messages::setNextAnswers({true, true});
     f.action(QStringLiteral("删除"))->trigger();
     EXPECT_EQ(familyRows(QStringLiteral("AAAAAAAAA")), 0);
     for (QString p : gone)
@@ -262,9 +262,9 @@ TEST_F(QueryTest, FailedDeleteLeavesEverythingInPlace) {
     // must not leave the enterprise half deleted.
     c.exec(QStringLiteral("CREATE TRIGGER keep_huowei BEFORE DELETE ON tz_huowei BEGIN SELECT RAISE(ABORT, '货位被锁定'); END"));
     TQIYEForm f;
-    app::Messages::setNextAnswers({true, true});
+    widgets::Messages::setNextAnswers({true, true});
     f.action(QStringLiteral("删除"))->trigger();
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Critical);
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Critical);
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("货位被锁定")));
     EXPECT_EQ(familyRows(QStringLiteral("AAAAAAAAA")), 7);
     EXPECT_TRUE(photosExist(photos));

@@ -11,7 +11,7 @@
 #include "entry/QIYEFrm.h"
 #include "entry/SearchCatalog.h"
 #include "entry/SearchFrm.h"
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/Workbook.h"
 #include "tests/entry/EntryFixture.h"
 
 using namespace entrytest;
@@ -121,8 +121,8 @@ TEST_F(SearchTest, BuildingAConditionWalksTheThreeStates) {
 
     button(f, "AddButton")->click();
     EXPECT_EQ(lastMessage(), QStringLiteral("请选择指标项！"));
-    EXPECT_EQ(app::Messages::shown().last().title, QStringLiteral("提示消息"));
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Information);
+    EXPECT_EQ(widgets::Messages::shown().last().title, QStringLiteral("提示消息"));
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Information);
 
     pick(f, QStringLiteral("仓房总仓容"));
     value(f)->setText(QStringLiteral("  "));
@@ -238,7 +238,7 @@ TEST_F(SearchTest, ConditionOnAColumnTheTableLacksIsRefused) {
     entry::SearchCondition forged;
     forged.addText(QStringLiteral("qymc) OR (1"), QStringLiteral("x"));
     query.applyCondition(forged);
-    EXPECT_EQ(app::Messages::shown().last().icon, app::Messages::Icon::Critical);
+    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Critical);
     EXPECT_EQ(query.list()->rowCount(), 1);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "survey/Tables.h"
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;

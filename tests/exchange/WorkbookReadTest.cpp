@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;

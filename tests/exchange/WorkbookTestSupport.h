@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "exchange/xlsx/Packager.h"
+#include "xlsx/Packager.h"
 #include "support/TestHome.h"
 
 // Readable failure messages for texts.

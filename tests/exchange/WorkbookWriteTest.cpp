@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include "exchange/xlsx/BookModel.h"
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/BookModel.h"
+#include "xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 #include "fields/NewDES.h"
-#include "support/TestHome.h"
 
 namespace {
 
@@ -87,21 +86,12 @@ TEST(NewDES, DecryptLeavesNonHexTextAlone) {
     EXPECT_EQ(decrypt(encrypt(withZero, key), key), QByteArray("ab"));
 }
 
-TEST(NewDES, ColumnKeysComeFromTheSettings) {
-    using fields::NewDES::Column;
-    {
-        testsupport::TestHome home;
-        EXPECT_EQ(fields::NewDES::columnKey(Column::Cfjd), QByteArray("MQTZ"));
-        EXPECT_EQ(fields::NewDES::columnKey(Column::Cfwd), QByteArray("MQTX"));
-        EXPECT_EQ(fields::NewDES::columnKey(Column::Ygjd), QByteArray("RVKP"));
-        EXPECT_EQ(fields::NewDES::columnKey(Column::Ygwd), QByteArray("RVKB"));
-        const QString stored = fields::NewDES::encryptColumn(Column::Cfjd, QStringLiteral("116.397128"));
-        EXPECT_EQ(stored, QString::fromLatin1(encrypt("116.397128", "MQTZ")));
-        EXPECT_EQ(fields::NewDES::decryptColumn(Column::Cfjd, stored), QStringLiteral("116.397128"));
-    }
-    testsupport::TestHome home(QStringLiteral("[cipher]\ncfjd=OTHER\n"));
-    EXPECT_EQ(fields::NewDES::columnKey(Column::Cfjd), QByteArray("OTHER"));
-    EXPECT_EQ(fields::NewDES::columnKey(Column::Ygwd), QByteArray("RVKB"));
+// The stored columns are read back with the key they were written with.
+TEST(NewDES, ColumnTextsRoundTripWithTheirKey) {
+    const QString stored = fields::NewDES::encryptColumn("MQTZ", QStringLiteral("116.397128"));
+    EXPECT_EQ(stored, QString::fromLatin1(encrypt("116.397128", "MQTZ")));
+    EXPECT_EQ(fields::NewDES::decryptColumn("MQTZ", stored), QStringLiteral("116.397128"));
+    EXPECT_NE(fields::NewDES::decryptColumn("MQTX", stored), QStringLiteral("116.397128"));
 }
 
 }  // namespace

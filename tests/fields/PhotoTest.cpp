@@ -8,10 +8,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "app/Dialogs.h"
-#include "app/Messages.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "fields/Photo.h"
+#include "settings/Glob.h"
+#include "widgets/PhotoPicker.h"
 #include "PhotoFixtures.h"
 #include "support/TestHome.h"
 
@@ -62,11 +64,11 @@ protected:
 TEST_F(Photo, ExifPositionInBothModes) {
     for (const bool intel : {true, false}) {
         const QString path = photo(QStringLiteral("gps.jpg"), exifFirst(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, intel)));
-        const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals);
+        const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals, QString());
         EXPECT_EQ(four.source, PhotoLocation::Source::Exif);
         EXPECT_EQ(four.latitude, QStringLiteral("39.9056"));
         EXPECT_EQ(four.longitude, QStringLiteral("116.3972"));
-        const PhotoLocation six = fields::readLocation(path, CoordinateMode::SixDecimals);
+        const PhotoLocation six = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
         EXPECT_EQ(six.latitude, QStringLiteral("39.905556"));
         EXPECT_EQ(six.longitude, QStringLiteral("116.397206"));
     }
@@ -76,13 +78,13 @@ TEST_F(Photo, LatitudeWithoutLongitudeChangesNothing) {
     // The tool would know a position, but a readable EXIF block is the answer.
     fields::Exiv2::setProgram(standInTool(dir_, kToolOutput));
     const QString path = photo(QStringLiteral("lat.jpg"), exifFirst(jpeg(32, 32), gpsApp1(kLatitude, {})));
-    const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals);
+    const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
     EXPECT_EQ(location.source, PhotoLocation::Source::None);
     EXPECT_FALSE(location.latitude);
     EXPECT_FALSE(location.longitude);
     QLineEdit lat(QStringLiteral("keep1"));
     QLineEdit lon(QStringLiteral("keep2"));
-    location.applyTo(&lat, &lon);
+    widgets::applyLocation(location, &lat, &lon);
     EXPECT_EQ(lat.text(), QStringLiteral("keep1"));
     EXPECT_EQ(lon.text(), QStringLiteral("keep2"));
 }
@@ -113,10 +115,10 @@ TEST_F(Photo, RangesExcludeTheirBounds) {
     // The bound reached through a photo's rationals.
     const QString path = photo(QStringLiteral("edge.jpg"),
                                exifFirst(jpeg(32, 32), gpsApp1({{5355, 100}, {0, 1}, {0, 1}}, {{7355, 100}, {0, 1}, {0, 1}})));
-    const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals);
+    const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals, QString());
     EXPECT_EQ(four.latitude, QString());
     EXPECT_EQ(four.longitude, QString());
-    const PhotoLocation six = fields::readLocation(path, CoordinateMode::SixDecimals);
+    const PhotoLocation six = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
     EXPECT_EQ(six.latitude, QStringLiteral("40.000001"));
     EXPECT_EQ(six.longitude, QStringLiteral("110.000001"));
 }
@@ -137,13 +139,13 @@ TEST_F(Photo, SecondSourceWhenExifCannotBeRead) {
     const QString path = photo(QStringLiteral("jfif first.jpg"), jfifFirst);
 
     // No tool: no position and no error.
-    PhotoLocation none = fields::readLocation(path, CoordinateMode::SixDecimals);
+    PhotoLocation none = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
     EXPECT_EQ(none.source, PhotoLocation::Source::None);
     EXPECT_FALSE(none.latitude);
 
     // A stand-in: started directly with the argument list, output parsed.
     fields::Exiv2::setProgram(standInTool(dir_, kToolOutput));
-    const PhotoLocation tool = fields::readLocation(path, CoordinateMode::FourDecimals);
+    const PhotoLocation tool = fields::readLocation(path, CoordinateMode::FourDecimals, QString());
     EXPECT_EQ(tool.source, PhotoLocation::Source::Tool);
     EXPECT_EQ(tool.latitude, QStringLiteral("30.5000"));
     EXPECT_EQ(tool.longitude, QStringLiteral("120.2600"));
@@ -177,7 +179,7 @@ TEST_F(Photo, SecondSourceOutputsThatGiveLittleOrNothing) {
     fields::Exiv2::setTimeoutMs(300);
     for (const auto& c : cases) {
         fields::Exiv2::setProgram(standInTool(dir_, c.output, c.extra));
-        const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals);
+        const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
         EXPECT_EQ(location.latitude, c.latitude) << c.name;
         EXPECT_EQ(location.longitude, c.longitude) << c.name;
     }
@@ -185,10 +187,10 @@ TEST_F(Photo, SecondSourceOutputsThatGiveLittleOrNothing) {
 
 TEST_F(Photo, RealExiv2ReadsAJfifFirstPhoto) {
     fields::Exiv2::setProgram(QString());
-    if (fields::Exiv2::program().isEmpty())
+    if (fields::Exiv2::program(QString()).isEmpty())
         GTEST_SKIP() << "exiv2 is not installed";
     const QString path = photo(QStringLiteral("-jfif.jpg"), exifAfterJfif(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, false)));
-    const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals);
+    const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
     EXPECT_EQ(location.source, PhotoLocation::Source::Tool);
     EXPECT_EQ(location.latitude, QStringLiteral("39.905556"));
     EXPECT_EQ(location.longitude, QStringLiteral("116.397206"));
@@ -242,11 +244,11 @@ TEST_F(Photo, ChooseChecksTheFileAndReadsThePosition) {
     const QString over = photo(QStringLiteral("over.jpg"), QByteArray(5 * 1024 * 1024 + 1, 'x'));
     fields::PhotoSelection entrance(fields::kEntranceSlot);
 
-    app::Dialogs::setNextFileNames({QString()});  // cancelled
-    EXPECT_FALSE(entrance.choose(nullptr).accepted);
+    widgets::Dialogs::setNextFileNames({QString()});  // cancelled
+    EXPECT_FALSE(widgets::choosePhoto(nullptr, entrance).accepted);
 
-    app::Dialogs::setNextFileNames({good});
-    const auto choice = entrance.choose(nullptr);
+    widgets::Dialogs::setNextFileNames({good});
+    const auto choice = widgets::choosePhoto(nullptr, entrance);
     EXPECT_TRUE(choice.accepted);
     EXPECT_EQ(choice.fileName, QStringLiteral("good.jpg"));
     EXPECT_EQ(choice.location.latitude, QStringLiteral("39.9056"));
@@ -254,24 +256,24 @@ TEST_F(Photo, ChooseChecksTheFileAndReadsThePosition) {
     EXPECT_EQ(entrance.sourcePath(), good);
 
     // A refused file keeps the accepted one.
-    app::Dialogs::setNextFileNames({over, dir_.filePath(QStringLiteral("gone.jpg"))});
-    EXPECT_FALSE(entrance.choose(nullptr).accepted);
-    EXPECT_FALSE(entrance.choose(nullptr).accepted);
+    widgets::Dialogs::setNextFileNames({over, dir_.filePath(QStringLiteral("gone.jpg"))});
+    EXPECT_FALSE(widgets::choosePhoto(nullptr, entrance).accepted);
+    EXPECT_FALSE(widgets::choosePhoto(nullptr, entrance).accepted);
     EXPECT_EQ(entrance.sourcePath(), good);
-    ASSERT_EQ(app::Messages::shown().size(), 2);
-    EXPECT_EQ(app::Messages::shown()[0].title, QStringLiteral("操作提示"));
-    EXPECT_EQ(app::Messages::shown()[0].text, QStringLiteral("您选择的文件请不要超过5M!"));
-    EXPECT_EQ(app::Messages::shown()[0].icon, app::Messages::Icon::Warning);
-    EXPECT_EQ(app::Messages::shown()[1].text, QStringLiteral("您选择的文件为空或者已经损坏！"));
+    ASSERT_EQ(widgets::Messages::shown().size(), 2);
+    EXPECT_EQ(widgets::Messages::shown()[0].title, QStringLiteral("操作提示"));
+    EXPECT_EQ(widgets::Messages::shown()[0].text, QStringLiteral("您选择的文件请不要超过5M!"));
+    EXPECT_EQ(widgets::Messages::shown()[0].icon, widgets::Messages::Icon::Warning);
+    EXPECT_EQ(widgets::Messages::shown()[1].text, QStringLiteral("您选择的文件为空或者已经损坏！"));
 
     // The plan sketch reads no position.
     fields::PhotoSelection sketch(fields::kPlanSketchSlot);
-    app::Dialogs::setNextFileNames({good});
-    EXPECT_EQ(sketch.choose(nullptr).location.source, PhotoLocation::Source::None);
+    widgets::Dialogs::setNextFileNames({good});
+    EXPECT_EQ(widgets::choosePhoto(nullptr, sketch).location.source, PhotoLocation::Source::None);
 
-    EXPECT_TRUE(entrance.view());
-    EXPECT_EQ(app::Dialogs::openedWithDesktop(), QStringList{good});
-    EXPECT_FALSE(fields::PhotoSelection(fields::kTankSlot).view());
+    EXPECT_TRUE(widgets::viewPhoto(entrance));
+    EXPECT_EQ(widgets::Dialogs::openedWithDesktop(), QStringList{good});
+    EXPECT_FALSE(widgets::viewPhoto(fields::PhotoSelection(fields::kTankSlot)));
 }
 
 TEST_F(Photo, StoreWritesUnderTheCountyFolder) {
@@ -285,17 +287,17 @@ TEST_F(Photo, StoreWritesUnderTheCountyFolder) {
     fields::PhotoSelection sketch(fields::kPlanSketchSlot);
     fields::PhotoSelection entrance(fields::kEntranceSlot);
     fields::PhotoSelection unchanged(fields::kPlanSketchSlot);
-    unchanged.load(QStringLiteral("upload\\images\\x\\y\\z\\old_p.jpg"));
-    app::Dialogs::setNextFileNames({sketchFile, entranceFile});
-    sketch.choose(nullptr);
-    entrance.choose(nullptr);
+    unchanged.load(QStringLiteral("upload\\images\\x\\y\\z\\old_p.jpg"), settings::glob().programFolder);
+    widgets::Dialogs::setNextFileNames({sketchFile, entranceFile});
+    widgets::choosePhoto(nullptr, sketch);
+    widgets::choosePhoto(nullptr, entrance);
     // An old file of the same name is replaced.
     const QString sketchTarget = home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/110101_123456789_001_p.jpg"));
     QDir().mkpath(QFileInfo(sketchTarget).path());
     writeFile(sketchTarget, "old");
 
     const fields::PhotoOwner owner{QStringLiteral("110101"), QStringLiteral("123456789"), QStringLiteral("001"), {}};
-    fields::storePhotos(db, owner, {&sketch, &entrance, &unchanged});
+    fields::storePhotos(db, owner, {&sketch, &entrance, &unchanged}, widgets::photoSettings());
     EXPECT_EQ(sketch.storedPath(), folder + QStringLiteral("110101_123456789_001_p.jpg"));
     EXPECT_EQ(entrance.storedPath(), folder + QStringLiteral("110101_123456789_001_n.jpg"));
     EXPECT_EQ(unchanged.storedPath(), QStringLiteral("upload\\images\\x\\y\\z\\old_p.jpg"));
@@ -305,11 +307,11 @@ TEST_F(Photo, StoreWritesUnderTheCountyFolder) {
     QFile original(sketchFile);
     original.open(QIODevice::ReadOnly);
     EXPECT_EQ(copied.readAll(), original.readAll());
-    EXPECT_EQ(QImageReader(fields::storedPhotoFile(entrance.storedPath())).size(), QSize(1024, 768));
+    EXPECT_EQ(QImageReader(fields::storedPhotoFile(settings::glob().programFolder, entrance.storedPath())).size(), QSize(1024, 768));
 
     // Loading the record points the source at the stored file.
     fields::PhotoSelection loaded(fields::kEntranceSlot);
-    loaded.load(entrance.storedPath());
+    loaded.load(entrance.storedPath(), settings::glob().programFolder);
     EXPECT_EQ(loaded.sourcePath(), home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/110101_123456789_001_n.jpg")));
     EXPECT_FALSE(loaded.isNew());
 }
@@ -325,22 +327,22 @@ TEST_F(Photo, StoreNamesWarehouseAndTankPhotosAndRefusesBadOnes) {
 
     const QString file = photo(QStringLiteral("tank.jpg"), jpeg(100, 80));
     fields::PhotoSelection tank(fields::kTankSlot);
-    app::Dialogs::setNextFileNames({file, file});
-    tank.choose(nullptr);
+    widgets::Dialogs::setNextFileNames({file, file});
+    widgets::choosePhoto(nullptr, tank);
     // A typed number that would leave the photo folder.
     fields::PhotoOwner escaping = warehouse;
     escaping.part = QStringLiteral("../../../x");
-    EXPECT_THROW(fields::storePhotos(db, escaping, {&tank}), fields::PhotoError);
+    EXPECT_THROW(fields::storePhotos(db, escaping, {&tank}, widgets::photoSettings()), fields::PhotoError);
     // A region without a county row.
     fields::PhotoOwner nowhere = warehouse;
     nowhere.regionCode = QStringLiteral("999999");
-    EXPECT_THROW(fields::storePhotos(db, nowhere, {&tank}), fields::PhotoError);
+    EXPECT_THROW(fields::storePhotos(db, nowhere, {&tank}, widgets::photoSettings()), fields::PhotoError);
     EXPECT_TRUE(tank.isNew());
     EXPECT_TRUE(tank.storedPath().isEmpty());
     QDirIterator written(home.path(), {QStringLiteral("*_y.jpg")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(written.hasNext());
-    fields::storePhotos(db, warehouse, {&tank});
-    EXPECT_TRUE(QFile::exists(fields::storedPhotoFile(tank.storedPath())));
+    fields::storePhotos(db, warehouse, {&tank}, widgets::photoSettings());
+    EXPECT_TRUE(QFile::exists(fields::storedPhotoFile(settings::glob().programFolder, tank.storedPath())));
 }
 
 }  // namespace
@@ -351,11 +353,11 @@ namespace {
 // folder name a file.
 TEST(StoredPhotoFile, OnlyPathsBelowThePhotoFolder) {
     testsupport::TestHome home;
-    EXPECT_EQ(fields::storedPhotoFile(QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\a_n.jpg")),
+    EXPECT_EQ(fields::storedPhotoFile(settings::glob().programFolder, QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\a_n.jpg")),
               home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/a_n.jpg")));
     for (const char* bad : {"upload\\images\\..\\..\\ccdata.db", "..\\ccdata.db", "/etc/passwd", "ccdata.db",
                             "upload/images/x/../../../conf.ini", ""})
-        EXPECT_EQ(fields::storedPhotoFile(QString::fromUtf8(bad)), QString()) << bad;
+        EXPECT_EQ(fields::storedPhotoFile(settings::glob().programFolder, QString::fromUtf8(bad)), QString()) << bad;
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include "app/Dialogs.h"
-#include "app/Glob.h"
-#include "app/Messages.h"
+#include "widgets/Dialogs.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 #include "db/Connection.h"
 
 namespace testsupport {
@@ -39,9 +39,9 @@ TestHome::TestHome(const QString& extraIni) {
 
 TestHome::~TestHome() {
     db::Registry::closeAll();
-    app::Messages::clearShown();
-    app::Dialogs::clearRecorded();
-    app::glob() = app::Session();
+    widgets::Messages::clearShown();
+    widgets::Dialogs::clearRecorded();
+    settings::glob() = settings::Session();
 }
 
 QString TestHome::path() const { return dir_.path() + QLatin1Char('/'); }
@@ -55,8 +55,8 @@ void TestHome::reconfigure(const QString& extraIni) {
     ini.write(extraIni.toUtf8() + QByteArray("\n") + QByteArray(kZeroWaits));
     ini.close();
     db::Registry::closeAll();
-    app::glob() = app::Session();
-    app::startSession(path());
+    settings::glob() = settings::Session();
+    settings::startSession(path());
 }
 
 QString outputFolder(const QString& sub) {

@@ -2,14 +2,14 @@
 
 #include <QApplication>
 
-#include "app/Dialogs.h"
-#include "app/Messages.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    app::Messages::setTestMode(true);
-    app::Dialogs::setTestMode(true);
+    widgets::Messages::setTestMode(true);
+    widgets::Dialogs::setTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

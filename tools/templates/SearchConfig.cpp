@@ -3,7 +3,7 @@
 // they compare as numbers come from the survey description.
 #include <QStringList>
 
-#include "exchange/xlsx/Workbook.h"
+#include "xlsx/Workbook.h"
 #include "survey/Tables.h"
 #include "tools/templates/Templates.h"
 

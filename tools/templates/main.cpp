@@ -2,7 +2,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "exchange/xlsx/Error.h"
+#include "xlsx/Error.h"
 #include "tools/templates/Templates.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,46 @@
+#pragma once
+// Process-wide session values. Each value has one writer (named beside it);
+// everyone else only reads.
+#include <QString>
+
+#include "settings/Config.h"
+
+namespace settings {
+
+struct Session {
+    // Written at start-up (main) before any window exists.
+    QString programFolder;   // absolute, with a trailing '/'
+    Config config;           // conf.ini as read at start
+
+    // Written by the login window and the summary-level window.
+    QString summaryLevel;        // userinfo.hzjb
+    QString summaryRegionCode;   // userinfo.hzxzqh
+    QString summaryProvince;     // userinfo.sheng
+    QString summaryCity;         // userinfo.shi
+    QString summaryCounty;       // userinfo.xian
+    QString summaryUnitLabel;    // "汇总单位：..." shown on summary reports
+
+    // Written by the summary-table menu items of the main window.
+    QString reportTitle;
+
+    // Paths derived from the program folder.
+    QString databasePath() const { return programFolder + QStringLiteral("ccdata.db"); }
+    QString backupCopyPath() const { return programFolder + QStringLiteral("ccdata.db.bk"); }
+    QString blankDatabasePath() const { return programFolder + QStringLiteral("doc/ccdata_blank.db"); }
+    QString iniPath() const { return programFolder + QStringLiteral("conf.ini"); }
+    QString imagesFolder() const { return programFolder + QStringLiteral("upload/images/"); }
+    QString templateFolder() const { return programFolder + QStringLiteral("template/"); }
+    QString tempFolder() const { return programFolder + QStringLiteral("temp/"); }
+    QString docFolder() const { return programFolder + QStringLiteral("doc/"); }
+};
+
+// The one session of this process.
+Session& glob();
+
+// Sets the program folder, reads conf.ini from it (problems go to
+// `problems`), and hands the database settings to the connection registry.
+// A missing ccdata.db is copied from doc/ccdata_blank.db and a missing photo
+// folder is created.
+void startSession(const QString& programFolder, QStringList* problems = nullptr);
+
+}  // namespace settings

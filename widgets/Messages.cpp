@@ -1,0 +1,73 @@
+#include "widgets/Messages.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace widgets::Messages {
+
+namespace {
+
+bool gTestMode = false;
+QList<bool> gAnswers;
+QList<Shown> gShown;
+
+QMessageBox::Icon boxIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void show(QWidget* parent, const QString& title, const QString& text, Icon icon) {
+    gShown.append({title, text, icon});
+    if (gTestMode)
+        return;
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+bool ask(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButton yes,
+         QMessageBox::StandardButton no, const QString& yesText, const QString& noText) {
+    gShown.append({title, text, Icon::Question});
+    if (gTestMode)
+        return gAnswers.isEmpty() ? false : gAnswers.takeFirst();
+    QMessageBox box(QMessageBox::Question, title, text, yes | no, parent);
+    box.button(yes)->setText(yesText);
+    box.button(no)->setText(noText);
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
+}
+
+}  // namespace
+
+void information(QWidget* parent, const QString& title, const QString& text) {
+    show(parent, title, text, Icon::Information);
+}
+void warning(QWidget* parent, const QString& title, const QString& text) { show(parent, title, text, Icon::Warning); }
+void critical(QWidget* parent, const QString& title, const QString& text) {
+    show(parent, title, text, Icon::Critical);
+}
+
+bool question(QWidget* parent, const QString& title, const QString& text) {
+    return ask(parent, title, text, QMessageBox::Ok, QMessageBox::Cancel, QStringLiteral("确定"),
+               QStringLiteral("取消"));
+}
+
+bool yesNo(QWidget* parent, const QString& title, const QString& text) {
+    return ask(parent, title, text, QMessageBox::Yes, QMessageBox::No, QStringLiteral("是"), QStringLiteral("否"));
+}
+
+void setTestMode(bool on) { gTestMode = on; }
+bool testMode() { return gTestMode; }
+void setNextAnswers(const QList<bool>& answers) { gAnswers = answers; }
+const QList<Shown>& shown() { return gShown; }
+void clearShown() {
+    gShown.clear();
+    gAnswers.clear();
+}
+
+}  // namespace widgets::Messages

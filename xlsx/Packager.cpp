@@ -1,0 +1,152 @@
+#include "xlsx/Packager.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+#include "xlsx/Error.h"
+
+namespace xlsx {
+
+namespace {
+
+QByteArray fileStart(const QString& path, int n) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.read(n);
+}
+
+QString zipMessage(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+}  // namespace
+
+bool looksLikeZip(const QString& path) { return fileStart(path, 4) == QByteArray("PK\x03\x04", 4); }
+
+bool looksLikeCompoundFile(const QString& path) {
+    return fileStart(path, 8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
+bool isSafePartName(const std::string& name) {
+    if (name.empty() || name.size() > 1024 || name.front() == '/') return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        const std::string segment = name.substr(start, slash - start);
+        if (segment == ".." || segment == ".") return false;
+        if (segment.find(':') != std::string::npos) return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> readPackage(const QString& path, const PackageLimits& limits) {
+    const QString shown = QFileInfo(path).fileName();
+    int errorCode = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        const QString m = zipMessage(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("“%1” is not a readable workbook (%2)").arg(shown, m));
+    }
+    struct Closer {
+        zip_t* z;
+        ~Closer() { zip_discard(z); }
+    } closer{za};
+
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    if (count > limits.maxMembers)
+        throw Error(QStringLiteral("“%1” has too many members to be a workbook").arg(shown));
+    std::map<std::string, std::string> parts;
+    size_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0)
+            throw Error(QStringLiteral("“%1”: %2").arg(shown, zipMessage(zip_get_error(za))));
+        const std::string name = st.name ? st.name : "";
+        if (!name.empty() && name.back() == '/')
+            continue;  // folder entry
+        if (!isSafePartName(name))
+            throw Error(QStringLiteral("“%1” contains a member with an unsafe name: %2")
+                            .arg(shown, QString::fromUtf8(name.c_str())));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            throw Error(QStringLiteral("“%1” is encrypted").arg(shown));
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > limits.maxMemberSize ||
+            total + st.size > limits.maxTotalSize)
+            throw Error(QStringLiteral("“%1”: member %2 is too large to be read")
+                            .arg(shown, QString::fromUtf8(name.c_str())));
+        total += st.size;
+        zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!zf)
+            throw Error(QStringLiteral("“%1”: %2").arg(shown, zipMessage(zip_get_error(za))));
+        std::string data;
+        data.resize(size_t(st.size));
+        zip_int64_t got = 0;
+        while (got < zip_int64_t(st.size)) {
+            const zip_int64_t n = zip_fread(zf, data.data() + got, st.size - zip_uint64_t(got));
+            if (n <= 0) break;
+            got += n;
+        }
+        const bool ok = got == zip_int64_t(st.size);
+        QString m = ok ? QString() : zipMessage(zip_file_get_error(zf));
+        zip_fclose(zf);
+        if (!ok)
+            throw Error(QStringLiteral("“%1”: member %2 cannot be read (%3)")
+                            .arg(shown, QString::fromUtf8(name.c_str()), m));
+        if (!parts.emplace(name, std::move(data)).second)
+            throw Error(QStringLiteral("“%1” holds member %2 twice").arg(shown, QString::fromUtf8(name.c_str())));
+    }
+    return parts;
+}
+
+void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
+    const QString shown = QFileInfo(path).fileName();
+    // Written beside the target first, so a failure leaves the old file whole.
+    const QString temp = path + QStringLiteral(".saving");
+    QFile::remove(temp);
+    int errorCode = 0;
+    zip_t* za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+    if (!za) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, errorCode);
+        const QString m = zipMessage(&error);
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("“%1” cannot be written (%2)").arg(shown, m));
+    }
+    auto failWith = [&](const QString& m) {
+        zip_discard(za);
+        QFile::remove(temp);
+        throw Error(QStringLiteral("“%1” cannot be written (%2)").arg(shown, m));
+    };
+    for (const PackagePart& part : parts) {
+        zip_source_t* src = zip_source_buffer(za, part.data->data(), part.data->size(), 0);
+        if (!src) failWith(zipMessage(zip_get_error(za)));
+        const zip_int64_t idx = zip_file_add(za, part.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (idx < 0) {
+            zip_source_free(src);
+            failWith(zipMessage(zip_get_error(za)));
+        }
+        // Pictures are compressed already.
+        const bool stored = part.name.ends_with(".png") || part.name.ends_with(".jpeg") ||
+                            part.name.ends_with(".jpg");
+        // Level 6, zlib's default: libzip would otherwise take 9, twice the time for a few percent.
+        zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 6);
+        zip_file_set_mtime(za, zip_uint64_t(idx), time(nullptr), 0);
+    }
+    if (zip_close(za) != 0) failWith(zipMessage(zip_get_error(za)));
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temp);
+        throw Error(QStringLiteral("“%1” cannot be replaced").arg(shown));
+    }
+}
+
+}  // namespace xlsx

@@ -1,0 +1,559 @@
+// Reading and writing a worksheet part. The cell data is scanned and written
+// directly; everything else of the part (views, page set-up, print titles,
+// conditional formats, extensions) stays as a DOM and is written back as read.
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <set>
+
+#include "xlsx/BookModel.h"
+#include "xlsx/Error.h"
+#include "xlsx/XmlDom.h"
+#include "xlsx/XmlScanner.h"
+
+namespace xlsx {
+
+const std::string_view kWorksheetOrder[] = {
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
+    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
+    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
+    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
+    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
+    "webPublishItems", "tableParts", "extLst"};
+const size_t kWorksheetOrderSize = std::size(kWorksheetOrder);
+
+namespace {
+
+
+
+const char* kPlaceholder = "skelvar-sheet-data";
+
+uint32_t toUInt(std::string_view s, uint32_t fallback = 0) {
+    uint32_t v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() ? v : fallback;
+}
+
+double toDouble(std::string_view s, bool* ok = nullptr) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    const bool good = r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (ok) *ok = good;
+    return good ? v : 0;
+}
+
+bool isTrue(std::string_view s) { return s == "1" || s == "true"; }
+
+// "B12" → column 2, row 12; false when not a cell reference.
+bool parseRef(std::string_view ref, uint32_t* row, uint32_t* column) {
+    size_t i = 0;
+    uint32_t c = 0;
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        c = c * 26 + uint32_t((ref[i] | 0x20) - 'a' + 1);
+        if (++i > 3) return false;
+    }
+    if (i == 0 || i == ref.size()) return false;
+    uint32_t r = 0;
+    for (size_t k = i; k < ref.size(); ++k) {
+        if (ref[k] < '0' || ref[k] > '9' || k - i > 7) return false;
+        r = r * 10 + uint32_t(ref[k] - '0');
+    }
+    if (r < 1 || r > uint32_t(kMaxRows) || c < 1 || c > uint32_t(kMaxColumns)) return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
+void appendColumnLetters(std::string& out, uint32_t column) {
+    char buf[4];
+    int n = 0;
+    while (column > 0) {
+        buf[n++] = char('A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    while (n > 0) out += buf[--n];
+}
+
+void appendNumber(std::string& out, double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendUInt(std::string& out, uint32_t v) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// ` name="value"` for a whole-number attribute.
+void appendUIntAttribute(std::string& out, const char* name, uint32_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendUInt(out, value);
+    out += '"';
+}
+
+// The si attribute of a raw <f t="shared" si="3" .../> element.
+std::string sharedIndex(const std::string& f) {
+    const size_t at = f.find(" si=\"");
+    if (at == std::string::npos) return {};
+    const size_t b = at + 5, e = f.find('"', b);
+    return e == std::string::npos ? std::string() : f.substr(b, e - b);
+}
+
+struct CellReader {
+    std::string_view xml;
+    SheetImpl& sheet;
+    const std::vector<uint32_t>& sst;
+    StringPool& pool;
+    bool sorted = true;
+
+    void parseSheetData(XmlScanner& sc);
+};
+
+void CellReader::parseSheetData(XmlScanner& sc) {
+    uint32_t nextRow = 1;
+    Row* row = nullptr;
+    uint32_t nextColumn = 1;
+    // Current cell state.
+    bool inCell = false;
+    Cell cell;
+    std::string type;
+    std::string value, inlineText;
+    bool inV = false, inIs = false, inT = false, hasValue = false;
+    int phonetic = 0;
+    size_t formulaBegin = 0;
+    bool inF = false;
+    const int sheetDataDepth = sc.depth();
+    for (;;) {
+        const XmlScanner::Event e = sc.next();
+        if (e == XmlScanner::Eof) throw Error(QStringLiteral("the sheet data ends early"));
+        if (e == XmlScanner::End && sc.depth() < sheetDataDepth) return;  // </sheetData>
+        if (e == XmlScanner::Start) {
+            const std::string_view ln = sc.localName();
+            if (ln == "row" && !inCell) {
+                uint32_t r = toUInt(sc.attribute("r"), 0);
+                if (r == 0) r = nextRow;
+                if (r > uint32_t(kMaxRows)) throw Error(QStringLiteral("a row number is out of range"));
+                if (!sheet.rows.empty() && sheet.rows.back().index >= r) sorted = false;
+                sheet.rows.emplace_back();
+                row = &sheet.rows.back();
+                row->index = r;
+                nextRow = r + 1;
+                nextColumn = 1;
+                bool found = false;
+                const std::string_view s = sc.attribute("s", &found);
+                if (found) row->style = toUInt(s);
+                row->customFormat = isTrue(sc.attribute("customFormat")) && found;
+                if (const std::string_view ht = sc.attribute("ht"); !ht.empty())
+                    row->height = float(toDouble(ht));
+                row->customHeight = isTrue(sc.attribute("customHeight"));
+                row->hidden = isTrue(sc.attribute("hidden"));
+                row->collapsed = isTrue(sc.attribute("collapsed"));
+                row->outline = uint8_t(std::min<uint32_t>(toUInt(sc.attribute("outlineLevel")), 7));
+            } else if (ln == "c" && row && !inCell) {
+                inCell = true;
+                cell = Cell();
+                uint32_t r = 0, c = 0;
+                // A reference naming another row is taken as this row's cell.
+                if (!parseRef(sc.attribute("r"), &r, &c)) c = nextColumn;
+                if (c > uint32_t(kMaxColumns)) throw Error(QStringLiteral("a column number is out of range"));
+                cell.column = c;
+                nextColumn = c + 1;
+                cell.style = toUInt(sc.attribute("s"));
+                type = sc.attribute("t");
+                value.clear();
+                inlineText.clear();
+                hasValue = false;
+            } else if (inCell && ln == "v") {
+                inV = true;
+                hasValue = true;
+            } else if (inCell && ln == "f") {
+                inF = true;
+                formulaBegin = sc.tagBegin();
+            } else if (inCell && ln == "is") {
+                inIs = true;
+                hasValue = true;
+            } else if (inIs && ln == "rPh") {
+                ++phonetic;
+            } else if (inIs && ln == "t" && phonetic == 0) {
+                inT = true;
+            }
+        } else if (e == XmlScanner::End) {
+            const std::string_view ln = sc.localName();
+            if (ln == "v") inV = false;
+            else if (ln == "t") inT = false;
+            else if (ln == "rPh") --phonetic;
+            else if (ln == "is") inIs = false;
+            else if (ln == "f" && inF) {
+                inF = false;
+                sheet.formulas.emplace_back(xml.substr(formulaBegin, sc.tagEnd() - formulaBegin));
+                cell.formula = uint32_t(sheet.formulas.size());
+            } else if (ln == "c" && inCell) {
+                inCell = false;
+                if (hasValue) {
+                    if (type.empty() || type == "n") {
+                        bool ok = false;
+                        cell.v.number = toDouble(value, &ok);
+                        cell.kind = ok ? CellKind::Number : CellKind::Empty;
+                    } else if (type == "s") {
+                        const uint32_t i = toUInt(value, UINT32_MAX);
+                        if (i < sst.size()) {
+                            cell.kind = CellKind::String;
+                            cell.v.string = sst[i];
+                        }
+                    } else if (type == "str" || type == "d") {
+                        cell.kind = CellKind::String;
+                        cell.v.string = pool.intern(decodeSpreadsheetEscapes(value));
+                    } else if (type == "inlineStr") {
+                        cell.kind = CellKind::String;
+                        cell.v.string = pool.intern(decodeSpreadsheetEscapes(inlineText));
+                    } else if (type == "b") {
+                        cell.kind = CellKind::Boolean;
+                        cell.v.number = isTrue(value) ? 1 : 0;
+                    } else if (type == "e") {
+                        cell.kind = CellKind::Error;
+                        cell.v.string = pool.intern(value);
+                    }
+                }
+                if (!row->cells.empty() && row->cells.back().column >= cell.column) sorted = false;
+                row->cells.push_back(cell);
+            }
+        } else if (e == XmlScanner::Text) {
+            if (inV) {
+                if (sc.isCData()) value.append(sc.rawText());
+                else appendUnescaped(value, sc.rawText());
+            } else if (inT) {
+                if (sc.isCData()) inlineText.append(sc.rawText());
+                else appendUnescaped(inlineText, sc.rawText());
+            }
+        }
+    }
+}
+
+// Rows and cells out of order or repeated (seen in files from small tools)
+// are put in order; a later duplicate wins, as it would on screen.
+void normalise(SheetImpl& sheet) {
+    std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    std::vector<Row> merged;
+    merged.reserve(sheet.rows.size());
+    for (Row& r : sheet.rows) {
+        if (!merged.empty() && merged.back().index == r.index) {
+            Row& into = merged.back();
+            for (Cell& c : r.cells) into.cells.push_back(c);
+            if (r.hasAttributes()) {
+                std::vector<Cell> keep = std::move(into.cells);
+                into = std::move(r);
+                into.cells = std::move(keep);
+            }
+        } else {
+            merged.push_back(std::move(r));
+        }
+    }
+    for (Row& r : merged) {
+        std::stable_sort(r.cells.begin(), r.cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        std::vector<Cell> unique;
+        for (const Cell& c : r.cells) {
+            if (!unique.empty() && unique.back().column == c.column) unique.back() = c;
+            else unique.push_back(c);
+        }
+        r.cells = std::move(unique);
+    }
+    sheet.rows = std::move(merged);
+}
+
+}  // namespace
+
+std::string newWorksheetXml() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+           "<sheetFormatPr defaultRowHeight=\"13.5\"/><sheetData/>"
+           "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+           "</worksheet>";
+}
+
+void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<uint32_t>& sst) {
+    CellReader reader{xml, sheet, sst, sheet.book->strings};
+    XmlScanner sc(xml);
+    size_t dataBegin = std::string::npos, dataEnd = std::string::npos;
+    std::string dataTag;
+    for (;;) {
+        const XmlScanner::Event e = sc.next();
+        if (e == XmlScanner::Eof) break;
+        if (e == XmlScanner::Start && sc.depth() == 2 && sc.localName() == "sheetData" &&
+            dataBegin == std::string::npos) {
+            dataBegin = sc.tagBegin();
+            dataTag = std::string(sc.name());
+            reader.parseSheetData(sc);
+            dataEnd = sc.tagEnd();
+        }
+    }
+    if (!reader.sorted) normalise(sheet);
+
+    std::string rest;
+    if (dataBegin == std::string::npos) {
+        rest = xml;
+    } else {
+        rest.reserve(xml.size() - (dataEnd - dataBegin) + 64);
+        rest.append(xml, 0, dataBegin);
+        rest += "<" + dataTag + "/>";
+        rest.append(xml, dataEnd, std::string::npos);
+    }
+    dom::parse(sheet.doc, rest, sheet.part);
+    pugi::xml_node root = sheet.doc.document_element();
+    if (dom::localName(root) != "worksheet")
+        throw Error(QStringLiteral("part %1 is not a worksheet").arg(QString::fromStdString(sheet.part)));
+    dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, kWorksheetOrderSize);
+    if (pugi::xml_node d = dom::child(root, "dimension")) root.remove_child(d);
+    if (pugi::xml_node cols = dom::child(root, "cols")) {
+        for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+            if (dom::localName(c) != "col") continue;
+            ColumnSpan span;
+            span.min = std::clamp<uint32_t>(c.attribute("min").as_uint(1), 1, kMaxColumns);
+            span.max = std::clamp<uint32_t>(c.attribute("max").as_uint(span.min), span.min, kMaxColumns);
+            if (c.attribute("width")) {
+                span.hasWidth = true;
+                span.width = c.attribute("width").as_double();
+            }
+            if (c.attribute("style")) {
+                span.hasStyle = true;
+                span.style = c.attribute("style").as_uint();
+            }
+            span.customWidth = c.attribute("customWidth").as_bool();
+            span.hidden = c.attribute("hidden").as_bool();
+            span.bestFit = c.attribute("bestFit").as_bool();
+            span.collapsed = c.attribute("collapsed").as_bool();
+            span.outline = uint8_t(std::min(c.attribute("outlineLevel").as_uint(), 7u));
+            if (!sheet.columns.empty() && sheet.columns.back().max >= span.min) continue;  // overlapping: ignored
+            sheet.columns.push_back(span);
+        }
+        root.remove_child(cols);
+    }
+    if (pugi::xml_node mc = dom::child(root, "mergeCells")) {
+        for (pugi::xml_node m = mc.first_child(); m; m = m.next_sibling()) {
+            if (dom::localName(m) != "mergeCell") continue;
+            try {
+                sheet.merges.push_back(Range::parse(QString::fromUtf8(m.attribute("ref").value())));
+            } catch (const Error&) {
+                // A merge we cannot read is dropped rather than making the sheet unreadable.
+            }
+        }
+        root.remove_child(mc);
+    }
+    if (pugi::xml_node f = dom::child(root, "sheetFormatPr")) {
+        if (f.attribute("defaultRowHeight")) sheet.defaultRowHeight = f.attribute("defaultRowHeight").as_double(15);
+        if (f.attribute("defaultColWidth")) {
+            const double w = f.attribute("defaultColWidth").as_double();
+            sheet.defaultColumnPixels = std::trunc(((256 * w + std::trunc(128.0 / 7)) / 256) * 7);
+        } else if (f.attribute("baseColWidth")) {
+            const double base = f.attribute("baseColWidth").as_double(8);
+            sheet.defaultColumnPixels = std::ceil((base * 7 + 5) / 8) * 8;
+        }
+    }
+}
+
+std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, bool active) {
+    pugi::xml_node root = sheet.doc.document_element();
+    const std::string p = dom::prefixOf(root);
+    constexpr size_t orderSize = kWorksheetOrderSize;
+
+    // Only the active sheet is selected; copies would otherwise arrive grouped.
+    if (pugi::xml_node views = dom::child(root, "sheetViews"))
+        for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
+            if (dom::localName(v) != "sheetView") continue;
+            v.remove_attribute("tabSelected");
+            if (active) v.append_attribute("tabSelected") = "1";
+        }
+
+    // Extent of the data for the dimension element.
+    uint32_t minCol = 0, maxCol = 0;
+    for (const Row& r : sheet.rows)
+        if (!r.cells.empty()) {
+            minCol = minCol ? std::min(minCol, r.cells.front().column) : r.cells.front().column;
+            maxCol = std::max(maxCol, r.cells.back().column);
+        }
+    uint32_t minRow = 0, maxRow = 0;
+    for (const Row& r : sheet.rows)
+        if (!r.cells.empty()) {
+            if (!minRow) minRow = r.index;
+            maxRow = r.index;
+        }
+    std::string ref = "A1";
+    if (minRow) {
+        ref.clear();
+        appendColumnLetters(ref, minCol);
+        appendUInt(ref, minRow);
+        if (minRow != maxRow || minCol != maxCol) {
+            ref += ':';
+            appendColumnLetters(ref, maxCol);
+            appendUInt(ref, maxRow);
+        }
+    }
+    std::vector<pugi::xml_node> generated;
+    pugi::xml_node dim = dom::ensureOrderedChild(root, "dimension", kWorksheetOrder, orderSize);
+    dim.append_attribute("ref") = ref.c_str();
+    generated.push_back(dim);
+    if (!sheet.columns.empty()) {
+        pugi::xml_node cols = dom::ensureOrderedChild(root, "cols", kWorksheetOrder, orderSize);
+        generated.push_back(cols);
+        for (const ColumnSpan& s : sheet.columns) {
+            if (!s.hasWidth && !s.hasStyle && !s.hidden && !s.outline && !s.collapsed) continue;
+            pugi::xml_node c = dom::appendChild(cols, "col");
+            c.append_attribute("min") = s.min;
+            c.append_attribute("max") = s.max;
+            // Calc and Excel both want a width on every col element.
+            c.append_attribute("width") = s.hasWidth ? s.width : (sheet.defaultColumnPixels - 5) / 7 + 5.0 / 7;
+            if (s.hasStyle) c.append_attribute("style") = s.style;
+            if (s.hidden) c.append_attribute("hidden") = "1";
+            if (s.bestFit) c.append_attribute("bestFit") = "1";
+            if (s.customWidth || s.hasWidth) c.append_attribute("customWidth") = "1";
+            if (s.outline) c.append_attribute("outlineLevel") = unsigned(s.outline);
+            if (s.collapsed) c.append_attribute("collapsed") = "1";
+        }
+        if (!cols.first_child()) {
+            root.remove_child(cols);
+            generated.pop_back();
+        }
+    }
+    if (!sheet.merges.empty()) {
+        pugi::xml_node mc = dom::ensureOrderedChild(root, "mergeCells", kWorksheetOrder, orderSize);
+        mc.append_attribute("count") = unsigned(sheet.merges.size());
+        for (const Range& m : sheet.merges)
+            dom::appendChild(mc, "mergeCell").append_attribute("ref") = m.address().toUtf8().constData();
+        generated.push_back(mc);
+    }
+    pugi::xml_node data = dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, orderSize);
+    pugi::xml_node marker = data.append_child(pugi::node_comment);
+    marker.set_value(kPlaceholder);
+
+    std::string head = dom::serialize(sheet.doc);
+    data.remove_child(marker);
+    for (pugi::xml_node g : generated) root.remove_child(g);
+
+    const std::string placeholder = std::string("<!--") + kPlaceholder + "-->";
+    const size_t at = head.find(placeholder);
+    if (at == std::string::npos) throw Error(QStringLiteral("internal error writing a sheet"));
+
+    size_t cellCount = 0;
+    for (const Row& r : sheet.rows) cellCount += r.cells.size();
+    std::string out;
+    out.reserve(head.size() + cellCount * 40 + sheet.rows.size() * 24);
+    out.append(head, 0, at);
+
+    const StringPool& pool = sheet.book->strings;
+    // A shared formula whose first cell was overwritten has lost its text;
+    // the spreadsheet would call the file damaged, so such cells keep only
+    // their last value.
+    std::set<std::string> sharedMasters;
+    bool anyShared = false;
+    for (const Row& r : sheet.rows)
+        for (const Cell& c : r.cells)
+            if (c.formula) {
+                const std::string& f = sheet.formulas[c.formula - 1];
+                if (f.find("shared") == std::string::npos) continue;
+                anyShared = true;
+                if (f.find(" ref=") != std::string::npos) sharedMasters.insert(sharedIndex(f));
+            }
+    auto orphan = [&](const std::string& f) {
+        return anyShared && f.find("shared") != std::string::npos && f.find(" ref=") == std::string::npos &&
+               !sharedMasters.count(sharedIndex(f));
+    };
+    const std::string rowOpen = "<" + p + "row r=\"", rowClose = "</" + p + "row>";
+    const std::string cOpen = "<" + p + "c r=\"", cClose = "</" + p + "c>";
+    const std::string vOpen = "<" + p + "v>", vClose = "</" + p + "v>";
+    for (const Row& r : sheet.rows) {
+        if (r.cells.empty() && !r.hasAttributes()) continue;
+        out += rowOpen;
+        appendUInt(out, r.index);
+        out += '"';
+        if (r.customFormat) {
+            appendUIntAttribute(out, "s", r.style);
+            out += " customFormat=\"1\"";
+        }
+        if (r.height > 0) {
+            out += " ht=\"";
+            appendNumber(out, double(r.height));
+            out += r.customHeight ? "\" customHeight=\"1\"" : "\"";
+        }
+        if (r.hidden) out += " hidden=\"1\"";
+        if (r.outline) appendUIntAttribute(out, "outlineLevel", r.outline);
+        if (r.collapsed) out += " collapsed=\"1\"";
+        if (r.cells.empty()) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (const Cell& c : r.cells) {
+            out += cOpen;
+            appendColumnLetters(out, c.column);
+            appendUInt(out, r.index);
+            out += '"';
+            if (c.style) appendUIntAttribute(out, "s", c.style);
+            const std::string* formula = c.formula ? &sheet.formulas[c.formula - 1] : nullptr;
+            if (formula && orphan(*formula)) formula = nullptr;
+            switch (c.kind) {
+            case CellKind::Empty:
+                if (!formula) {
+                    out += "/>";
+                    continue;
+                }
+                out += '>';
+                out += *formula;
+                break;
+            case CellKind::Number:
+                out += '>';
+                if (formula) out += *formula;
+                out += vOpen;
+                appendNumber(out, c.v.number);
+                out += vClose;
+                break;
+            case CellKind::String:
+                if (formula) {
+                    out += " t=\"str\">";
+                    out += *formula;
+                    out += vOpen;
+                    appendEscapedText(out, pool.text(c.v.string));
+                    out += vClose;
+                } else if (!c.formula) {
+                    out += " t=\"s\">";
+                    out += vOpen;
+                    appendUInt(out, remap[c.v.string]);
+                    out += vClose;
+                } else {
+                    // The text of a formula that was dropped above.
+                    out += " t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">";
+                    appendEscapedText(out, pool.text(c.v.string));
+                    out += "</" + p + "t></" + p + "is>";
+                }
+                break;
+            case CellKind::Boolean:
+                out += " t=\"b\">";
+                if (formula) out += *formula;
+                out += vOpen;
+                out += c.v.number != 0 ? '1' : '0';
+                out += vClose;
+                break;
+            case CellKind::Error:
+                out += " t=\"e\">";
+                if (formula) out += *formula;
+                out += vOpen;
+                appendEscapedText(out, pool.text(c.v.string));
+                out += vClose;
+                break;
+            }
+            out += cClose;
+        }
+        out += rowClose;
+    }
+    out.append(head, at + placeholder.size(), std::string::npos);
+    return out;
+}
+
+}  // namespace xlsx
