@@ -135,8 +135,8 @@ void TMainForm::buildMenus() {
     QMenu* level = addMenu(bar, QStringLiteral("汇总级别"), QStringLiteral("N1"));
     addItem(level, QStringLiteral("设置汇总级别"), QStringLiteral("N11"))->setEnabled(false);
 
-    QMenu* data = addMenu(bar, QStringLiteral("数据维护"), QStringLiteral("N2"));
-    QAction* query = addItem(data, QStringLiteral("专项调查基本情况"), QStringLiteral("N21"));
+    QMenu* dataMenu = addMenu(bar, QStringLiteral("数据维护"), QStringLiteral("N2"));
+    QAction* query = addItem(dataMenu, QStringLiteral("专项调查基本情况"), QStringLiteral("N21"));
     connect(query, &QAction::triggered, this, &TMainForm::openEnterpriseQuery);
 
     QMenu* reports = addMenu(bar, QStringLiteral("统计报表"), QStringLiteral("N3"));
