@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
-#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
+#include "widgets/Messages.h"
 
 namespace app::account {
 

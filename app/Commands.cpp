@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "settings/Glob.h"
-#include "widgets/Messages.h"
 #include "app/DLFrm.h"
 #include "app/FieldCommands.h"
+#include "settings/Glob.h"
+#include "widgets/Messages.h"
 
 namespace app {
 

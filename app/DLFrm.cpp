@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "app/Account.h"
-#include "widgets/ButtonRow.h"
-#include "settings/Glob.h"
 #include "app/MainFrm.h"
+#include "settings/Glob.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/Messages.h"
 
 namespace app {

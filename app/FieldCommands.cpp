@@ -5,9 +5,9 @@
 #include <QImageReader>
 #include <QTextStream>
 
-#include "settings/Glob.h"
 #include "fields/NewDES.h"
 #include "fields/Photo.h"
+#include "settings/Glob.h"
 
 namespace app {
 

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "app/AboutFrm.h"
-#include "widgets/Dialogs.h"
-#include "settings/Glob.h"
 #include "app/Maintenance.h"
-#include "widgets/Messages.h"
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "entry/QIYEFrm.h"
+#include "settings/Glob.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 
 
 namespace app {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "settings/Glob.h"
 #include "survey/Tables.h"
 
 namespace app::maintenance {

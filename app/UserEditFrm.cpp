@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "app/Account.h"
+#include "db/Connection.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/Messages.h"
-#include "db/Connection.h"
 
 namespace app {
 

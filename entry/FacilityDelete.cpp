@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "fields/Photo.h"
+#include "settings/Glob.h"
 #include "survey/Tables.h"
 
 namespace entry {

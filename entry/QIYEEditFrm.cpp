@@ -13,14 +13,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "widgets/Dialogs.h"
-#include "settings/Glob.h"
-#include "widgets/Messages.h"
 #include "entry/RegionCascade.h"
+#include "settings/Glob.h"
 #include "survey/DateText.h"
 #include "survey/QiyeChecks.h"
 #include "widgets/CheckRunner.h"
+#include "widgets/Dialogs.h"
 #include "widgets/InputFilters.h"
+#include "widgets/Messages.h"
 
 namespace entry {
 

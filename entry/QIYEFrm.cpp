@@ -12,15 +12,15 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "settings/Glob.h"
-#include "widgets/Messages.h"
 #include "db/Schema.h"
 #include "entry/CodeList.h"
 #include "entry/FacilityDelete.h"
-#include "widgets/InputFilters.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
+#include "settings/Glob.h"
 #include "survey/Tables.h"
+#include "widgets/InputFilters.h"
+#include "widgets/Messages.h"
 
 namespace entry {
 

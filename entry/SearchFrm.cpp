@@ -12,11 +12,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "widgets/Messages.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
-#include "widgets/InputFilters.h"
 #include "entry/SearchCatalog.h"
+#include "widgets/InputFilters.h"
+#include "widgets/Messages.h"
 
 namespace entry {
 

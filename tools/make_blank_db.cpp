@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "settings/Config.h"
 #include "db/Connection.h"
 #include "db/Seed.h"
+#include "settings/Config.h"
 #include "survey/Schema.h"
 
 int main(int argc, char** argv) {

@@ -3,8 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "widgets/Messages.h"
 #include "widgets/FieldView.h"
+#include "widgets/Messages.h"
 
 namespace widgets {
 

@@ -7,8 +7,8 @@
 #include "app/FieldCommands.h"
 #include "fields/NewDES.h"
 #include "fields/Photo.h"
-#include "tests/fields/PhotoFixtures.h"
 #include "support/TestHome.h"
+#include "tests/fields/PhotoFixtures.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "app/DLFrm.h"
-#include "settings/Glob.h"
 #include "app/MainFrm.h"
-#include "widgets/Messages.h"
 #include "db/Connection.h"
+#include "settings/Glob.h"
 #include "support/TestHome.h"
+#include "widgets/Messages.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <QMenu>
 
 #include "app/AboutFrm.h"
-#include "widgets/Dialogs.h"
-#include "settings/Glob.h"
 #include "app/MainFrm.h"
-#include "widgets/Messages.h"
 #include "db/Connection.h"
+#include "settings/Glob.h"
 #include "support/TestHome.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 
 namespace {
 

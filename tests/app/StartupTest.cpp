@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "settings/Glob.h"
 #include "db/Connection.h"
+#include "settings/Glob.h"
 #include "support/TestHome.h"
 
 namespace {

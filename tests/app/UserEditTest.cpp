@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "widgets/Messages.h"
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
 #include "support/TestHome.h"
+#include "widgets/Messages.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <QFile>
 
-#include "settings/Glob.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
 #include "db/Schema.h"
-#include "survey/Tables.h"
+#include "settings/Glob.h"
 #include "support/TestHome.h"
+#include "survey/Tables.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QString>
 #include <QVariant>
 
-#include "settings/Glob.h"
-#include "widgets/Messages.h"
 #include "db/Connection.h"
-#include "survey/Record.h"
+#include "settings/Glob.h"
 #include "support/TestHome.h"
+#include "survey/Record.h"
+#include "widgets/Messages.h"
 
 namespace entrytest {
 

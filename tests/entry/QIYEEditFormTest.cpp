@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "survey/DateText.h"
 #include "entry/QIYEEditFrm.h"
+#include "survey/DateText.h"
 #include "tests/entry/EntryFixture.h"
 
 using namespace entrytest;

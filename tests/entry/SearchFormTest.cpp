@@ -11,8 +11,8 @@
 #include "entry/QIYEFrm.h"
 #include "entry/SearchCatalog.h"
 #include "entry/SearchFrm.h"
-#include "xlsx/Workbook.h"
 #include "tests/entry/EntryFixture.h"
+#include "xlsx/Workbook.h"
 
 using namespace entrytest;
 using entry::TSearchForm;

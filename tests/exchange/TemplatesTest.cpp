@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "survey/Tables.h"
-#include "xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
+#include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "xlsx/Workbook.h"
 #include "tests/exchange/WorkbookTestSupport.h"
+#include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "xlsx/Packager.h"
 #include "support/TestHome.h"
+#include "xlsx/Packager.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

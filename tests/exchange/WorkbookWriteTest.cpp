@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include "tests/exchange/WorkbookTestSupport.h"
 #include "xlsx/BookModel.h"
 #include "xlsx/Workbook.h"
-#include "tests/exchange/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;
 using xlsx::Range;

@@ -8,14 +8,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "widgets/Dialogs.h"
-#include "widgets/Messages.h"
+#include "PhotoFixtures.h"
 #include "db/Connection.h"
 #include "fields/Photo.h"
 #include "settings/Glob.h"
-#include "widgets/PhotoPicker.h"
-#include "PhotoFixtures.h"
 #include "support/TestHome.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
+#include "widgets/PhotoPicker.h"
 
 namespace {
 

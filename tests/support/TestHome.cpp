@@ -4,10 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include "widgets/Dialogs.h"
-#include "settings/Glob.h"
-#include "widgets/Messages.h"
 #include "db/Connection.h"
+#include "settings/Glob.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
 
 namespace testsupport {
 

@@ -3,9 +3,9 @@
 // they compare as numbers come from the survey description.
 #include <QStringList>
 
-#include "xlsx/Workbook.h"
 #include "survey/Tables.h"
 #include "tools/templates/Templates.h"
+#include "xlsx/Workbook.h"
 
 namespace templates {
 

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <cstdio>
 
-#include "xlsx/Error.h"
 #include "tools/templates/Templates.h"
+#include "xlsx/Error.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
