@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstring>
 #include <functional>
@@ -106,6 +109,19 @@ int runCommand(const Parsed& p, QTextStream& out, QTextStream& err) {
 
 }  // namespace
 
+// Qt's own texts (file dialogs, standard buttons) in Chinese, as the rest of
+// the program; without the translations installed they stay in English.
+QTranslator* installQtTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QApplication::installTranslator(translator);
+    return translator;
+}
+
 int runMain(int argc, char** argv) {
     const Parsed p = parse(argc, argv);
     QTextStream out(stdout);
@@ -133,6 +149,7 @@ int runMain(int argc, char** argv) {
         return runCommand(p, out, err);
     }
     QApplication application(argc, argv);
+    installQtTranslations(application);
     QStringList problems;
     startSession(home, &problems);
     for (const QString& problem : problems)

@@ -13,6 +13,12 @@ Session& glob() {
     return session;
 }
 
+void installBlankDatabase(const QString& target) {
+    const Session& s = glob();
+    // The blank database is delivered keyed with the default key.
+    db::copyRekeyed(s.blankDatabasePath(), Config().dbPassword, target, s.config.dbPassword);
+}
+
 void startSession(const QString& programFolder, QStringList* problems) {
     Session& s = glob();
     QString folder = QDir(programFolder).absolutePath();
@@ -21,8 +27,14 @@ void startSession(const QString& programFolder, QStringList* problems) {
     s.programFolder = folder;
     s.config = Config::load(s.iniPath(), problems);
 
-    if (!QFile::exists(s.databasePath()) && QFile::exists(s.blankDatabasePath()))
-        QFile::copy(s.blankDatabasePath(), s.databasePath());
+    if (!QFile::exists(s.databasePath()) && QFile::exists(s.blankDatabasePath())) {
+        try {
+            installBlankDatabase(s.databasePath());
+        } catch (const db::Error& e) {
+            if (problems)
+                problems->append(QStringLiteral("无法建立数据库 %1：%2").arg(s.databasePath(), e.message()));
+        }
+    }
     QFile(s.databasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::ReadOther);
     QDir().mkpath(s.imagesFolder());

@@ -54,4 +54,8 @@ Session& glob();
 // folder is created.
 void startSession(const QString& programFolder, QStringList* problems = nullptr);
 
+// Writes a copy of doc/ccdata_blank.db at `target`, keyed with the key of
+// conf.ini. Throws db::Error.
+void installBlankDatabase(const QString& target);
+
 }  // namespace app

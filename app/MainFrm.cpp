@@ -11,6 +11,7 @@
 #include "app/AboutFrm.h"
 #include "app/Dialogs.h"
 #include "app/Glob.h"
+#include "app/KeepOpenOnEscape.h"
 #include "app/Maintenance.h"
 #include "app/Messages.h"
 #include "app/UserEditFrm.h"
@@ -100,6 +101,8 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
 
     buildMenus();
     applyEdition();
+    // Only "退出" and the close box end the program.
+    KeepOpenOnEscape::install(this);
     // Start from a clean slate: every window's connection opens again at its
     // next statement.
     db::Registry::closeAll();
@@ -190,7 +193,11 @@ void TMainForm::applyEdition() {
         menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
 }
 
-void TMainForm::openHelp(const QString& file) { Dialogs::openWithDesktop(glob().docFolder() + file); }
+void TMainForm::openHelp(const QString& file) {
+    const QString path = glob().docFolder() + file;
+    if (!Dialogs::openWithDesktop(path))
+        Messages::information(this, kResult, QStringLiteral("无法打开帮助文件：") + path);
+}
 
 void TMainForm::showAbout() {
     TAboutForm about(this);
@@ -218,6 +225,11 @@ void TMainForm::backupDatabase() {
         Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
         return;
     }
+    if (maintenance::isLiveDatabaseFile(target)) {
+        Messages::information(this, kResult,
+                              QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
+        return;
+    }
     if (maintenance::backup(target))
         Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
     else
@@ -233,10 +245,19 @@ void TMainForm::restoreDatabase() {
         Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
         return;
     }
-    if (maintenance::restore(source) == maintenance::Outcome::Done)
+    switch (maintenance::restore(source)) {
+    case maintenance::Outcome::Done:
         Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
-    else
+        break;
+    case maintenance::Outcome::Refused:
+        // Nothing was touched: a restart would not help, another file would.
+        Messages::information(this, kResult,
+                              QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+        break;
+    case maintenance::Outcome::Failed:
         Messages::information(this, kResult, kUnusable);
+        break;
+    }
 }
 
 void TMainForm::clearDatabase() {
