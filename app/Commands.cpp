@@ -16,6 +16,7 @@
 #include "app/Glob.h"
 #include "app/Messages.h"
 #include "app/DLFrm.h"
+#include "app/ProgramFolders.h"
 #include "fields/FieldCommands.h"
 
 namespace app {
@@ -138,20 +139,28 @@ int runMain(int argc, char** argv) {
         out << "Skelvar " << SKELVAR_VERSION << "\n";
         return 0;
     }
-    const QString home = p.home.isEmpty() ? executableFolder(argv[0]) : QDir(p.home).absolutePath();
-    if (!QFileInfo(home).isDir()) {
-        err << "程序目录不存在: " << home << "\n";
+    const ProgramFolders folders =
+        locateProgramFolders(p.home, executableFolder(argv[0]), qEnvironmentVariable("XDG_DATA_HOME"),
+                             QDir::homePath());
+    if (!folders.installed && !QFileInfo(folders.data).isDir()) {
+        err << "程序目录不存在: " << folders.data << "\n";
         return 2;
     }
+    QString folderError;
+    if (!prepareDataFolder(folders, &folderError)) {
+        err << folderError << "\n";
+        return 1;
+    }
+    const QString home = folders.data;
     if (!p.words.isEmpty()) {
         QCoreApplication core(argc, argv);
-        startSession(home);
+        startSession(home, nullptr, folders.resources);
         return runCommand(p, out, err);
     }
     QApplication application(argc, argv);
     installQtTranslations(application);
     QStringList problems;
-    startSession(home, &problems);
+    startSession(home, &problems, folders.resources);
     for (const QString& problem : problems)
         Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
     return runDesktop();

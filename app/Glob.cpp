@@ -19,12 +19,21 @@ void installBlankDatabase(const QString& target) {
     db::copyRekeyed(s.blankDatabasePath(), Config().dbPassword, target, s.config.dbPassword);
 }
 
-void startSession(const QString& programFolder, QStringList* problems) {
-    Session& s = glob();
-    QString folder = QDir(programFolder).absolutePath();
+namespace {
+
+QString withSlash(const QString& path) {
+    QString folder = QDir(path).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    s.programFolder = folder;
+    return folder;
+}
+
+}  // namespace
+
+void startSession(const QString& programFolder, QStringList* problems, const QString& resourceFolder) {
+    Session& s = glob();
+    s.programFolder = withSlash(programFolder);
+    s.resourceFolder = withSlash(resourceFolder.isEmpty() ? programFolder : resourceFolder);
     s.config = Config::load(s.iniPath(), problems);
 
     if (!QFile::exists(s.databasePath()) && QFile::exists(s.blankDatabasePath())) {
