@@ -123,6 +123,7 @@ bool TDLForm::login() {
     hide();
     runner_(main);
     close();
+    emit sessionEnded();
     return true;
 }
 
@@ -133,6 +134,10 @@ void TDLForm::closeEvent(QCloseEvent* event) {
 
 int runDesktop() {
     TDLForm login;
+    // The login window is hidden while the main window runs, so closing it
+    // afterwards closes no visible window and the application would never
+    // see its last window close: end the program explicitly.
+    QObject::connect(&login, &TDLForm::sessionEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     login.show();
     return QApplication::exec();
 }

@@ -11,6 +11,9 @@
 #include "app/AboutFrm.h"
 #include "widgets/Dialogs.h"
 #include "settings/Glob.h"
+#include "widgets/Dialogs.h"
+#include "settings/Glob.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "app/Maintenance.h"
 #include "widgets/Messages.h"
 #include "app/UserEditFrm.h"
@@ -100,6 +103,8 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
 
     buildMenus();
     applyEdition();
+    // Only "退出" and the close box end the program.
+    widgets::KeepOpenOnEscape::install(this);
     // Start from a clean slate: every window's connection opens again at its
     // next statement.
     db::Registry::closeAll();
@@ -190,7 +195,11 @@ void TMainForm::applyEdition() {
         menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
 }
 
-void TMainForm::openHelp(const QString& file) { widgets::Dialogs::openWithDesktop(settings::glob().docFolder() + file); }
+void TMainForm::openHelp(const QString& file) {
+    const QString path = settings::glob().docFolder() + file;
+    if (!widgets::Dialogs::openWithDesktop(path))
+        widgets::Messages::information(this, kResult, QStringLiteral("无法打开帮助文件：") + path);
+}
 
 void TMainForm::showAbout() {
     TAboutForm about(this);
@@ -218,6 +227,11 @@ void TMainForm::backupDatabase() {
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
         return;
     }
+    if (maintenance::isLiveDatabaseFile(target)) {
+        widgets::Messages::information(this, kResult,
+                              QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
+        return;
+    }
     if (maintenance::backup(target))
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
     else
@@ -233,10 +247,19 @@ void TMainForm::restoreDatabase() {
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
         return;
     }
-    if (maintenance::restore(source) == maintenance::Outcome::Done)
+    switch (maintenance::restore(source)) {
+    case maintenance::Outcome::Done:
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
-    else
+        break;
+    case maintenance::Outcome::Refused:
+        // Nothing was touched: a restart would not help, another file would.
+        widgets::Messages::information(this, kResult,
+                              QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+        break;
+    case maintenance::Outcome::Failed:
         widgets::Messages::information(this, kResult, kUnusable);
+        break;
+    }
 }
 
 void TMainForm::clearDatabase() {
