@@ -14,6 +14,7 @@
 #include "app/Messages.h"
 #include "app/DLFrm.h"
 #include "fields/FieldCommands.h"
+#include "reports/ReportCommand.h"
 
 namespace app {
 
@@ -33,6 +34,9 @@ const QList<Command>& commands() {
         {"cipher", fields::kCipherUsage, fields::cipherCommand},
         {"exif", fields::kExifUsage, fields::exifCommand},
         {"photo", fields::kPhotoUsage, fields::photoCommand},
+        {"report", reports::kReportUsage, [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return reports::reportCommand(args, out, err);
+         }},
     };
     return list;
 }
