@@ -15,6 +15,7 @@
 #include "app/MainFrm.h"
 #include "app/Messages.h"
 #include "db/Connection.h"
+#include "reports/ReportCatalogue.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(MainForm, MenuCaptionsAndReportTitles) {
     EXPECT_EQ(m.item(QStringLiteral("11.按仓房类型分仓房容量表"))->objectName(), QStringLiteral("THzForm6_12"));
     EXPECT_EQ(m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->objectName(), QStringLiteral("THzForm6_11"));
     EXPECT_EQ(m.item(QStringLiteral("14.按仓房状态分仓房数量表"))->objectName(), QStringLiteral("THzForm6_16"));
-    EXPECT_STREQ(app::reportMenuEntries()[13].title, "Skelvar汇总表---按仓房状态划分仓房数量表");
+    EXPECT_EQ(reports::reportByNumber(14)->title, QStringLiteral("Skelvar汇总表---按仓房状态划分仓房数量表"));
 }
 
 TEST(MainForm, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
