@@ -120,6 +120,8 @@ std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
     // Codes starting with a prefix, as a range the region index can seek.
     const QString inPrefix = QStringLiteral("q.xzqhdm >= ? AND q.xzqhdm < ? AND ");
     const QString r = scope.regionCode.trimmed();
+    if (needsRegion(levelKind(scope.level)) && !regionCodeUsable(r))
+        return std::nullopt;
     QString rowKey, filter;
     QVariantList params;
     switch (levelKind(scope.level)) {
@@ -152,8 +154,6 @@ std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
     case LevelKind::None:
         return std::nullopt;
     }
-    if (needsRegion(levelKind(scope.level)) && !regionCodeUsable(r))
-        return std::nullopt;
     ScopeSql s;
     s.cte = QStringLiteral(
                 "WITH scope(code, rid, rk) AS (SELECT q.qyzzjgdm, q.rowid, %1 FROM tz_qiye q WHERE %2 "

@@ -354,3 +354,21 @@ TEST_F(ReportRecomputation, BandBoundsAreCountedOnceAndTheDuplicateOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportRecomputation, NoRegionOrNoLevelGivesHeadingsAndAZeroTotalOnly) {
+    const SummaryScope cases[] = {{"省级汇总", "", "", "", ""},      {"地级汇总", "", "", "", ""},
+                                  {"县级汇总", "", "", "", ""},      {"地级汇总", "32", "", "", ""},
+                                  {"县级汇总", "99999", "", "", ""}, {"", "", "", "", ""},
+                                  {"火星汇总", "", "", "", ""},      {"县级汇总", "999999", "", "", ""}};
+    for (const SummaryScope& s : cases)
+        for (int t : {1, 11, 27}) {
+            const reports::ReportGrid g = reports::buildReport(c, *reports::reportByNumber(t), s);
+            ASSERT_EQ(g.cells.size(), g.firstDataRow()) << s.level.toStdString() << " " << s.regionCode.toStdString();
+            for (int col = 1; col < g.columnCount(); ++col)
+                EXPECT_EQ(g.cells[g.totalRow][col], QStringLiteral("0"));
+        }
+}
+
+}  // namespace
