@@ -106,6 +106,7 @@ QList<RegionRow> regionRows(db::Connection& c, const SummaryScope& scope) {
 struct ScopeSql {
     QString cte;
     QVariantList params;
+    bool narrow = true;  // a region below the country: worth seeking its enterprises
 };
 
 // The first text after every text that starts with `prefix`.
@@ -155,6 +156,7 @@ std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
         return std::nullopt;
     }
     ScopeSql s;
+    s.narrow = needsRegion(levelKind(scope.level));
     s.cte = QStringLiteral(
                 "WITH scope(code, rid, rk) AS (SELECT q.qyzzjgdm, q.rowid, %1 FROM tz_qiye q WHERE %2 "
                 "AND q.rowid = (SELECT min(d.rowid) FROM tz_qiye d WHERE d.qyzzjgdm = q.qyzzjgdm)) ")
@@ -232,20 +234,20 @@ public:
     // to the row it counts in. Warehouses and tanks are read through their
     // covering report index, in enterprise order, so no sort is needed.
     void run(db::Connection& c, Source source, const ScopeSql& scope, const QHash<QString, QString>& rowKeyOf) {
+        // Enterprises are read in row order, one group each; facilities in
+        // the order of their report index, grouped by enterprise. A small
+        // scope seeks its enterprises; a national one reads everything once
+        // and leaves out, below, what is in no row.
+        const QString table = source == Source::Warehouse ? QStringLiteral("tz_cangfang") : QStringLiteral("tz_youguan");
         QString sql;
-        switch (source) {
-        case Source::Enterprise:
-            sql = QStringLiteral("SELECT s.code, %1 FROM scope s JOIN tz_qiye x ON x.rowid = s.rid GROUP BY s.code");
-            break;
-        case Source::Warehouse:
-            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM tz_cangfang x "
-                                 "WHERE x.qyzzjgdm IN (SELECT code FROM scope) GROUP BY x.qyzzjgdm");
-            break;
-        case Source::Tank:
-            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM tz_youguan x "
-                                 "WHERE x.qyzzjgdm IN (SELECT code FROM scope) GROUP BY x.qyzzjgdm");
-            break;
-        }
+        if (source == Source::Enterprise)
+            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM tz_qiye x WHERE x.rowid IN (SELECT rid FROM scope) "
+                                 "GROUP BY x.rowid");
+        else if (scope.narrow)
+            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM ") + table +
+                  QStringLiteral(" x WHERE x.qyzzjgdm IN (SELECT code FROM scope) GROUP BY x.qyzzjgdm");
+        else
+            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM ") + table + QStringLiteral(" x GROUP BY x.qyzzjgdm");
         db::Statement st = c.prepare(scope.cte + sql.arg(expressions_.join(QStringLiteral(", "))));
         st.bindAll(scope.params + params_);
         const int n = expressions_.size();
