@@ -9,6 +9,7 @@
 
 #include "db/Connection.h"
 #include "reports/ReportIndexes.h"
+#include "reports/ReportPass.h"
 
 namespace reports {
 
@@ -99,16 +100,6 @@ QList<RegionRow> regionRows(db::Connection& c, const SummaryScope& scope) {
     return {};
 }
 
-// The enterprises a level covers, each with the key of the row it counts
-// in. An enterprise code recorded twice counts once, through its first
-// record; an enterprise whose county code is not a known county counts in no
-// region row.
-struct ScopeSql {
-    QString cte;
-    QVariantList params;
-    bool narrow = true;  // a region below the country: worth seeking its enterprises
-};
-
 // The first text after every text that starts with `prefix`.
 QString prefixEnd(const QString& prefix) {
     QString end = prefix;
@@ -116,6 +107,10 @@ QString prefixEnd(const QString& prefix) {
     return end;
 }
 
+// The enterprises a level covers, each with the key of the row it counts
+// in. An enterprise code recorded twice counts once, through its first
+// record; an enterprise whose county code is not a known county counts in no
+// region row.
 std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
     const QString knownCounty = QStringLiteral("EXISTS (SELECT 1 FROM county ct WHERE ct.代码 = q.xzqhdm)");
     // Codes starting with a prefix, as a range the region index can seek.
@@ -164,117 +159,6 @@ std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
     s.params = params;
     return s;
 }
-
-// SQL of one figure over the rows of alias x, its values appended to params.
-QString conditionSql(const Condition& c, QVariantList& params) {
-    const QString col = QStringLiteral("x.") + c.column;
-    // A text in a numeric column (an empty cell of a workbook) is no number:
-    // it belongs to no band and sets no flag.
-    const QString isNumber = QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(col);
-    switch (c.kind) {
-    case Condition::Kind::Equals:
-        params << c.value;
-        return col + QStringLiteral(" = ?");
-    case Condition::Kind::AtLeastOne:
-        params << 0;
-        return isNumber + QStringLiteral(" AND ") + col + QStringLiteral(" > ?");
-    case Condition::Kind::Range: {
-        QString sql = isNumber + QStringLiteral(" AND ") + col + (c.lowInclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
-        params << c.low;
-        if (c.high > 0) {
-            sql += QStringLiteral(" AND ") + col + (c.highInclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
-            params << c.high;
-        }
-        return sql;
-    }
-    }
-    return {};
-}
-
-QString figureSql(const Figure& f, QVariantList& params) {
-    const bool conditional = !f.condition.column.isEmpty();
-    if (f.sumColumn.isEmpty()) {
-        if (!conditional)
-            return QStringLiteral("count(*)");
-        return QStringLiteral("sum(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(conditionSql(f.condition, params));
-    }
-    // total() is 0 over no rows and skips NULLs, so an empty part never
-    // empties the whole sum.
-    const QString value = QStringLiteral("x.") + f.sumColumn;
-    if (!conditional)
-        return QStringLiteral("total(%1)").arg(value);
-    return QStringLiteral("total(CASE WHEN %1 THEN %2 END)").arg(conditionSql(f.condition, params), value);
-}
-
-// The figures of all requested tables that read one survey table, computed
-// together: row key -> one value per distinct figure.
-class Pass {
-public:
-    // Index of the figure's value in the pass; identical figures of several
-    // tables share one.
-    int add(const Figure& f) {
-        QVariantList params;
-        const QString sql = figureSql(f, params);
-        QString signature = sql;
-        for (const QVariant& p : params)
-            signature += QLatin1Char('\x1f') + p.toString();
-        auto it = index_.constFind(signature);
-        if (it != index_.constEnd())
-            return *it;
-        const int i = expressions_.size();
-        index_.insert(signature, i);
-        expressions_ << sql;
-        params_ += params;
-        return i;
-    }
-
-    bool isEmpty() const { return expressions_.isEmpty(); }
-
-    // Runs the pass grouped by enterprise and adds each enterprise's values
-    // to the row it counts in. Warehouses and tanks are read through their
-    // covering report index, in enterprise order, so no sort is needed.
-    void run(db::Connection& c, Source source, const ScopeSql& scope, const QHash<QString, QString>& rowKeyOf) {
-        // Enterprises are read in row order, one group each; facilities in
-        // the order of their report index, grouped by enterprise. A small
-        // scope seeks its enterprises; a national one reads everything once
-        // and leaves out, below, what is in no row.
-        const QString table = source == Source::Warehouse ? QStringLiteral("tz_cangfang") : QStringLiteral("tz_youguan");
-        QString sql;
-        if (source == Source::Enterprise)
-            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM tz_qiye x WHERE x.rowid IN (SELECT rid FROM scope) "
-                                 "GROUP BY x.rowid");
-        else if (scope.narrow)
-            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM ") + table +
-                  QStringLiteral(" x WHERE x.qyzzjgdm IN (SELECT code FROM scope) GROUP BY x.qyzzjgdm");
-        else
-            sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM ") + table + QStringLiteral(" x GROUP BY x.qyzzjgdm");
-        db::Statement st = c.prepare(scope.cte + sql.arg(expressions_.join(QStringLiteral(", "))));
-        st.bindAll(scope.params + params_);
-        const int n = expressions_.size();
-        while (st.next()) {
-            auto key = rowKeyOf.constFind(st.text(0));
-            if (key == rowKeyOf.constEnd())
-                continue;
-            auto it = values_.find(*key);
-            if (it == values_.end())
-                it = values_.insert(*key, QVector<double>(n, 0.0));
-            double* sums = it->data();
-            for (int i = 0; i < n; ++i)
-                sums[i] += st.real(i + 1);
-        }
-    }
-
-    double value(const QString& rowKey, int index) const {
-        auto it = values_.constFind(rowKey);
-        return it == values_.constEnd() ? 0.0 : it->at(index);
-    }
-
-private:
-    QHash<QString, int> index_;
-    QStringList expressions_;
-    QVariantList params_;
-    QHash<QString, QVector<double>> values_;
-};
 
 int sourceIndex(Source s) { return static_cast<int>(s); }
 
