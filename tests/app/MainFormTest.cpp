@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/AboutFrm.h"
 #include "app/Dialogs.h"
@@ -15,6 +17,8 @@
 #include "app/MainFrm.h"
 #include "app/Messages.h"
 #include "db/Connection.h"
+#include "reports/HzFrm.h"
+#include "reports/HzjbFrm.h"
 #include "reports/ReportCatalogue.h"
 #include "support/TestHome.h"
 
@@ -231,6 +235,44 @@ TEST(MainForm, FailedClearPutsTheSafetyCopyBack) {
     m.item(QStringLiteral("清空"))->trigger();
     EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
     EXPECT_EQ(enterprises(), 1);  // the program keeps working on its data
+}
+
+// The summary windows are modal: each test acts on the window once it runs.
+TEST(MainForm, SettingTheSummaryLevelUpdatesCaptionAndMenus) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    app::TMainForm m;
+    ASSERT_FALSE(visible(m, "统计报表"));
+    QTimer::singleShot(0, [&m] {
+        auto* f = m.findChild<reports::THzjbForm*>();
+        ASSERT_NE(f, nullptr);
+        const int i = f->levelList()->findText(QStringLiteral("国家汇总"));
+        f->levelList()->setCurrentIndex(i);
+        f->chooseLevel(i);
+        f->save();
+    });
+    m.item(QStringLiteral("设置汇总级别"))->trigger();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelvar[国家汇总]"));
+    EXPECT_TRUE(visible(m, "统计报表"));
+    EXPECT_TRUE(visible(m, "数据维护"));
+    EXPECT_EQ(app::glob().summaryUnitLabel, QStringLiteral("汇总单位：Quorvel"));
+}
+
+TEST(MainForm, AReportItemSetsTheTitleAndOpensItsTable) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    app::glob().summaryLevel = QStringLiteral("国家汇总");
+    app::TMainForm m;
+    QString shownClass, shownCaption;
+    QTimer::singleShot(0, [&] {
+        auto* f = m.findChild<reports::THzForm*>();
+        ASSERT_NE(f, nullptr);
+        shownClass = f->objectName();
+        shownCaption = f->windowTitle();
+        f->reject();
+    });
+    m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->trigger();
+    EXPECT_EQ(shownClass, QStringLiteral("THzForm6_11"));
+    EXPECT_EQ(shownCaption, QStringLiteral("按信息化建设情况分仓容数量表"));
+    EXPECT_EQ(app::glob().reportTitle, QStringLiteral("Skelvar汇总表--按信息化建设情况分仓房容量表"));
 }
 
 }  // namespace
