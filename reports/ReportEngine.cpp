@@ -243,14 +243,14 @@ QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefini
     }
     if (!rows.isEmpty()) {
         ensureReportIndexes(c);
-        QHash<QString, QString> rowKeyOf;  // enterprise code -> row key
-        db::Statement st = c.prepare(sql->cte + QStringLiteral("SELECT code, rk FROM scope"));
+        ScopeMembers members;
+        db::Statement st = c.prepare(sql->cte + QStringLiteral("SELECT code, rk, rid FROM scope"));
         st.bindAll(sql->params);
         while (st.next())
-            rowKeyOf.insert(st.text(0), st.text(1));
+            members.insert(st.text(0), {st.text(1), st.integer(2)});
         for (Source s : {Source::Enterprise, Source::Warehouse, Source::Tank})
             if (!passes[sourceIndex(s)].isEmpty())
-                passes[sourceIndex(s)].run(c, s, *sql, rowKeyOf);
+                passes[sourceIndex(s)].run(c, s, *sql, members);
     }
 
     for (int gi = 0; gi < grids.size(); ++gi) {

@@ -109,25 +109,28 @@ QString Pass::selectList(QVariantList& params) const {
     return columns.join(QStringLiteral(", "));
 }
 
-void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const QHash<QString, QString>& rowKeyOf) {
-    // Enterprises are read in row order; warehouses and tanks in enterprise
-    // order through their report index, which holds every column read here.
-    // A small scope seeks its enterprises; a national one reads everything
+void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members) {
+    // Enterprises are read in row order (with their rowid, so only the first
+    // record of a code counts); warehouses and tanks in enterprise order
+    // through their report index, which holds every column read here. A
+    // small scope seeks its enterprises; a national one reads everything
     // once and leaves out, below, what is in no row.
     QVariantList params = scope.params;
     const QString columns = selectList(params);
-    QString sql;
-    if (source == Source::Enterprise) {
-        sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM tz_qiye x WHERE x.rowid IN (SELECT rid FROM scope)");
-    } else {
-        const QString table = source == Source::Warehouse ? QStringLiteral("tz_cangfang") : QStringLiteral("tz_youguan");
-        sql = QStringLiteral("SELECT x.qyzzjgdm, %1 FROM ") + table + QStringLiteral(" x ") +
-              (scope.narrow ? QStringLiteral("WHERE x.qyzzjgdm IN (SELECT code FROM scope) ") : QString()) +
-              QStringLiteral("ORDER BY x.qyzzjgdm");
-    }
-    db::Statement st = c.prepare(scope.cte + sql.arg(columns));
-    st.bindAll(params);
+    const bool enterprises = source == Source::Enterprise;
+    const QString table = enterprises                   ? QStringLiteral("tz_qiye")
+                          : source == Source::Warehouse ? QStringLiteral("tz_cangfang")
+                                                        : QStringLiteral("tz_youguan");
+    QString sql = QStringLiteral("SELECT x.qyzzjgdm, x.rowid, %1 FROM ") + table + QStringLiteral(" x ");
+    if (scope.narrow)
+        sql += enterprises ? QStringLiteral("WHERE x.rowid IN (SELECT rid FROM scope)")
+                           : QStringLiteral("WHERE x.qyzzjgdm IN (SELECT code FROM scope) ORDER BY x.qyzzjgdm");
+    else if (!enterprises)
+        sql += QStringLiteral("ORDER BY x.qyzzjgdm");
+    db::Statement st = c.prepare((scope.narrow ? scope.cte : QString()) + sql.arg(columns));
+    st.bindAll(scope.narrow ? params : params.mid(scope.params.size()));
 
+    constexpr int kFirst = 2;  // columns before the classifiers
     const int nClassifiers = classifiers_.size();
     const int nSlots = slots_.size();
     QVector<qint64> classes(nClassifiers);
@@ -137,24 +140,24 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const QH
     bool first = true;
     while (st.next()) {
         const QString code = st.text(0);
-        if (first || code != enterprise) {
+        if (first || code != enterprise || enterprises) {
             first = false;
             enterprise = code;
             sums = nullptr;
-            auto key = rowKeyOf.constFind(code);
-            if (key != rowKeyOf.constEnd()) {
-                auto it = values_.find(*key);
+            auto member = members.constFind(code);
+            if (member != members.constEnd() && (!enterprises || member->rowid == st.integer(1))) {
+                auto it = values_.find(member->rowKey);
                 if (it == values_.end())
-                    it = values_.insert(*key, QVector<double>(nSlots, 0.0));
+                    it = values_.insert(member->rowKey, QVector<double>(nSlots, 0.0));
                 sums = it->data();
             }
         }
         if (!sums)
             continue;
         for (int i = 0; i < nClassifiers; ++i)
-            classes[i] = st.integer(1 + i);
+            classes[i] = st.integer(kFirst + i);
         for (int i = 0; i < amounts.size(); ++i)
-            amounts[i] = st.real(1 + nClassifiers + i);
+            amounts[i] = st.real(kFirst + nClassifiers + i);
         for (int i = 0; i < nSlots; ++i) {
             const Slot& s = slots_[i];
             if (s.classifier >= 0 && classes[s.classifier] != s.match)

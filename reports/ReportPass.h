@@ -29,15 +29,22 @@ struct ScopeSql {
     bool narrow = true;  // a region below the country: worth seeking its enterprises
 };
 
+// An enterprise of the scope: the row it counts in and its first record.
+struct ScopeMember {
+    QString rowKey;
+    qint64 rowid = 0;
+};
+using ScopeMembers = QHash<QString, ScopeMember>;  // by enterprise code
+
 class Pass {
 public:
     // The index of the figure's value; identical figures share one.
     int add(const Figure& f);
     bool isEmpty() const { return slots_.isEmpty(); }
 
-    // Reads the source for the enterprises of `scope`; `rowKeyOf` maps an
-    // enterprise code to the key of the row it counts in. Throws db::Error.
-    void run(db::Connection& c, Source source, const ScopeSql& scope, const QHash<QString, QString>& rowKeyOf);
+    // Reads the source for the enterprises of `scope` (`members`, as the
+    // scope lists them). Throws db::Error.
+    void run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members);
 
     // The raw (unscaled) figure of a row key; 0 when nothing counted.
     double value(const QString& rowKey, int index) const;
