@@ -18,7 +18,7 @@
 #include "app/DLFrm.h"
 #include "app/FieldCommands.h"
 #include "app/ProgramFolders.h"
-#include "app/FieldCommands.h"
+#include "reports/ReportCommand.h"
 
 namespace app {
 
@@ -38,6 +38,9 @@ const QList<Command>& commands() {
         {"cipher", kCipherUsage, cipherCommand},
         {"exif", kExifUsage, exifCommand},
         {"photo", kPhotoUsage, photoCommand},
+        {"report", reports::kReportUsage, [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return reports::reportCommand(args, out, err);
+         }},
     };
     return list;
 }

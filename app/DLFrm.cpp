@@ -14,6 +14,7 @@
 #include "settings/Glob.h"
 #include "app/MainFrm.h"
 #include "widgets/Messages.h"
+#include "reports/SummaryScope.h"
 
 namespace app {
 
@@ -24,12 +25,7 @@ const QString kTitle = QStringLiteral("操作提示");
 }  // namespace
 
 QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county) {
-    const QString l = level.trimmed();
-    if (l == QStringLiteral("国家汇总"))
-        return QStringLiteral("汇总单位：Quorvel");
-    if (l == QStringLiteral("新疆生产建设兵团") || l == QStringLiteral("黑龙江省农垦总局"))
-        return QStringLiteral("汇总单位：") + l;
-    return QStringLiteral("汇总单位：") + province + QLatin1Char(' ') + city + QLatin1Char(' ') + county;
+    return reports::summaryUnitLabel(level, province, city, county);
 }
 
 TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {

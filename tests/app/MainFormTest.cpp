@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QCryptographicHash>
 #include <QTest>
 
 #include <cstring>
+#include <QTimer>
 
 #include "app/AboutFrm.h"
 #include "widgets/Dialogs.h"
@@ -20,6 +22,9 @@
 #include "app/MainFrm.h"
 #include "widgets/Messages.h"
 #include "db/Connection.h"
+#include "reports/HzFrm.h"
+#include "reports/HzjbFrm.h"
+#include "reports/ReportCatalogue.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -88,7 +93,7 @@ TEST(MainForm, MenuCaptionsAndReportTitles) {
     EXPECT_EQ(m.item(QStringLiteral("11.按仓房类型分仓房容量表"))->objectName(), QStringLiteral("THzForm6_12"));
     EXPECT_EQ(m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->objectName(), QStringLiteral("THzForm6_11"));
     EXPECT_EQ(m.item(QStringLiteral("14.按仓房状态分仓房数量表"))->objectName(), QStringLiteral("THzForm6_16"));
-    EXPECT_STREQ(app::reportMenuEntries()[13].title, "Skelvar汇总表---按仓房状态划分仓房数量表");
+    EXPECT_EQ(reports::reportByNumber(14)->title, QStringLiteral("Skelvar汇总表---按仓房状态划分仓房数量表"));
 }
 
 TEST(MainForm, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
@@ -357,6 +362,44 @@ TEST(MainForm, OwnDatabaseKeyAtFirstStartClearAndRestore) {
     m.item(QStringLiteral("恢复"))->trigger();
     EXPECT_EQ(texts().last(), QStringLiteral("数据恢复成功！"));
     EXPECT_EQ(enterprises(), 1);
+}
+
+// The summary windows are modal: each test acts on the window once it runs.
+TEST(MainForm, SettingTheSummaryLevelUpdatesCaptionAndMenus) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    app::TMainForm m;
+    ASSERT_FALSE(visible(m, "统计报表"));
+    QTimer::singleShot(0, [&m] {
+        auto* f = m.findChild<reports::THzjbForm*>();
+        ASSERT_NE(f, nullptr);
+        const int i = f->levelList()->findText(QStringLiteral("国家汇总"));
+        f->levelList()->setCurrentIndex(i);
+        f->chooseLevel(i);
+        f->save();
+    });
+    m.item(QStringLiteral("设置汇总级别"))->trigger();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelvar[国家汇总]"));
+    EXPECT_TRUE(visible(m, "统计报表"));
+    EXPECT_TRUE(visible(m, "数据维护"));
+    EXPECT_EQ(settings::glob().summaryUnitLabel, QStringLiteral("汇总单位：Quorvel"));
+}
+
+TEST(MainForm, AReportItemSetsTheTitleAndOpensItsTable) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    settings::glob().summaryLevel = QStringLiteral("国家汇总");
+    app::TMainForm m;
+    QString shownClass, shownCaption;
+    QTimer::singleShot(0, [&] {
+        auto* f = m.findChild<reports::THzForm*>();
+        ASSERT_NE(f, nullptr);
+        shownClass = f->objectName();
+        shownCaption = f->windowTitle();
+        f->reject();
+    });
+    m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->trigger();
+    EXPECT_EQ(shownClass, QStringLiteral("THzForm6_11"));
+    EXPECT_EQ(shownCaption, QStringLiteral("按信息化建设情况分仓容数量表"));
+    EXPECT_EQ(settings::glob().reportTitle, QStringLiteral("Skelvar汇总表--按信息化建设情况分仓房容量表"));
 }
 
 }  // namespace
