@@ -13,6 +13,7 @@
 #include "app/Glob.h"
 #include "app/Messages.h"
 #include "app/DLFrm.h"
+#include "entry/WorkbookCommands.h"
 #include "fields/FieldCommands.h"
 
 namespace app {
@@ -33,6 +34,8 @@ const QList<Command>& commands() {
         {"cipher", fields::kCipherUsage, fields::cipherCommand},
         {"exif", fields::kExifUsage, fields::exifCommand},
         {"photo", fields::kPhotoUsage, fields::photoCommand},
+        {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
+        {"qr", entry::kQrUsage, entry::qrCommand},
     };
     return list;
 }
