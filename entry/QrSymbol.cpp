@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <qrencode.h>
@@ -64,18 +65,23 @@ QByteArray qrPng(const QByteArray& bytes, int modulePixels) {
         QRcode_free);
     if (!code)
         throw ExportError(QStringLiteral("the card text cannot be made into a QR symbol (%1 bytes)").arg(bytes.size()));
+    // One bit per pixel: the PNG stays small and is written several times
+    // faster than a grey image, which matters with thousands of cards.
     const int side = (code->width + 2 * kQuietModules) * modulePixels;
-    QImage image(side, side, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if (!(code->data[y * code->width + x] & 1))
+    QImage image(side, side, QImage::Format_Mono);  // most significant bit first
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
+    for (int my = 0; my < code->width; ++my) {
+        const int top = (my + kQuietModules) * modulePixels;
+        uchar* line = image.scanLine(top);
+        for (int mx = 0; mx < code->width; ++mx) {
+            if (!(code->data[my * code->width + mx] & 1))
                 continue;
-            const int px = (x + kQuietModules) * modulePixels;
-            const int py = (y + kQuietModules) * modulePixels;
-            for (int dy = 0; dy < modulePixels; ++dy)
-                std::fill_n(image.scanLine(py + dy) + px, modulePixels, uchar(0));
+            for (int x = (mx + kQuietModules) * modulePixels, end = x + modulePixels; x < end; ++x)
+                line[x >> 3] |= uchar(0x80 >> (x & 7));
         }
+        for (int dy = 1; dy < modulePixels; ++dy)
+            std::memcpy(image.scanLine(top + dy), line, size_t(image.bytesPerLine()));
     }
     QByteArray png;
     QBuffer buffer(&png);
