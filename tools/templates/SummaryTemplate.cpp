@@ -38,6 +38,7 @@ QString cellLabel(const QString& table, const entry::SheetCell& cell) {
     case R::Functions: return survey::column(table, cell.source).group;
     case R::WarehouseCount: return u"仓房数（个）"_s;
     case R::TankCount: return u"油罐数（个）"_s;
+    case R::HasOrNot: return survey::column(table, cell.source).caption;
     default: return label(table, cell.source);
     }
 }
