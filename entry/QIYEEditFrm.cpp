@@ -20,6 +20,7 @@
 #include "entry/DateText.h"
 #include "entry/InputFilters.h"
 #include "entry/RegionCascade.h"
+#include "entry/WorkbookPrint.h"
 #include "fields/Validators.h"
 
 namespace entry {
@@ -188,9 +189,10 @@ void TQIYEEditForm::buildForm() {
         c_.close();
         close();
     });
-    // The summary workbook and the QR cards come with their own windows.
-    action(QStringLiteral("打印汇总报表"))->setEnabled(false);
-    action(QStringLiteral("生成二维码"))->setEnabled(false);
+    connect(action(QStringLiteral("打印汇总报表")), &QAction::triggered, this,
+            [this] { printSummaryWorkbook(this, app::glob().editingQiye); });
+    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
+            [this] { printQrCards(this, app::glob().editingQiye); });
 
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
