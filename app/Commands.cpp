@@ -19,6 +19,7 @@
 #include "app/FieldCommands.h"
 #include "app/ProgramFolders.h"
 #include "reports/ReportCommand.h"
+#include "entry/WorkbookCommands.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ const QList<Command>& commands() {
         {"report", reports::kReportUsage, [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return reports::reportCommand(args, out, err);
          }},
+        {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
+        {"qr", entry::kQrUsage, entry::qrCommand},
     };
     return list;
 }

@@ -21,6 +21,8 @@
 #include "survey/QiyeChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/InputFilters.h"
+#include "entry/WorkbookPrint.h"
+#include "fields/Validators.h"
 
 namespace entry {
 
@@ -123,9 +125,10 @@ void TQIYEEditForm::buildForm() {
         c_.close();
         close();
     });
-    // The summary workbook and the QR cards come with their own windows.
-    action(QStringLiteral("打印汇总报表"))->setEnabled(false);
-    action(QStringLiteral("生成二维码"))->setEnabled(false);
+    connect(action(QStringLiteral("打印汇总报表")), &QAction::triggered, this,
+            [this] { printSummaryWorkbook(this, editingCode_); });
+    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
+            [this] { printQrCards(this, editingCode_); });
 
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);

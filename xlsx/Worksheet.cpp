@@ -551,10 +551,17 @@ void Worksheet::insertPicture(const QString& file, const Rect& place) {
     if (f.size() > (64 << 20))
         throw Error(QStringLiteral("the picture “%1” is too large").arg(QFileInfo(file).fileName()));
     const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\x89PNG\r\n\x1a\n") && !bytes.startsWith("\xFF\xD8\xFF"))
+        throw Error(QStringLiteral("“%1” is not a PNG or JPEG picture").arg(QFileInfo(file).fileName()));
+    insertPicture(bytes, place);
+}
+
+void Worksheet::insertPicture(const QByteArray& bytes, const Rect& place) {
+    checkWritable(*impl_);
     std::string extension;
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) extension = "png";
     else if (bytes.startsWith("\xFF\xD8\xFF")) extension = "jpeg";
-    else throw Error(QStringLiteral("“%1” is not a PNG or JPEG picture").arg(QFileInfo(file).fileName()));
+    else throw Error(QStringLiteral("the picture is not a PNG or JPEG picture"));
     if (!(place.width > 0 && place.height > 0 && place.left >= 0 && place.top >= 0))
         throw Error(QStringLiteral("a picture needs a positive size inside the sheet"));
     addPicture(*impl_, std::string(bytes.constData(), size_t(bytes.size())), extension, place);

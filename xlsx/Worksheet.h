@@ -1,6 +1,7 @@
 #pragma once
 // One sheet of a workbook: its cells, their formats, merged cells and
 // pictures. Obtained from xlsx::Workbook (see Workbook.h for usage).
+#include <QByteArray>
 #include <QString>
 #include <QList>
 #include <memory>
@@ -89,6 +90,8 @@ public:
     Rect area(const Range& range) const;
     // Inserts a PNG or JPEG picture file at the given place and size in points.
     void insertPicture(const QString& file, const Rect& place);
+    // The same from the picture's bytes, for pictures made in memory.
+    void insertPicture(const QByteArray& picture, const Rect& place);
     int pictureCount() const;
 
     SheetImpl& impl() { return *impl_; }
