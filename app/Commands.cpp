@@ -13,6 +13,7 @@
 #include "app/Glob.h"
 #include "app/Messages.h"
 #include "app/DLFrm.h"
+#include "exchange/ExchangeCommand.h"
 #include "fields/FieldCommands.h"
 
 namespace app {
@@ -33,6 +34,10 @@ const QList<Command>& commands() {
         {"cipher", fields::kCipherUsage, fields::cipherCommand},
         {"exif", fields::kExifUsage, fields::exifCommand},
         {"photo", fields::kPhotoUsage, fields::photoCommand},
+        {"exchange", exchange::kExchangeUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::exchangeCommand(args, out, err, glob().programFolder);
+         }},
     };
     return list;
 }

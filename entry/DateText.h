@@ -1,15 +1,11 @@
 #pragma once
-// Date-time texts of tbsj and xgsj: the user's short date, a blank and the
-// time with seconds. The year is always written with four digits so that the
-// text reads back without guessing the century.
-#include <QDateTime>
-#include <QString>
+// The date-time texts of tbsj and xgsj live with the field services, where
+// the spreadsheet exchange reads them too; the editors keep their names.
+#include "fields/DateText.h"
 
 namespace entry {
 
-QString dateTimeText(const QDateTime& when);
-// Reads a text written by dateTimeText (also ISO and "yyyy/M/d H:mm:ss"
-// forms written elsewhere); an invalid QDateTime when nothing fits.
-QDateTime readDateTimeText(const QString& text);
+using fields::dateTimeText;
+using fields::readDateTimeText;
 
 }  // namespace entry

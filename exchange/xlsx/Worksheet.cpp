@@ -298,6 +298,11 @@ bool Worksheet::isEmpty(int row, int column) const {
     return !c || c->kind == CellKind::Empty;
 }
 
+bool Worksheet::hasFormula(int row, int column) const {
+    const Cell* c = row > 0 && column > 0 ? impl_->findCell(uint32_t(row), uint32_t(column)) : nullptr;
+    return c && c->formula != 0;
+}
+
 namespace {
 
 // A cell that holds `text` as a shared string.

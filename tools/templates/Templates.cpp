@@ -5,6 +5,8 @@ namespace templates {
 const std::vector<TemplateFile>& all() {
     static const std::vector<TemplateFile> files = {
         {"searchConfig.xlsx", &writeSearchConfig},
+        {"configuration.xlsx", &writeExchangeConfiguration},
+        {"SB.xlsx", &writeDataTemplate},
     };
     return files;
 }

@@ -17,4 +17,9 @@ const std::vector<TemplateFile>& all();
 // name, B display name, C 1 for numeric columns), no heading row.
 void writeSearchConfig(const QString& path);
 
+// The spreadsheet exchange's mapping workbook (configuration.xlsx) and the
+// empty data workbook an export fills (SB.xlsx).
+void writeExchangeConfiguration(const QString& path);
+void writeDataTemplate(const QString& path);
+
 }  // namespace templates

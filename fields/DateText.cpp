@@ -1,9 +1,9 @@
-#include "entry/DateText.h"
+#include "fields/DateText.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace entry {
+namespace fields {
 
 namespace {
 
@@ -44,4 +44,4 @@ QDateTime readDateTimeText(const QString& text) {
     return QDateTime::fromString(t, Qt::ISODate);
 }
 
-}  // namespace entry
+}  // namespace fields
