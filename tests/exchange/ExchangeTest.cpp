@@ -334,3 +334,19 @@ TEST(Exchange, FormulaWithoutItsResultIsRefusedWithTheCellNamed) {
     EXPECT_TRUE(message.contains(u"工作表“Data”第 2 行第 B 列（qymc）"_s)) << message.toStdString();
     EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 0);
 }
+
+TEST(Exchange, WorkbookSavedByCalcImportsTheSame) {
+    // exchange-calc-saved.xlsx is our export of the round-trip enterprises,
+    // opened and saved again by LibreOffice Calc.
+    Home source;
+    fillEnterprise(*source.c);
+    fillEnterprise(*source.c, u"987654321"_s, u"第二企业"_s);
+    Home ours, calc;
+    importInto(ours, exportFrom(source, u"exchange-before-calc.xlsx"_s));
+    importInto(calc, wbtest::fixture(u"exchange-calc-saved.xlsx"_s));
+    for (const QString& table : exchange::exchangeTables()) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(extest::exportedRows(*calc.c, table), extest::exportedRows(*ours.c, table));
+        EXPECT_EQ(extest::exportedRows(*calc.c, table), extest::exportedRows(*source.c, table));
+    }
+}
