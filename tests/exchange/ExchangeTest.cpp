@@ -325,28 +325,37 @@ TEST(Exchange, FormulaWithoutItsResultIsRefusedWithTheCellNamed) {
     // Only the enterprise sheet, named as the hand-made package names it.
     extest::setMappingCell(home, u"tables"_s, QString(), 2, u"Data"_s, 2);
     for (int row = 3; row <= 7; ++row) extest::setMappingCell(home, u"tables"_s, QString(), 3, u"0"_s, row);
+    // From a tool that writes formulas without results, and a legacy
+    // workbook (exchange-formula.xls, saved by Calc from the .fods beside it),
+    // whose formula results the reader does not have.
     const std::string sheet =
         "<row r=\"2\"><c r=\"B2\"><f>CONCATENATE(\"a\",\"b\")</f></c>"
         "<c r=\"C2\" t=\"inlineStr\"><is><t>000123456</t></is></c></row>";
     const QString path = wbtest::outputFile(u"exchange-formula.xlsx"_s);
     wbtest::writeZip(path, wbtest::package(sheet, "", ""));
-    const QString message = importFailure(home, path);
-    EXPECT_TRUE(message.contains(u"工作表“Data”第 2 行第 B 列（qymc）"_s)) << message.toStdString();
-    EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 0);
+    for (const QString& file : {path, wbtest::fixture(u"exchange-formula.xls"_s)}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString message = importFailure(home, file);
+        EXPECT_TRUE(message.contains(u"工作表“Data”第 2 行第 B 列（qymc）"_s)) << message.toStdString();
+        EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 0);
+    }
 }
 
 TEST(Exchange, WorkbookSavedByCalcImportsTheSame) {
     // exchange-calc-saved.xlsx is our export of the round-trip enterprises,
-    // opened and saved again by LibreOffice Calc.
+    // opened and saved again by LibreOffice Calc; the .xls the same saved as
+    // a legacy workbook.
     Home source;
     fillEnterprise(*source.c);
     fillEnterprise(*source.c, u"987654321"_s, u"第二企业"_s);
-    Home ours, calc;
+    Home ours, calc, legacy;
     importInto(ours, exportFrom(source, u"exchange-before-calc.xlsx"_s));
     importInto(calc, wbtest::fixture(u"exchange-calc-saved.xlsx"_s));
+    importInto(legacy, wbtest::fixture(u"exchange-calc-saved.xls"_s));
     for (const QString& table : exchange::exchangeTables()) {
         SCOPED_TRACE(table.toStdString());
-        EXPECT_EQ(extest::exportedRows(*calc.c, table), extest::exportedRows(*ours.c, table));
+        EXPECT_EQ(extest::exportedRows(*ours.c, table), extest::exportedRows(*source.c, table));
         EXPECT_EQ(extest::exportedRows(*calc.c, table), extest::exportedRows(*source.c, table));
+        EXPECT_EQ(extest::exportedRows(*legacy.c, table), extest::exportedRows(*source.c, table));
     }
 }
