@@ -105,7 +105,7 @@ void readCell(const Reader& r, std::vector<BiffCell>& cells) {
 }
 
 void readSheet(const QByteArray& stream, uint32_t offset, BiffSheet& sheet) {
-    Reader r{stream, qsizetype(offset)};
+    Reader r{stream, qsizetype(offset), 0, {}};
     int depth = 0;
     while (r.next()) {
         if (r.type == kBof) ++depth;
@@ -143,7 +143,7 @@ BiffBook readBiffCells(const QByteArray& stream) {
         QString name;
     };
     std::vector<Bound> worksheets;
-    Reader r{stream};
+    Reader r{stream, 0, 0, {}};
     while (r.next()) {
         if (r.type == kEof) break;  // end of the workbook globals
         switch (r.type) {

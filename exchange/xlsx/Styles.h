@@ -23,15 +23,15 @@ enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
 
 // One change to a cell format; unset members are left alone.
 struct StyleChange {
-    std::optional<std::string> numberFormat;
-    std::optional<std::string> fontName;
-    std::optional<double> fontSize;
-    std::optional<bool> bold;
-    std::optional<HAlign> horizontal;
-    std::optional<VAlign> vertical;
-    std::optional<bool> wrap;
+    std::optional<std::string> numberFormat{};
+    std::optional<std::string> fontName{};
+    std::optional<double> fontSize{};
+    std::optional<bool> bold{};
+    std::optional<HAlign> horizontal{};
+    std::optional<VAlign> vertical{};
+    std::optional<bool> wrap{};
     // Border lines to set: side → OOXML style name ("thin"; "" removes the line).
-    std::vector<std::pair<BorderSide, std::string>> borders;
+    std::vector<std::pair<BorderSide, std::string>> borders{};
 
     // A key that tells changes apart, for caching derived formats.
     std::string key() const;

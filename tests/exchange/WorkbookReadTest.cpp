@@ -438,7 +438,7 @@ TEST(WorkbookRead, ZipMemberThatLiesAboutItsSizeIsRefusedClearly) {
     QByteArray bytes = f.readAll();
     const QByteArray name = "xl/worksheets/sheet1.xml";
     const quint32 declared = 250u << 20;
-    for (const QByteArray signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+    for (const QByteArray& signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
         const int sizeAt = signature[2] == 3 ? 22 : 24;
         const int nameAt = signature[2] == 3 ? 30 : 46;
         for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
