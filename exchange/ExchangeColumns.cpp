@@ -13,13 +13,16 @@ namespace {
 
 // The declared type of every column, read from a schema built in memory: the
 // tables' own definition decides whether a cell becomes a number or a text.
-QHash<QString, QString> declaredTypes(const QString& table) {
-    db::Connection c(db::Settings{QStringLiteral(":memory:"), QStringLiteral("schema"), true});
+// A raw key spares the in-memory database the key derivation of a real one.
+QHash<QString, QHash<QString, QString>> declaredTypes() {
+    db::Connection c(db::Settings{QStringLiteral(":memory:"), QStringLiteral("x'%1'").arg(QString(64, u'0')), true});
     db::createSchema(c);
-    QHash<QString, QString> types;
-    db::Statement s = c.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(table)));
-    while (s.next())
-        types.insert(s.text(1).toLower(), s.text(2).toUpper());
+    QHash<QString, QHash<QString, QString>> types;
+    for (const QString& table : exchangeTables()) {
+        db::Statement s = c.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteIdentifier(table)));
+        while (s.next())
+            types[table].insert(s.text(1).toLower(), s.text(2).toUpper());
+    }
     return types;
 }
 
@@ -34,8 +37,9 @@ ValueKind kindOf(const QString& declared) {
 
 QHash<QString, QList<ExchangeColumn>> buildColumns() {
     QHash<QString, QList<ExchangeColumn>> all;
+    const QHash<QString, QHash<QString, QString>> declared = declaredTypes();
     for (const QString& table : exchangeTables()) {
-        const QHash<QString, QString> types = declaredTypes(table);
+        const QHash<QString, QString> types = declared.value(table);
         QList<ExchangeColumn>& list = all[table];
         for (const QString& name : db::packageColumns(table))
             list.append({name, kindOf(types.value(name.toLower()))});

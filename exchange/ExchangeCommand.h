@@ -15,8 +15,10 @@ namespace exchange {
 
 int exchangeCommand(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programFolder);
 
+// Two lines in the command list of --help.
 inline constexpr const char* kExchangeUsage =
-    "exchange export 输出.xlsx | exchange import 输入.xlsx|输入.xls [--overwrite all|none]\n"
-    "                                   调查表导出到工作簿 / 从工作簿导入（已有企业默认覆盖）";
+    "exchange export 输出.xlsx        按映射把调查表导出到数据工作簿\n"
+    "  exchange import 输入.xlsx|输入.xls [--overwrite all|none]\n"
+    "                                   从数据工作簿导入（已有的企业默认覆盖）";
 
 }  // namespace exchange
