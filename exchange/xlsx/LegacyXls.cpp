@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -14,12 +15,12 @@
 #include "exchange/xlsx/BookModel.h"
 #include "exchange/xlsx/CompoundFile.h"
 #include "exchange/xlsx/Error.h"
+#include "exchange/xlsx/FreexlReader.h"
 
 namespace xlsx {
 
 namespace {
 constexpr qint64 kMaxLegacySize = qint64(128) << 20;
-constexpr unsigned long long kMaxLegacyCells = 20'000'000ull;
 
 QString passwordMessage(const QString& file) { return QStringLiteral("“%1” is protected by a password").arg(file); }
 
@@ -53,17 +54,26 @@ public:
         : records_(records), book_(book), sheet_(sheet) {
         if (!records_) return;
         for (const BiffSheet& s : records_->sheets)
-            if (s.name == sheetName)
+            if (s.name == sheetName) {
+                found_ = true;
                 for (const BiffCell& c : s.cells) cells_[key(c.row, c.column)] = c;
+            }
     }
-    bool available() const { return records_ != nullptr; }
+    // False when the records do not describe this sheet: libfreexl's values then stand alone.
+    bool available() const { return found_; }
 
-    // The cell at (r, c) as the records give it; false when they hold no value there.
-    bool cell(unsigned r, unsigned c, Cell& out) {
-        auto it = cells_.find(key(r, c));
-        if (it == cells_.end()) return false;
-        const BiffCell& b = it->second;
-        out.column = c + 1u;
+    // Every cell the records give a value (or a formula), as the model holds it.
+    template <typename F>
+    void forEach(F f) {
+        for (const auto& [at, b] : cells_) f(at >> 16, at & 0xFFFF, toCell(b));
+    }
+
+private:
+    static uint64_t key(unsigned r, unsigned c) { return (uint64_t(r) << 16) | c; }
+
+    Cell toCell(const BiffCell& b) {
+        Cell out;
+        out.column = b.column + 1u;
         switch (b.kind) {
         case BiffCell::Kind::Number:
             out.kind = CellKind::Number;
@@ -86,11 +96,8 @@ public:
             out.formula = 1;
             break;
         }
-        return true;
+        return out;
     }
-
-private:
-    static uint32_t key(unsigned r, unsigned c) { return (uint32_t(r) << 16) | c; }
     uint32_t styleOf(uint16_t xf) {
         if (auto it = styles_.find(xf); it != styles_.end()) return it->second;
         const std::string code = records_->formatCode(xf);
@@ -104,26 +111,23 @@ private:
     }
 
     const BiffBook* records_;
+    bool found_ = false;
     Workbook::Impl& book_;
     SheetImpl& sheet_;
-    std::unordered_map<uint32_t, BiffCell> cells_;
+    std::map<uint64_t, BiffCell> cells_;
     std::unordered_map<uint16_t, uint32_t> styles_;
 };
 
 // A value libfreexl reads as it should: texts. Numbers it reads only when
 // the records could not be read.
-bool freexlCell(const FreeXL_CellValue& v, bool numbersToo, unsigned c, Workbook::Impl& book, Cell& out) {
-    out.column = c + 1u;
+bool freexlCell(const FreexlCell& v, bool numbersToo, Workbook::Impl& book, Cell& out) {
+    out.column = v.column + 1u;
     switch (v.type) {
     case FREEXL_CELL_INT:
-        if (!numbersToo) return false;
-        out.kind = CellKind::Number;
-        out.v.number = v.value.int_value;
-        return true;
     case FREEXL_CELL_DOUBLE:
         if (!numbersToo) return false;
         out.kind = CellKind::Number;
-        out.v.number = v.value.double_value;
+        out.v.number = v.number;
         return true;
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
@@ -132,12 +136,24 @@ bool freexlCell(const FreeXL_CellValue& v, bool numbersToo, unsigned c, Workbook
         [[fallthrough]];
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
-        if (!v.value.text_value || !*v.value.text_value) return false;
+        if (v.text.empty()) return false;
         out.kind = CellKind::String;
-        out.v.string = book.strings.intern(v.value.text_value);
+        out.v.string = book.strings.intern(v.text);
         return true;
     default: return false;
     }
+}
+
+// The cells of one sheet, in order: from the records where they hold a
+// value, else from libfreexl.
+void fillSheet(SheetImpl& s, SheetRecords& fromRecords, const FreexlSheet& texts, Workbook::Impl& book) {
+    std::map<std::pair<uint32_t, uint32_t>, Cell> cells;
+    for (const FreexlCell& v : texts.cells) {
+        Cell cell;
+        if (freexlCell(v, !fromRecords.available(), book, cell)) cells[{v.row, v.column}] = cell;
+    }
+    fromRecords.forEach([&](unsigned r, unsigned c, const Cell& cell) { cells[{r, c}] = cell; });
+    for (const auto& [at, cell] : cells) s.row(at.first + 1).cells.push_back(cell);
 }
 
 }  // namespace
@@ -147,58 +163,21 @@ std::unique_ptr<Workbook::Impl> loadLegacyXls(const QString& path) {
     if (QFileInfo(path).size() > kMaxLegacySize)
         throw Error(QStringLiteral("“%1” is too large to be read").arg(file));
     const std::optional<BiffBook> records = readRecords(path, file);
-    const void* handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-    struct Closer {
-        const void* h;
-        ~Closer() {
-            if (h) freexl_close(h);
-        }
-    } closer{handle};
-    if (rc != FREEXL_OK || !handle)
-        throw Error(QStringLiteral("“%1” is not a readable .xls workbook (error %2)").arg(file).arg(rc));
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        throw Error(passwordMessage(file));
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
-        throw Error(QStringLiteral("“%1” has no worksheets").arg(file));
+    const FreexlBook texts = readWithFreexl(path, file);
 
     auto book = newPackage();
     book->path = path;
     book->readOnly = true;
     if (records) book->date1904 = records->date1904;
-    unsigned long long total = 0;
-    for (unsigned short i = 0; i < sheetCount; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK)
-            throw Error(QStringLiteral("“%1”: sheet %2 cannot be read").arg(file).arg(i + 1));
+    for (const FreexlSheet& sheet : texts.sheets) {
         auto ws = book->makeSheet();
         SheetImpl& s = ws->impl();
-        s.name = QString::fromUtf8(name ? name : "");
+        s.name = QString::fromStdString(sheet.name);
         s.part = book->freePartName("xl/worksheets/sheet", ".xml");
         book->reserved.insert(s.part);
         loadWorksheet(s, newWorksheetXml(), {});
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(handle, i) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-            throw Error(QStringLiteral("“%1”: sheet “%2” cannot be read").arg(file, s.name));
-        total += 1ull * rows * columns;
-        if (total > kMaxLegacyCells) throw Error(QStringLiteral("“%1” is too large to be read").arg(file));
         SheetRecords fromRecords(records ? &*records : nullptr, s.name, *book, s);
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                Cell cell;
-                bool found = fromRecords.cell(r, c, cell);
-                if (!found) {
-                    FreeXL_CellValue v;
-                    found = freexl_get_cell_value(handle, r, c, &v) == FREEXL_OK &&
-                            freexlCell(v, !fromRecords.available(), c, *book, cell);
-                }
-                if (found) s.row(r + 1).cells.push_back(cell);
-            }
-        }
+        fillSheet(s, fromRecords, sheet, *book);
         book->sheets.push_back(std::move(ws));
     }
     book->dirty = false;

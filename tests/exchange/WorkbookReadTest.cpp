@@ -505,36 +505,43 @@ TEST(WorkbookRead, EncryptedWorkbookIsReportedAsProtectedByAPassword) {
 }
 
 TEST(WorkbookRead, DamagedLegacyWorkbooksNeverCrash) {
-    // Bytes of a real legacy workbook overwritten at random places: every
+    // Bytes of real legacy workbooks overwritten at random places: every
     // outcome is a clean error or a workbook whose cells can all be read.
-    QFile original(wbtest::fixture(u"legacy-values.xls"_s));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray bytes = original.readAll();
+    // Some of these bring libfreexl itself down; that must not take the
+    // program with it.
     QTemporaryDir dir;
     const QString path = dir.path() + u"/damaged.xls"_s;
     uint32_t seed = 4321;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
-    int opened = 0, refused = 0;
-    for (int round = 0; round < 400; ++round) {
-        QByteArray data = bytes;
-        for (int k = 0; k < 1 + round % 8; ++k) {
-            const qsizetype at = qsizetype(next() % uint32_t(data.size()));
-            data[at] = char(round % 3 == 0 ? 0xFF : next());
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(data);
-        f.close();
-        try {
-            xlsx::Workbook book = xlsx::Workbook::open(path);
-            for (int s = 1; s <= book.sheetCount(); ++s)
-                for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
-                    for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
-            ++opened;
-        } catch (const xlsx::Error&) {
-            ++refused;
+    int opened = 0, refused = 0, readerStopped = 0;
+    for (const QString& name : {u"legacy-values.xls"_s, u"exchange-calc-saved.xls"_s}) {
+        QFile original(wbtest::fixture(name));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        for (int round = 0; round < 200; ++round) {
+            QByteArray data = bytes;
+            for (int k = 0; k < 1 + round % 12; ++k) {
+                const qsizetype at = qsizetype(next() % uint32_t(data.size()));
+                data[at] = char(round % 3 == 0 ? 0xFF : round % 3 == 1 ? 0 : next());
+            }
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(data);
+            f.close();
+            try {
+                xlsx::Workbook book = xlsx::Workbook::open(path);
+                for (int s = 1; s <= book.sheetCount(); ++s)
+                    for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
+                        for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
+                ++opened;
+            } catch (const xlsx::Error& e) {
+                EXPECT_FALSE(e.message().isEmpty());
+                ++refused;
+                readerStopped += e.message().contains(u"stopped"_s);
+            }
         }
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
+    EXPECT_GT(readerStopped, 0);  // libfreexl did fall over, and was contained
 }
