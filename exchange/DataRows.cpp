@@ -19,13 +19,11 @@ QVariant numberValue(const QString& text, const MappedColumn& m, QString* proble
         *problem = QStringLiteral("“%1”不是数字").arg(text);
         return {};
     }
-    if (m.column.kind == ValueKind::Decimal)
-        return v;
-    if (v != std::floor(v) || std::fabs(v) > 9.0e15) {
-        *problem = QStringLiteral("“%1”不是整数").arg(text);
-        return {};
-    }
-    return qint64(v);
+    // A whole-number column stores whole numbers as such; a fraction it may
+    // already hold travels as it is rather than stopping the import.
+    if (m.column.kind == ValueKind::Integer && v == std::floor(v) && std::fabs(v) < 9.0e15)
+        return qint64(v);
+    return v;
 }
 
 QString cellPlace(const xlsx::Worksheet& sheet, int row, const MappedColumn& m) {

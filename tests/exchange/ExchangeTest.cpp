@@ -277,9 +277,9 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
         {"text in a number column",
          [&](Home& h, const QString& p) { setCell(p, u"企业"_s, 2, extest::mappingRow(h, u"tz_qiye"_s, u"zdmj"_s), u"12亩"_s); },
          {u"工作表“企业”第 2 行"_s, u"（zdmj）"_s, u"“12亩”不是数字"_s}},
-        {"fraction in a whole-number column",
-         [&](Home& h, const QString& p) { setCell(p, u"仓房"_s, 2, extest::mappingRow(h, u"tz_cangfang"_s, u"jsnd"_s), u"1998.5"_s); },
-         {u"工作表“仓房”第 2 行"_s, u"（jsnd）"_s, u"不是整数"_s}},
+        {"text in a whole-number column",
+         [&](Home& h, const QString& p) { setCell(p, u"仓房"_s, 2, extest::mappingRow(h, u"tz_cangfang"_s, u"jsnd"_s), u"1998年"_s); },
+         {u"工作表“仓房”第 2 行"_s, u"（jsnd）"_s, u"“1998年”不是数字"_s}},
         {"mapping without a key",
          [](Home& h, const QString&) {
              for (const QString& k : {u"qyzzjgdm"_s, u"kdbm"_s, u"cfbm"_s, u"ajbh"_s})
