@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "exchange/DataRows.h"
 #include "exchange/WorkbookExport.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/ExchangeError.h"
@@ -357,5 +358,42 @@ TEST(Exchange, WorkbookSavedByCalcImportsTheSame) {
         EXPECT_EQ(extest::exportedRows(*ours.c, table), extest::exportedRows(*source.c, table));
         EXPECT_EQ(extest::exportedRows(*calc.c, table), extest::exportedRows(*source.c, table));
         EXPECT_EQ(extest::exportedRows(*legacy.c, table), extest::exportedRows(*source.c, table));
+    }
+}
+
+TEST(Exchange, ACellBecomesWhatItsColumnHoldsWhateverTheMappingTypeSays) {
+    struct Case {
+        const char* table;
+        const char* column;
+        bool mappedAsDate;
+        const char* text;
+        QVariant expected;   // a null QVariant: NULL
+        bool refused;
+    };
+    const Case cases[] = {
+        {"tz_qiye", "zdmj", false, "", QVariant(), false},            // empty number: NULL, never ''
+        {"tz_qiye", "zdmj", false, " 12.5 ", QVariant(12.5), false},
+        {"tz_kudian", "qyjd", false, "116.3912", QVariant(116.3912), false},
+        {"tz_youguan", "zj", false, "-0.75", QVariant(-0.75), false},
+        {"tz_qiye", "cyry", false, "12", QVariant(qint64(12)), false},
+        {"tz_qiye", "cyry", false, "十二", QVariant(), true},
+        {"tz_qiye", "zdmj", true, "2024-02-29", QVariant(), true},    // "Date" does not make a number a text
+        {"tz_qiye", "qymc", false, "", QVariant(u""_s), false},       // empty text: ''
+        {"tz_qiye", "lxdh", false, "012345678901234567", QVariant(u"012345678901234567"_s), false},
+        {"tz_qiye", "tbsj", true, "2024-02-29 13:05:09", QVariant(fields::dateTimeText(kWhen)), false},
+        {"tz_qiye", "tbsj", true, "去年", QVariant(u"去年"_s), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.text);
+        exchange::MappedColumn m;
+        m.column = *exchange::findExchangeColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
+        m.isDate = c.mappedAsDate;
+        QString problem;
+        const QVariant value = exchange::cellValue(QString::fromUtf8(c.text), m, &problem);
+        EXPECT_EQ(!problem.isEmpty(), c.refused) << problem.toStdString();
+        if (!c.refused) {
+            EXPECT_EQ(value.isNull(), c.expected.isNull());
+            EXPECT_EQ(value, c.expected);
+        }
     }
 }
