@@ -20,6 +20,7 @@
 #include "app/ProgramFolders.h"
 #include "reports/ReportCommand.h"
 #include "entry/WorkbookCommands.h"
+#include "exchange/ExchangeCommand.h"
 
 namespace app {
 
@@ -44,6 +45,10 @@ const QList<Command>& commands() {
          }},
         {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
         {"qr", entry::kQrUsage, entry::qrCommand},
+        {"exchange", exchange::kExchangeUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::exchangeCommand(args, out, err, settings::glob().programFolder);
+         }},
     };
     return list;
 }

@@ -16,19 +16,22 @@
 
 namespace xlsx {
 
+// How a format shows a number: as a number, a date-time, or an elapsed time.
+enum class ValueForm { Number, Date, Duration };
+
 enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
 
 // One change to a cell format; unset members are left alone.
 struct StyleChange {
-    std::optional<std::string> numberFormat;
-    std::optional<std::string> fontName;
-    std::optional<double> fontSize;
-    std::optional<bool> bold;
-    std::optional<HAlign> horizontal;
-    std::optional<VAlign> vertical;
-    std::optional<bool> wrap;
+    std::optional<std::string> numberFormat{};
+    std::optional<std::string> fontName{};
+    std::optional<double> fontSize{};
+    std::optional<bool> bold{};
+    std::optional<HAlign> horizontal{};
+    std::optional<VAlign> vertical{};
+    std::optional<bool> wrap{};
     // Border lines to set: side → OOXML style name ("thin"; "" removes the line).
-    std::vector<std::pair<BorderSide, std::string>> borders;
+    std::vector<std::pair<BorderSide, std::string>> borders{};
 
     // A key that tells changes apart, for caching derived formats.
     std::string key() const;
@@ -48,6 +51,7 @@ public:
     std::string numberFormatCode(uint32_t xf) const;  // "General" by default
     bool isTextFormat(uint32_t xf) const;            // "@"
     bool isDateFormat(uint32_t xf) const;
+    ValueForm valueForm(uint32_t xf) const;
 
     // Description of a format for tests and checks: font name/size/bold, alignment, border styles.
     struct Info {

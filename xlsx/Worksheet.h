@@ -43,6 +43,10 @@ public:
     QString text(int row, int column) const;
     bool isNumber(int row, int column) const;  // holds a number (or a number-valued formula)
     bool isEmpty(int row, int column) const;
+    // Holds a formula. Its result is the cell's value; a file that does not
+    // carry the result (a legacy .xls, a tool that never calculates) leaves
+    // the cell empty.
+    bool hasFormula(int row, int column) const;
 
     // --- Writing ---------------------------------------------------------
     // Writes the text the way typing it into the cell does: a text that reads

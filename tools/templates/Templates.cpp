@@ -7,6 +7,8 @@ const std::vector<TemplateFile>& all() {
         {"searchConfig.xlsx", &writeSearchConfig},
         {"Templete.xlsx", &writeSummaryTemplate},
         {"barcode.xlsx", &writeBarcodeTemplate},
+        {"configuration.xlsx", &writeExchangeConfiguration},
+        {"SB.xlsx", &writeDataTemplate},
     };
     return files;
 }

@@ -24,4 +24,9 @@ void writeSummaryTemplate(const QString& path);
 // The QR card sheet: square card areas four across, a page every 35 rows.
 void writeBarcodeTemplate(const QString& path);
 
+// The spreadsheet exchange's mapping workbook (configuration.xlsx) and the
+// empty data workbook an export fills (SB.xlsx).
+void writeExchangeConfiguration(const QString& path);
+void writeDataTemplate(const QString& path);
+
 }  // namespace templates
