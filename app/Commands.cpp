@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <cstring>
 #include <functional>
@@ -12,6 +15,10 @@
 
 #include "app/DLFrm.h"
 #include "app/FieldCommands.h"
+#include "app/ProgramFolders.h"
+#include "entry/WorkbookCommands.h"
+#include "exchange/ExchangeCommand.h"
+#include "reports/ReportCommand.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
 
@@ -33,6 +40,15 @@ const QList<Command>& commands() {
         {"cipher", kCipherUsage, cipherCommand},
         {"exif", kExifUsage, exifCommand},
         {"photo", kPhotoUsage, photoCommand},
+        {"report", reports::kReportUsage, [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return reports::reportCommand(args, out, err);
+         }},
+        {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
+        {"qr", entry::kQrUsage, entry::qrCommand},
+        {"exchange", exchange::kExchangeUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::exchangeCommand(args, out, err, settings::glob().programFolder);
+         }},
     };
     return list;
 }
@@ -106,6 +122,19 @@ int runCommand(const Parsed& p, QTextStream& out, QTextStream& err) {
 
 }  // namespace
 
+// Qt's own texts (file dialogs, standard buttons) in Chinese, as the rest of
+// the program; without the translations installed they stay in English.
+QTranslator* installQtTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QApplication::installTranslator(translator);
+    return translator;
+}
+
 int runMain(int argc, char** argv) {
     const Parsed p = parse(argc, argv);
     QTextStream out(stdout);
@@ -122,19 +151,28 @@ int runMain(int argc, char** argv) {
         out << "Skelvar " << SKELVAR_VERSION << "\n";
         return 0;
     }
-    const QString home = p.home.isEmpty() ? executableFolder(argv[0]) : QDir(p.home).absolutePath();
-    if (!QFileInfo(home).isDir()) {
-        err << "程序目录不存在: " << home << "\n";
+    const ProgramFolders folders =
+        locateProgramFolders(p.home, executableFolder(argv[0]), qEnvironmentVariable("XDG_DATA_HOME"),
+                             QDir::homePath());
+    if (!folders.installed && !QFileInfo(folders.data).isDir()) {
+        err << "程序目录不存在: " << folders.data << "\n";
         return 2;
     }
+    QString folderError;
+    if (!prepareDataFolder(folders, &folderError)) {
+        err << folderError << "\n";
+        return 1;
+    }
+    const QString home = folders.data;
     if (!p.words.isEmpty()) {
         QCoreApplication core(argc, argv);
-        settings::startSession(home);
+        settings::startSession(home, nullptr, folders.resources);
         return runCommand(p, out, err);
     }
     QApplication application(argc, argv);
+    installQtTranslations(application);
     QStringList problems;
-    settings::startSession(home, &problems);
+    settings::startSession(home, &problems, folders.resources);
     for (const QString& problem : problems)
         widgets::Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
     return runDesktop();

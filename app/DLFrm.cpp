@@ -14,6 +14,7 @@
 #include "settings/Glob.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/Messages.h"
+#include "reports/SummaryScope.h"
 
 namespace app {
 
@@ -24,12 +25,7 @@ const QString kTitle = QStringLiteral("操作提示");
 }  // namespace
 
 QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county) {
-    const QString l = level.trimmed();
-    if (l == QStringLiteral("国家汇总"))
-        return QStringLiteral("汇总单位：Quorvel");
-    if (l == QStringLiteral("新疆生产建设兵团") || l == QStringLiteral("黑龙江省农垦总局"))
-        return QStringLiteral("汇总单位：") + l;
-    return QStringLiteral("汇总单位：") + province + QLatin1Char(' ') + city + QLatin1Char(' ') + county;
+    return reports::summaryUnitLabel(level, province, city, county);
 }
 
 TDLForm::TDLForm(QWidget* parent) : QWidget(parent) {
@@ -123,6 +119,7 @@ bool TDLForm::login() {
     hide();
     runner_(main);
     close();
+    emit sessionEnded();
     return true;
 }
 
@@ -133,6 +130,10 @@ void TDLForm::closeEvent(QCloseEvent* event) {
 
 int runDesktop() {
     TDLForm login;
+    // The login window is hidden while the main window runs, so closing it
+    // afterwards closes no visible window and the application would never
+    // see its last window close: end the program explicitly.
+    QObject::connect(&login, &TDLForm::sessionEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     login.show();
     return QApplication::exec();
 }

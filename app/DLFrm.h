@@ -27,6 +27,10 @@ public slots:
     // "登录": true when the account matched and the main window ran.
     bool login();
 
+signals:
+    // The main window of a login has closed: the program's work is done.
+    void sessionEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -13,44 +13,19 @@
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "entry/QIYEFrm.h"
+#include "reports/HzFrm.h"
+#include "reports/HzjbFrm.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/SummaryScope.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 
 
 namespace app {
 
 namespace {
-
-const ReportMenuEntry kReports[kReportMenuEntries] = {
-    {"1.单位性质情况表", "Skelvar汇总表---单位性质情况表", "THzForm6_1"},
-    {"2.隶属关系情况表", "Skelvar汇总表---隶属关系情况表", "THzForm6_2"},
-    {"3.业务类型情况表", "Skelvar汇总表---业务类型情况表", "THzForm6_3"},
-    {"4.功能定位情况表", "Skelvar汇总表---功能定位情况表", "THzForm6_4"},
-    {"5.中央企业情况表", "Skelvar汇总表---中央企业情况表", "THzForm6_5"},
-    {"6.粮食类规模情况表", "Skelvar汇总表--粮食类规模情况表", "THzForm6_6"},
-    {"7.油脂类规模情况表", "Skelvar汇总表--油脂类规模情况表", "THzForm6_7"},
-    {"8.从业人员情况表", "Skelvar汇总表---从业人员情况表", "THzForm6_8"},
-    {"9.设备情况表", "Skelvar汇总表--设备情况表", "THzForm6_9"},
-    {"10.接收发放能力情况表", "Skelvar汇总表--接收发放能力情况表", "THzForm6_10"},
-    {"11.按仓房类型分仓房容量表", "Skelvar汇总表--按仓房类型分仓房容量表", "THzForm6_12"},
-    {"12.按油罐规格分油罐数量表", "Skelvar汇总表--按油罐规格分油罐数量表", "THzForm6_13"},
-    {"13.按油罐规格分油罐容量表", "Skelvar汇总表--按油罐规格分油罐容量表", "THzForm6_14"},
-    {"14.按仓房状态分仓房数量表", "Skelvar汇总表---按仓房状态划分仓房数量表", "THzForm6_16"},
-    {"15.按仓房状态分仓房容量表", "Skelvar汇总表---按仓房状态分仓房容量表", "THzForm6_15"},
-    {"16.按油罐状态分油罐数量表", "Skelvar汇总表---按油罐状态分油罐数量表", "THzForm6_18"},
-    {"17.按油罐状态分油罐容量表", "Skelvar汇总表---按油罐状态分油罐容量表", "THzForm6_17"},
-    {"18.按使用情况分仓房容量表", "Skelvar汇总表--按使用情况分仓房容量表", "THzForm6_19"},
-    {"19.按使用情况分油罐容量表", "Skelvar汇总表--按使用情况分油罐容量表", "THzForm6_20"},
-    {"20.按仓房主要业务分仓房容量表", "Skelvar汇总表---按仓房主要业务分仓房容量表", "THzForm6_21"},
-    {"21.按油罐主要业务分油罐容量表", "Skelvar汇总表---按油罐主要业务分油罐容量表", "THzForm6_22"},
-    {"22.按储粮方式分仓房容量表", "Skelvar汇总表---按储粮方式分仓房容量表", "THzForm6_23"},
-    {"23.按保粮技术应用情况分仓房容量表", "Skelvar汇总表--按保粮技术应用情况分仓房容量表", "THzForm6_24"},
-    {"24.按信息化建设情况分仓房容量表", "Skelvar汇总表--按信息化建设情况分仓房容量表", "THzForm6_11"},
-    {"25.按装备情况分油罐容量表", "Skelvar汇总表--按装备情况分油罐容量表", "THzForm6_25"},
-    {"26.按建设年代分仓房容量表", "Skelvar汇总表--按建设年代分仓房容量表", "THzForm6_26"},
-    {"27.按建设年代分油罐容量表", "Skelvar汇总表--按建设年代分油罐容量表", "THzForm6_27"},
-};
 
 const QString kAsk = QStringLiteral("操作提示");
 const QString kResult = QStringLiteral("消息！");
@@ -65,8 +40,6 @@ public:
 };
 
 }  // namespace
-
-const ReportMenuEntry* reportMenuEntries() { return kReports; }
 
 TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Skelvar"));
@@ -100,6 +73,8 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
 
     buildMenus();
     applyEdition();
+    // Only "退出" and the close box end the program.
+    widgets::KeepOpenOnEscape::install(this);
     // Start from a clean slate: every window's connection opens again at its
     // next statement.
     db::Registry::closeAll();
@@ -121,19 +96,35 @@ QAction* TMainForm::addItem(QMenu* menu, const QString& caption, const QString& 
 }
 
 void TMainForm::addReportItems(QMenu* menu, int first, int last) {
-    for (int i = first; i <= last; ++i) {
-        const ReportMenuEntry& e = kReports[i];
-        QAction* a = addItem(menu, QString::fromUtf8(e.caption), QString::fromLatin1(e.windowClass));
-        connect(a, &QAction::triggered, this, [title = QString::fromUtf8(e.title)] { settings::glob().reportTitle = title; });
-        a->setEnabled(false);  // the summary table windows are not part of this build yet
+    for (int number = first; number <= last; ++number) {
+        const reports::ReportDefinition& r = *reports::reportByNumber(number);
+        QAction* a = addItem(menu, r.menuCaption, r.className);
+        connect(a, &QAction::triggered, this, [this, &r] {
+            settings::glob().reportTitle = r.title;
+            reports::THzForm form(r, this);
+            form.exec();
+        });
     }
+}
+
+void TMainForm::openSummaryLevel() {
+    reports::THzjbForm form(this);
+    connect(&form, &reports::THzjbForm::saved, this, [this] {
+        const settings::Session& s = settings::glob();
+        applyEdition();
+        if (!s.summaryLevel.trimmed().isEmpty())
+            setWindowTitle(reports::summaryCaption(
+                {s.summaryLevel, s.summaryRegionCode, s.summaryProvince, s.summaryCity, s.summaryCounty}));
+    });
+    form.exec();
 }
 
 void TMainForm::buildMenus() {
     auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
 
     QMenu* level = addMenu(bar, QStringLiteral("汇总级别"), QStringLiteral("N1"));
-    addItem(level, QStringLiteral("设置汇总级别"), QStringLiteral("N11"))->setEnabled(false);
+    connect(addItem(level, QStringLiteral("设置汇总级别"), QStringLiteral("N11")), &QAction::triggered, this,
+            &TMainForm::openSummaryLevel);
 
     QMenu* dataMenu = addMenu(bar, QStringLiteral("数据维护"), QStringLiteral("N2"));
     QAction* query = addItem(dataMenu, QStringLiteral("专项调查基本情况"), QStringLiteral("N21"));
@@ -143,11 +134,11 @@ void TMainForm::buildMenus() {
     QMenu* basic = reports->addMenu(QStringLiteral("基本情况汇总"));
     basic->setObjectName(QStringLiteral("N31"));
     menus_.insert(basic->title(), basic);
-    addReportItems(basic, 0, 9);
+    addReportItems(basic, 1, 10);
     QMenu* facilities = reports->addMenu(QStringLiteral("仓房(油罐)汇总"));
     facilities->setObjectName(QStringLiteral("N32"));
     menus_.insert(facilities->title(), facilities);
-    addReportItems(facilities, 10, kReportMenuEntries - 1);
+    addReportItems(facilities, 11, 27);
 
     QMenu* transfer = addMenu(bar, QStringLiteral("数据传输"), QStringLiteral("N4"));
     addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41"))->setEnabled(false);
@@ -190,7 +181,11 @@ void TMainForm::applyEdition() {
         menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
 }
 
-void TMainForm::openHelp(const QString& file) { widgets::Dialogs::openWithDesktop(settings::glob().docFolder() + file); }
+void TMainForm::openHelp(const QString& file) {
+    const QString path = settings::glob().docFolder() + file;
+    if (!widgets::Dialogs::openWithDesktop(path))
+        widgets::Messages::information(this, kResult, QStringLiteral("无法打开帮助文件：") + path);
+}
 
 void TMainForm::showAbout() {
     TAboutForm about(this);
@@ -218,6 +213,11 @@ void TMainForm::backupDatabase() {
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
         return;
     }
+    if (maintenance::isLiveDatabaseFile(target)) {
+        widgets::Messages::information(this, kResult,
+                              QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
+        return;
+    }
     if (maintenance::backup(target))
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
     else
@@ -233,10 +233,19 @@ void TMainForm::restoreDatabase() {
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
         return;
     }
-    if (maintenance::restore(source) == maintenance::Outcome::Done)
+    switch (maintenance::restore(source)) {
+    case maintenance::Outcome::Done:
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
-    else
+        break;
+    case maintenance::Outcome::Refused:
+        // Nothing was touched: a restart would not help, another file would.
+        widgets::Messages::information(this, kResult,
+                              QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+        break;
+    case maintenance::Outcome::Failed:
         widgets::Messages::information(this, kResult, kUnusable);
+        break;
+    }
 }
 
 void TMainForm::clearDatabase() {

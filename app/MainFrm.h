@@ -32,12 +32,14 @@ public slots:
     void clearDatabase();
     void openUserMaintenance();
     void openEnterpriseQuery();
+    void openSummaryLevel();
     void showAbout();
 
 private:
     void buildMenus();
     QMenu* addMenu(QMenuBar* bar, const QString& caption, const QString& objectName);
     QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
+    // The summary tables numbered first..last, from the report catalogue.
     void addReportItems(QMenu* menu, int first, int last);
     void openHelp(const QString& file);
 
@@ -46,14 +48,5 @@ private:
     QLabel* editionLabel_ = nullptr;
     QProgressBar* progress_ = nullptr;
 };
-
-// Summary tables of the "统计报表" menu: caption, report title, window class.
-struct ReportMenuEntry {
-    const char* caption;
-    const char* title;
-    const char* windowClass;
-};
-const ReportMenuEntry* reportMenuEntries();  // 27 entries
-constexpr int kReportMenuEntries = 27;
 
 }  // namespace app

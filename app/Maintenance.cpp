@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -28,13 +31,15 @@ void putBackSafetyCopy() {
         copyFile(s.backupCopyPath(), s.databasePath());
 }
 
-// Keeps a safety copy, then puts `replacement` in place of ccdata.db.
-Outcome replaceDatabase(const QString& replacement) {
+// Keeps a safety copy, then lets `install` write the new ccdata.db.
+Outcome replaceDatabase(const std::function<void(const QString& target)>& install) {
     const settings::Session& s = settings::glob();
     db::Registry::closeAll();
     if (!copyFile(s.databasePath(), s.backupCopyPath()))
         return Outcome::Failed;
-    if (!QFile::remove(s.databasePath()) || !QFile::copy(replacement, s.databasePath())) {
+    try {
+        install(s.databasePath());
+    } catch (const db::Error&) {
         putBackSafetyCopy();
         return Outcome::Failed;
     }
@@ -42,11 +47,36 @@ Outcome replaceDatabase(const QString& replacement) {
     return Outcome::Done;
 }
 
+// Byte copy through a file beside the target, renamed over it when complete.
+void copyOver(const QString& from, const QString& to) {
+    const QString partial = to + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial))
+        throw db::Error(QStringLiteral("%1: 无法复制").arg(from));
+    if (QFile::exists(to) && !QFile::remove(to)) {
+        QFile::remove(partial);
+        throw db::Error(QStringLiteral("%1: 无法替换").arg(to));
+    }
+    if (!QFile::rename(partial, to))
+        throw db::Error(QStringLiteral("%1: 无法替换").arg(to));
+}
+
 }  // namespace
 
 QString proposedBackupName() {
     const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     return QStringLiteral("备份-") + date.mid(date.indexOf(QLatin1Char('-')));
+}
+
+bool isLiveDatabaseFile(const QString& path) {
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    if (chosen.isEmpty())
+        return false;  // a file that does not exist yet is none of ours
+    const settings::Session& s = settings::glob();
+    for (const QString& ours : {s.databasePath(), s.backupCopyPath(), s.blankDatabasePath()})
+        if (QFileInfo(ours).canonicalFilePath() == chosen)
+            return true;
+    return false;
 }
 
 bool backup(const QString& target) {
@@ -78,14 +108,14 @@ bool isUsableDatabase(const QString& path) {
 Outcome restore(const QString& source) {
     if (!isUsableDatabase(source))
         return Outcome::Refused;
-    return replaceDatabase(source);
+    return replaceDatabase([&source](const QString& target) { copyOver(source, target); });
 }
 
 Outcome clearDatabase() {
     const QString blank = settings::glob().blankDatabasePath();
     if (!QFile::exists(blank))
         return Outcome::Failed;
-    return replaceDatabase(blank);
+    return replaceDatabase(settings::installBlankDatabase);
 }
 
 bool removePhotoFolder() {

@@ -9,8 +9,12 @@ namespace app::maintenance {
 // the name the backup dialog proposes.
 QString proposedBackupName();
 
-// A consistent copy of ccdata.db at `target` (replaced when it exists).
-// False on failure.
+// True when `path` is the live database, its safety copy or the blank
+// database: a backup written there would destroy what it copies.
+bool isLiveDatabaseFile(const QString& path);
+
+// A consistent copy of ccdata.db at `target` (replaced only when the copy is
+// complete; a failure leaves an existing file as it was). False on failure.
 bool backup(const QString& target);
 
 // True when `path` opens with the database key and holds the survey tables,
@@ -24,8 +28,8 @@ enum class Outcome { Done, Refused, Failed };
 // a failure half-way puts the safety copy back.
 Outcome restore(const QString& source);
 
-// Replaces ccdata.db by the blank database (safety copy first); a failure
-// puts the safety copy back.
+// Replaces ccdata.db by the blank database re-keyed with the configured key
+// (safety copy first); a failure puts the safety copy back.
 Outcome clearDatabase();
 
 // Deletes the photo folder with everything in it; true when it is gone

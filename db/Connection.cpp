@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace db {
 
@@ -350,24 +352,86 @@ bool canOpen(const QString& path, const QString& key, QString* error) {
     }
 }
 
-void backupTo(Connection& source, const QString& targetPath) {
-    QFile::remove(targetPath);
-    sqlite3* target = openKeyed(targetPath, source.settings().key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* b = sqlite3_backup_init(target, "main", source.handle(), "main");
+namespace {
+
+// A file name beside `target` for writing before the rename.
+QString partialPath(const QString& target) { return target + QStringLiteral(".partial"); }
+
+// Puts a completed file in place of the target (replacing it in one step).
+void commitPartial(const QString& partial, const QString& target) {
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (ec) {
+        QFile::remove(partial);
+        throw Error(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+    }
+}
+
+// Online backup of `source` into a new file at `path` keyed with `key`.
+void backupInto(sqlite3* source, const QString& path, const QString& key) {
+    QFile::remove(path);
+    sqlite3* target = openKeyed(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* b = sqlite3_backup_init(target, "main", source, "main");
     if (!b) {
-        const QString m = engineMessage(target, targetPath);
+        const QString m = engineMessage(target, path);
         sqlite3_close(target);
+        QFile::remove(path);
         throw Error(m);
     }
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
+    const QString m = rc == SQLITE_DONE ? QString() : engineMessage(target, path);
+    sqlite3_close(target);
     if (rc != SQLITE_DONE) {
-        const QString m = engineMessage(target, targetPath);
-        sqlite3_close(target);
-        QFile::remove(targetPath);
+        QFile::remove(path);
         throw Error(m);
     }
-    sqlite3_close(target);
+}
+
+// Re-enciphers the file at `path` from `fromKey` to `toKey`; the file is
+// removed when that fails, as it is only a partial copy.
+void rekey(const QString& path, const QString& fromKey, const QString& toKey) {
+    sqlite3* db = nullptr;
+    try {
+        db = openKeyed(path, fromKey, SQLITE_OPEN_READWRITE);
+    } catch (const Error&) {
+        QFile::remove(path);
+        throw;
+    }
+    const QByteArray k = toKey.toUtf8();
+    const int rc = sqlite3_rekey(db, k.constData(), k.size());
+    const QString m = rc == SQLITE_OK ? QString() : engineMessage(db, path);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw Error(m);
+    }
+}
+
+}  // namespace
+
+void backupTo(Connection& source, const QString& targetPath) {
+    const QString partial = partialPath(targetPath);
+    backupInto(source.handle(), partial, source.settings().key);
+    commitPartial(partial, targetPath);
+}
+
+void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,
+                 const QString& targetKey) {
+    sqlite3* source = openKeyed(sourcePath, sourceKey, SQLITE_OPEN_READONLY);
+    const QString partial = partialPath(targetPath);
+    try {
+        // The backup copies pages as they are, so it is written with the
+        // source's key and re-keyed afterwards.
+        backupInto(source, partial, sourceKey);
+    } catch (const Error&) {
+        sqlite3_close(source);
+        throw;
+    }
+    sqlite3_close(source);
+    if (targetKey != sourceKey)
+        rekey(partial, sourceKey, targetKey);
+    commitPartial(partial, targetPath);
 }
 
 }  // namespace db

@@ -163,7 +163,17 @@ private:
 bool canOpen(const QString& path, const QString& key, QString* error = nullptr);
 
 // Copies a database consistently with SQLite's online backup; the target is
-// written with the same key. Throws db::Error.
+// written with the same key. The copy is written beside the target and put
+// in its place only when complete, so a failure leaves an existing target
+// file as it was. Throws db::Error.
 void backupTo(Connection& source, const QString& targetPath);
+
+// Copies the database file `sourcePath` (keyed with `sourceKey`) to
+// `targetPath` keyed with `targetKey`, replacing the target only when the
+// copy is complete. The delivered blank database is keyed with the default
+// key; an installation with its own key needs its copy re-keyed before use.
+// Throws db::Error.
+void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,
+                 const QString& targetKey);
 
 }  // namespace db

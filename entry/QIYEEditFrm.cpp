@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "entry/RegionCascade.h"
+#include "entry/WorkbookPrint.h"
+#include "fields/Validators.h"
 #include "settings/Glob.h"
 #include "survey/DateText.h"
 #include "survey/QiyeChecks.h"
@@ -123,9 +125,10 @@ void TQIYEEditForm::buildForm() {
         c_.close();
         close();
     });
-    // The summary workbook and the QR cards come with their own windows.
-    action(QStringLiteral("打印汇总报表"))->setEnabled(false);
-    action(QStringLiteral("生成二维码"))->setEnabled(false);
+    connect(action(QStringLiteral("打印汇总报表")), &QAction::triggered, this,
+            [this] { printSummaryWorkbook(this, editingCode_); });
+    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
+            [this] { printQrCards(this, editingCode_); });
 
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);

@@ -17,6 +17,7 @@
 #include "entry/FacilityDelete.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
+#include "entry/WorkbookPrint.h"
 #include "settings/Glob.h"
 #include "survey/Tables.h"
 #include "widgets/InputFilters.h"
@@ -93,9 +94,10 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
             connect(a, &QAction::triggered, this, t.slot);
         actions_ << a;
     }
-    // The summary workbook and the QR cards come with their own windows.
-    action(QStringLiteral("打印汇总表"))->setEnabled(false);
-    action(QStringLiteral("生成二维码"))->setEnabled(false);
+    connect(action(QStringLiteral("打印汇总表")), &QAction::triggered, this,
+            [this] { printSummaryWorkbook(this, selected_); });
+    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
+            [this] { printQrCards(this, selected_); });
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
 
     auto* filters = new QGroupBox(QStringLiteral("企业信息查询"), this);

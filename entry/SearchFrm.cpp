@@ -91,7 +91,11 @@ TSearchForm::TSearchForm(const QString& table, QWidget* parent, const QString& c
     layout->addLayout(buttons, 5, 0, 1, 2);
 
     new widgets::KeyFilter(value_, [this](QChar typed, const QString& current) { return acceptsValueKey(typed, current); });
+    // A mouse click makes the row current before it selects it; the reaction
+    // must follow the selection too, or a clicked numeric indicator would
+    // still offer only "=".
     connect(list_, &QListWidget::currentRowChanged, this, &TSearchForm::indicatorChosen);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &TSearchForm::indicatorChosen);
     connect(addButton_, &QPushButton::clicked, this, &TSearchForm::addCondition);
     connect(connectors_, &QButtonGroup::buttonClicked, this, &TSearchForm::connectorChosen);
     connect(okButton_, &QPushButton::clicked, this, &TSearchForm::confirm);

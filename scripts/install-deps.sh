@@ -3,7 +3,8 @@
 # only those that are missing.
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config ccache qt6-base-dev libgl-dev libsqlcipher-dev sqlcipher libzip-dev
-libpugixml-dev libqrencode-dev libssl-dev libfreexl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils"
+libpugixml-dev libqrencode-dev libssl-dev libfreexl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils qt6-translations-l10n
+dpkg-dev desktop-file-utils zbar-tools"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

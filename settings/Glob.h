@@ -10,6 +10,9 @@ namespace settings {
 struct Session {
     // Written at start-up (main) before any window exists.
     QString programFolder;   // absolute, with a trailing '/'
+    // doc/, template/ and the blank database: the program folder itself,
+    // or the read-only share folder of an installation. With a trailing '/'.
+    QString resourceFolder;
     Config config;           // conf.ini as read at start
 
     // Written by the login window and the summary-level window.
@@ -26,12 +29,12 @@ struct Session {
     // Paths derived from the program folder.
     QString databasePath() const { return programFolder + QStringLiteral("ccdata.db"); }
     QString backupCopyPath() const { return programFolder + QStringLiteral("ccdata.db.bk"); }
-    QString blankDatabasePath() const { return programFolder + QStringLiteral("doc/ccdata_blank.db"); }
+    QString blankDatabasePath() const { return resourceFolder + QStringLiteral("doc/ccdata_blank.db"); }
     QString iniPath() const { return programFolder + QStringLiteral("conf.ini"); }
     QString imagesFolder() const { return programFolder + QStringLiteral("upload/images/"); }
-    QString templateFolder() const { return programFolder + QStringLiteral("template/"); }
+    QString templateFolder() const { return resourceFolder + QStringLiteral("template/"); }
     QString tempFolder() const { return programFolder + QStringLiteral("temp/"); }
-    QString docFolder() const { return programFolder + QStringLiteral("doc/"); }
+    QString docFolder() const { return resourceFolder + QStringLiteral("doc/"); }
 };
 
 // The one session of this process.
@@ -40,7 +43,13 @@ Session& glob();
 // Sets the program folder, reads conf.ini from it (problems go to
 // `problems`), and hands the database settings to the connection registry.
 // A missing ccdata.db is copied from doc/ccdata_blank.db and a missing photo
-// folder is created.
-void startSession(const QString& programFolder, QStringList* problems = nullptr);
+// folder is created. `resourceFolder` holds doc/ and template/; empty: the
+// program folder.
+void startSession(const QString& programFolder, QStringList* problems = nullptr,
+                  const QString& resourceFolder = QString());
+
+// Writes a copy of doc/ccdata_blank.db at `target`, keyed with the key of
+// conf.ini. Throws db::Error.
+void installBlankDatabase(const QString& target);
 
 }  // namespace settings

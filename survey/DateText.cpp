@@ -31,6 +31,8 @@ QString dateTimeText(const QDateTime& when) {
     return locale.toString(when.date(), dateFormat()) + QLatin1Char(' ') + locale.toString(when.time(), timeFormat());
 }
 
+QString dateText(const QDate& day) { return QLocale().toString(day, dateFormat()); }
+
 QDateTime readDateTimeText(const QString& text) {
     const QString t = text.trimmed();
     QDateTime dt = QLocale().toDateTime(t, dateFormat() + QLatin1Char(' ') + timeFormat());

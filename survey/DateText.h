@@ -8,6 +8,8 @@
 namespace survey {
 
 QString dateTimeText(const QDateTime& when);
+// The user's short date alone, with the four-digit year.
+QString dateText(const QDate& day);
 // Reads a text written by dateTimeText (also ISO and "yyyy/M/d H:mm:ss"
 // forms written elsewhere); an invalid QDateTime when nothing fits.
 QDateTime readDateTimeText(const QString& text);

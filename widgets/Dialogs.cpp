@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
@@ -51,6 +52,9 @@ QString existingDirectory(QWidget* parent, const QString& caption, const QString
 
 bool openWithDesktop(const QString& path) {
     gOpened.append(path);
+    // The desktop's opener reports success before it looks at the file.
+    if (!QFileInfo::exists(path))
+        return false;
     if (gTestMode)
         return true;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

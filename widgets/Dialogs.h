@@ -15,8 +15,8 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& pro
                      const QString& filter = {}, const QString& defaultSuffix = {});
 QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir = {});
 
-// Opens a file with the desktop's default program; false when nothing could
-// be started.
+// Opens a file with the desktop's default program; false when the file is
+// missing or nothing could be started.
 bool openWithDesktop(const QString& path);
 
 // Waits `ms` milliseconds while the window keeps handling its events.

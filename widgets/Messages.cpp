@@ -1,6 +1,9 @@
 #include "widgets/Messages.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace widgets::Messages {
@@ -21,12 +24,24 @@ QMessageBox::Icon boxIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A short text gives a narrow box whose title the window frame cuts to
+// "操…示": make the box at least as wide as its title needs.
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + kTitleFrameAllowance;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void show(QWidget* parent, const QString& title, const QString& text, Icon icon) {
     gShown.append({title, text, icon});
     if (gTestMode)
         return;
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    fitTitle(box);
     box.exec();
 }
 
@@ -39,6 +54,7 @@ bool ask(QWidget* parent, const QString& title, const QString& text, QMessageBox
     box.button(yes)->setText(yesText);
     box.button(no)->setText(noText);
     box.setDefaultButton(yes);
+    fitTitle(box);
     return box.exec() == yes;
 }
 
@@ -60,6 +76,8 @@ bool question(QWidget* parent, const QString& title, const QString& text) {
 bool yesNo(QWidget* parent, const QString& title, const QString& text) {
     return ask(parent, title, text, QMessageBox::Yes, QMessageBox::No, QStringLiteral("是"), QStringLiteral("否"));
 }
+
+void prepareForTitle(QMessageBox& box) { fitTitle(box); }
 
 void setTestMode(bool on) { gTestMode = on; }
 bool testMode() { return gTestMode; }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace widgets::Messages {
@@ -23,6 +24,11 @@ void critical(QWidget* parent, const QString& title, const QString& text);
 bool question(QWidget* parent, const QString& title, const QString& text);
 // Yes/No question with the question icon; true on Yes.
 bool yesNo(QWidget* parent, const QString& title, const QString& text);
+
+// Room beside the title for the window frame's icon and buttons.
+inline constexpr int kTitleFrameAllowance = 160;
+// Widens a box so its title shows whole; every box shown here gets it.
+void prepareForTitle(QMessageBox& box);
 
 // --- for tests -----------------------------------------------------------
 // When test mode is on no box is shown: every message is recorded, and a

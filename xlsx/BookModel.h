@@ -71,6 +71,7 @@ struct SheetImpl {
     std::string drawingPart;
     std::unique_ptr<pugi::xml_document> drawing;
     Relationships drawingRels;
+    unsigned nextShapeId = 0;  // 0 until the drawing is first scanned for its largest id
     double defaultRowHeight = 15;
     double defaultColumnPixels = 64;
 
@@ -105,6 +106,7 @@ struct Workbook::Impl {
     ContentTypes types;
     std::map<std::string, std::string> parts;  // parts kept as they were read
     std::set<std::string> reserved;            // part names taken by sheets and drawings
+    std::map<std::string, int> lastPartNumber; // per stem and extension, where freePartName looks on
     bool date1904 = false;
 
     SheetImpl& sheetImpl(int index0) { return sheets[size_t(index0)]->impl(); }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <optional>
 
 #include "xlsx/BookModel.h"
 #include "xlsx/Error.h"
@@ -28,6 +29,35 @@ Marker locate(double points, Size sizeOf, uint32_t limit) {
         start += size;
     }
     return {};
+}
+
+// The same for rows, stepping over each run of rows of the default height at
+// once: a picture far down a long sheet then costs the rows that differ, not
+// every row above it.
+Marker locateRow(const SheetImpl& sheet, double points) {
+    constexpr uint32_t maxRows = uint32_t(kMaxRows);
+    const double def = sheet.defaultRowHeight;
+    double start = 0;
+    uint32_t next = 1;  // the first row not yet passed
+    auto inDefaultRun = [&](uint32_t run) -> std::optional<Marker> {
+        if (def <= 0 || points >= start + run * def) return std::nullopt;
+        const uint32_t k = uint32_t((points - start) / def);
+        return Marker{next - 1 + k, std::llround((points - start - k * def) * drawing::kEmuPerPoint)};
+    };
+    for (const Row& r : sheet.rows) {
+        if (r.index < next || r.index > maxRows) continue;
+        if (auto m = inDefaultRun(r.index - next)) return *m;
+        start += (r.index - next) * def;
+        next = r.index;
+        const double size = sheet.rowPoints(r.index);
+        if (points < start + size || next == maxRows)
+            return {next - 1, std::llround((points - start) * drawing::kEmuPerPoint)};
+        start += size;
+        ++next;
+    }
+    if (auto m = inDefaultRun(maxRows - next)) return *m;
+    const uint32_t last = def > 0 ? maxRows - next : 0;
+    return {next - 1 + last, std::llround((points - start - last * def) * drawing::kEmuPerPoint)};
 }
 
 void ensureDrawing(SheetImpl& sheet) {
@@ -82,15 +112,17 @@ void addPicture(SheetImpl& sheet, const std::string& bytes, const std::string& e
     const std::string embed = sheet.drawingRels.add(reltype::kImage, relativeTarget(sheet.drawingPart, media));
 
     auto colSize = [&](uint32_t c) { return sheet.columnPoints(c); };
-    auto rowSize = [&](uint32_t r) { return sheet.rowPoints(r); };
     const Marker fromCol = locate(place.left, colSize, kMaxColumns);
-    const Marker fromRow = locate(place.top, rowSize, kMaxRows);
+    const Marker fromRow = locateRow(sheet, place.top);
     const Marker toCol = locate(place.left + place.width, colSize, kMaxColumns);
-    const Marker toRow = locate(place.top + place.height, rowSize, kMaxRows);
+    const Marker toRow = locateRow(sheet, place.top + place.height);
     const long long cx = std::llround(place.width * drawing::kEmuPerPoint);
     const long long cy = std::llround(place.height * drawing::kEmuPerPoint);
     pugi::xml_node root = sheet.drawing->document_element();
-    const unsigned shapeId = nextShapeId(root);
+    // Scanned once per drawing: a scan per picture made a sheet of a few
+    // thousand pictures take seconds.
+    if (sheet.nextShapeId == 0) sheet.nextShapeId = nextShapeId(root);
+    const unsigned shapeId = sheet.nextShapeId++;
 
     // The anchor declares its own namespaces, so it fits any drawing part whatever
     // prefixes its producer chose.

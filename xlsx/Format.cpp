@@ -32,9 +32,16 @@ std::optional<BorderWeight> borderWeightFromConstant(int value) {
     }
 }
 
+// Besides the named constants, older macros and recorded code set alignment
+// with the small numbers 1-7 (horizontal) and 1-5 (vertical); both forms occur
+// in the same code, so both are understood.
 std::optional<HAlign> hAlignFromConstant(int value) {
     switch (value) {
     case 1: return HAlign::General;
+    case 2: return HAlign::Left;
+    case 3: return HAlign::Center;
+    case 4: return HAlign::Right;
+    case 6: return HAlign::Justify;
     case -4131: return HAlign::Left;
     case -4108: return HAlign::Center;
     case -4152: return HAlign::Right;
@@ -48,6 +55,11 @@ std::optional<HAlign> hAlignFromConstant(int value) {
 
 std::optional<VAlign> vAlignFromConstant(int value) {
     switch (value) {
+    case 1: return VAlign::Top;
+    case 2: return VAlign::Center;
+    case 3: return VAlign::Bottom;
+    case 4: return VAlign::Justify;
+    case 5: return VAlign::Distributed;
     case -4160: return VAlign::Top;
     case -4108: return VAlign::Center;
     case -4107: return VAlign::Bottom;

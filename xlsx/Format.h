@@ -44,8 +44,9 @@ enum class BorderWeight {
 enum class HAlign { General, Left, Center, Right, Fill, Justify, CenterAcrossSelection, Distributed };
 enum class VAlign { Top, Center, Bottom, Justify, Distributed };
 
-// From the automation constants (xlLeft = -4131, xlCenter = -4108, xlGeneral = 1, ...);
-// nullopt for a number that is none of them.
+// From the automation constants (xlLeft = -4131, xlCenter = -4108, xlGeneral = 1, ...)
+// or their small-number forms (horizontal 1 general to 7 centre across selection,
+// vertical 1 top to 5 distributed); nullopt for a number that is none of them.
 std::optional<BorderItem> borderItemFromConstant(int value);
 std::optional<LineStyle> lineStyleFromConstant(int value);
 std::optional<BorderWeight> borderWeightFromConstant(int value);  // -4138 and 3 → Medium

@@ -2,7 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <ctime>
 
 #include <QFile>
@@ -22,6 +24,37 @@ QByteArray fileStart(const QString& path, int n) {
 }
 
 QString zipMessage(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+// Reads one member as it inflates, never holding more than it really
+// holds: the size a member declares is not trusted for reserving memory,
+// and a member that ends early or runs past its declared size is damaged.
+std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, size_t totalLeft, const QString& file,
+                       const QString& member) {
+    const QString shown = QStringLiteral("“%1”: member %2").arg(file, member);
+    struct Closer {
+        zip_file_t* f;
+        ~Closer() { zip_fclose(f); }
+    } closer{zf};
+    std::string data;
+    data.reserve(size_t(std::min<zip_uint64_t>(declared, 1 << 20)));
+    std::vector<char> buffer(size_t(1) << 16);
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+        if (n < 0)
+            throw Error(QStringLiteral("%1 cannot be read: %2").arg(shown, zipMessage(zip_file_get_error(zf))));
+        if (n == 0) break;
+        const size_t size = data.size() + size_t(n);
+        if (size > declared)
+            throw Error(QStringLiteral("%1 holds more than its declared %2 bytes: the file is damaged").arg(shown).arg(declared));
+        if (size > memberCap || size > totalLeft)
+            throw Error(QStringLiteral("%1 is too large to be read").arg(shown));
+        data.append(buffer.data(), size_t(n));
+    }
+    if (data.size() != declared)
+        throw Error(QStringLiteral("%1 ends after %2 of its declared %3 bytes: the file is damaged")
+                        .arg(shown).arg(data.size()).arg(declared));
+    return data;
+}
 
 }  // namespace
 
@@ -84,24 +117,12 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
             total + st.size > limits.maxTotalSize)
             throw Error(QStringLiteral("“%1”: member %2 is too large to be read")
                             .arg(shown, QString::fromUtf8(name.c_str())));
-        total += st.size;
         zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
         if (!zf)
             throw Error(QStringLiteral("“%1”: %2").arg(shown, zipMessage(zip_get_error(za))));
-        std::string data;
-        data.resize(size_t(st.size));
-        zip_int64_t got = 0;
-        while (got < zip_int64_t(st.size)) {
-            const zip_int64_t n = zip_fread(zf, data.data() + got, st.size - zip_uint64_t(got));
-            if (n <= 0) break;
-            got += n;
-        }
-        const bool ok = got == zip_int64_t(st.size);
-        QString m = ok ? QString() : zipMessage(zip_file_get_error(zf));
-        zip_fclose(zf);
-        if (!ok)
-            throw Error(QStringLiteral("“%1”: member %2 cannot be read (%3)")
-                            .arg(shown, QString::fromUtf8(name.c_str()), m));
+        std::string data = readMember(zf, st.size, limits.maxMemberSize, limits.maxTotalSize - total,
+                                      shown, QString::fromUtf8(name.c_str()));
+        total += data.size();
         if (!parts.emplace(name, std::move(data)).second)
             throw Error(QStringLiteral("“%1” holds member %2 twice").arg(shown, QString::fromUtf8(name.c_str())));
     }

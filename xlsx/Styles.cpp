@@ -329,26 +329,43 @@ bool Styles::isTextFormat(uint32_t xf) const {
     return it != customFormats_.end() && it->second == "@";
 }
 
-bool Styles::isDateFormat(uint32_t xf) const {
-    if (xf >= xfs_.size()) return false;
-    const uint32_t id = attrIndex(xfs_[xf], "numFmtId");
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
-        return true;
-    auto it = customFormats_.find(id);
-    if (it == customFormats_.end()) return false;
-    // A custom code is a date when it shows date or time parts outside quotes and brackets.
-    bool quoted = false, bracket = false;
-    for (size_t i = 0; i < it->second.size(); ++i) {
-        const char c = it->second[i];
+namespace {
+
+// What a format code shows a number as. Quoted text, escaped characters and
+// bracketed parts ([Red], [$-409]) are not date parts; a bracketed [h], [mm]
+// or [ss] is an elapsed time, which runs past 24 hours and has no date.
+ValueForm formOfCode(const std::string& code) {
+    bool quoted = false, date = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
         if (c == '"') quoted = !quoted;
         else if (quoted) continue;
         else if (c == '\\') ++i;
-        else if (c == '[') bracket = true;
-        else if (c == ']') bracket = false;
-        else if (!bracket && std::strchr("ymdhsYMDHS", c)) return true;
+        else if (c == '[') {
+            const size_t close = code.find(']', i);
+            if (close == std::string::npos) break;
+            const std::string inside = code.substr(i + 1, close - i - 1);
+            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string::npos) return ValueForm::Duration;
+            i = close;
+        } else if (c == ';') break;  // the first section decides
+        else if (std::strchr("ymdhsYMDHS", c)) date = true;
     }
-    return false;
+    return date ? ValueForm::Date : ValueForm::Number;
 }
+
+}  // namespace
+
+ValueForm Styles::valueForm(uint32_t xf) const {
+    if (xf >= xfs_.size()) return ValueForm::Number;
+    const uint32_t id = attrIndex(xfs_[xf], "numFmtId");
+    if (id == 46) return ValueForm::Duration;
+    if ((id >= 14 && id <= 22) || id == 45 || id == 47 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return ValueForm::Date;
+    auto it = customFormats_.find(id);
+    return it == customFormats_.end() ? ValueForm::Number : formOfCode(it->second);
+}
+
+bool Styles::isDateFormat(uint32_t xf) const { return valueForm(xf) == ValueForm::Date; }
 
 Styles::Info Styles::info(uint32_t xf) const {
     Info info;

@@ -16,6 +16,9 @@
 
 namespace xlsx {
 
+// How a format shows a number: as a number, a date-time, or an elapsed time.
+enum class ValueForm { Number, Date, Duration };
+
 enum class BorderSide { Left, Right, Top, Bottom, DiagonalDown, DiagonalUp };
 
 // One change to a cell format; unset members are left alone. Every member
@@ -49,6 +52,7 @@ public:
     std::string numberFormatCode(uint32_t xf) const;  // "General" by default
     bool isTextFormat(uint32_t xf) const;            // "@"
     bool isDateFormat(uint32_t xf) const;
+    ValueForm valueForm(uint32_t xf) const;
 
     // Description of a format for tests and checks: font name/size/bold, alignment, border styles.
     struct Info {

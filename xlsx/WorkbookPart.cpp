@@ -59,8 +59,11 @@ QString replaceSheetRefs(QString text, const QString& oldName, const QString& ne
 }  // namespace
 
 std::string Workbook::Impl::freePartName(const std::string& stem, const std::string& extension) {
-    for (int n = 1;; ++n) {
-        const std::string name = stem + std::to_string(n) + extension;
+    // Looking on from the last number given keeps a sheet of thousands of
+    // pictures from testing every earlier name again for each new one.
+    int& n = lastPartNumber[stem + extension];
+    for (;;) {
+        const std::string name = stem + std::to_string(++n) + extension;
         if (!parts.count(name) && !reserved.count(name)) return name;
     }
 }

@@ -160,9 +160,12 @@ std::optional<double> typedNumber(const QString& text) {
 namespace {
 
 QString dateText(double serial, bool date1904) {
-    if (serial < 0 || serial > 2958466) return numberText(serial);
-    long long days = static_cast<long long>(std::floor(serial));
-    const double fraction = serial - double(days);
+    if (serial < 0 || serial >= 2958466) return numberText(serial);
+    // Rounded to the second before the day is taken, so that 23:59:59.5
+    // carries into the next day instead of reading as the same day at 24:00.
+    const long long total = std::llround(serial * 86400);
+    long long days = total / 86400;
+    const long long seconds = total % 86400;
     // Serial 60 is the fictitious 1900-02-29; later serials are one day ahead.
     if (!date1904 && days > 60) --days;
     const long long base = date1904 ? 2416481 : 2415020;  // Julian day number of serial 0
@@ -176,13 +179,23 @@ QString dateText(double serial, bool date1904) {
                       .arg(year, 4, 10, QLatin1Char('0'))
                       .arg(month, 2, 10, QLatin1Char('0'))
                       .arg(day, 2, 10, QLatin1Char('0'));
-    const long long seconds = std::llround(fraction * 86400);
-    if (seconds > 0 && seconds < 86400)
+    if (seconds > 0)
         out += QStringLiteral(" %1:%2:%3")
                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                    .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return out;
+}
+
+// An elapsed time ([h]:mm:ss) in whole hours, minutes and seconds: "36:30:00".
+QString durationText(double serial) {
+    if (!(std::fabs(serial) < 1e9)) return numberText(serial);
+    const long long total = std::llround(std::fabs(serial) * 86400);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(serial < 0 && total > 0 ? QStringLiteral("-") : QString())
+        .arg(total / 3600)
+        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
 void checkCell(int row, int column) {
@@ -276,7 +289,11 @@ QString Worksheet::text(int row, int column) const {
     switch (c->kind) {
     case CellKind::Empty: return {};
     case CellKind::Number:
-        if (c->style && impl_->book->styles.isDateFormat(c->style)) return dateText(c->v.number, impl_->book->date1904);
+        switch (c->style ? impl_->book->styles.valueForm(c->style) : ValueForm::Number) {
+        case ValueForm::Date: return dateText(c->v.number, impl_->book->date1904);
+        case ValueForm::Duration: return durationText(c->v.number);
+        case ValueForm::Number: break;
+        }
         return numberText(c->v.number);
     case CellKind::String:
     case CellKind::Error: {
@@ -296,6 +313,11 @@ bool Worksheet::isNumber(int row, int column) const {
 bool Worksheet::isEmpty(int row, int column) const {
     const Cell* c = row > 0 && column > 0 ? impl_->findCell(uint32_t(row), uint32_t(column)) : nullptr;
     return !c || c->kind == CellKind::Empty;
+}
+
+bool Worksheet::hasFormula(int row, int column) const {
+    const Cell* c = row > 0 && column > 0 ? impl_->findCell(uint32_t(row), uint32_t(column)) : nullptr;
+    return c && c->formula != 0;
 }
 
 namespace {
@@ -551,10 +573,17 @@ void Worksheet::insertPicture(const QString& file, const Rect& place) {
     if (f.size() > (64 << 20))
         throw Error(QStringLiteral("the picture “%1” is too large").arg(QFileInfo(file).fileName()));
     const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\x89PNG\r\n\x1a\n") && !bytes.startsWith("\xFF\xD8\xFF"))
+        throw Error(QStringLiteral("“%1” is not a PNG or JPEG picture").arg(QFileInfo(file).fileName()));
+    insertPicture(bytes, place);
+}
+
+void Worksheet::insertPicture(const QByteArray& bytes, const Rect& place) {
+    checkWritable(*impl_);
     std::string extension;
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) extension = "png";
     else if (bytes.startsWith("\xFF\xD8\xFF")) extension = "jpeg";
-    else throw Error(QStringLiteral("“%1” is not a PNG or JPEG picture").arg(QFileInfo(file).fileName()));
+    else throw Error(QStringLiteral("the picture is not a PNG or JPEG picture"));
     if (!(place.width > 0 && place.height > 0 && place.left >= 0 && place.top >= 0))
         throw Error(QStringLiteral("a picture needs a positive size inside the sheet"));
     addPicture(*impl_, std::string(bytes.constData(), size_t(bytes.size())), extension, place);

@@ -1,6 +1,7 @@
 #pragma once
 // One sheet of a workbook: its cells, their formats, merged cells and
 // pictures. Obtained from xlsx::Workbook (see Workbook.h for usage).
+#include <QByteArray>
 #include <QString>
 #include <QList>
 #include <memory>
@@ -42,6 +43,10 @@ public:
     QString text(int row, int column) const;
     bool isNumber(int row, int column) const;  // holds a number (or a number-valued formula)
     bool isEmpty(int row, int column) const;
+    // Holds a formula. Its result is the cell's value; a file that does not
+    // carry the result (a legacy .xls, a tool that never calculates) leaves
+    // the cell empty.
+    bool hasFormula(int row, int column) const;
 
     // --- Writing ---------------------------------------------------------
     // Writes the text the way typing it into the cell does: a text that reads
@@ -89,6 +94,8 @@ public:
     Rect area(const Range& range) const;
     // Inserts a PNG or JPEG picture file at the given place and size in points.
     void insertPicture(const QString& file, const Rect& place);
+    // The same from the picture's bytes, for pictures made in memory.
+    void insertPicture(const QByteArray& picture, const Rect& place);
     int pictureCount() const;
 
     SheetImpl& impl() { return *impl_; }

@@ -1,7 +1,10 @@
 // Reading and writing a worksheet part. The cell data is scanned and written
 // directly; everything else of the part (views, page set-up, print titles,
 // conditional formats, extensions) stays as a DOM and is written back as read.
+#include <QDate>
+#include <QRegularExpression>
 #include <QString>
+#include <QTime>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -46,6 +49,44 @@ double toDouble(std::string_view s, bool* ok = nullptr) {
 }
 
 bool isTrue(std::string_view s) { return s == "1" || s == "true"; }
+
+struct IsoSerial {
+    double value = 0;
+    bool hasDate = false, hasTime = false;
+};
+
+// "2024-02-29", "2024-02-29T13:05:09(.5)(Z|+08:00)" or "13:05:09" as the
+// spreadsheet's serial number (days since its epoch, time as the fraction).
+std::optional<IsoSerial> isoSerial(const QString& text, bool date1904) {
+    IsoSerial out;
+    QDate date;
+    QTime time;
+    QString rest = text;
+    if (!rest.startsWith(u'T') && (rest.size() < 3 || rest[2] != u':')) {
+        date = QDate::fromString(rest.left(10), Qt::ISODate);
+        if (!date.isValid()) return std::nullopt;
+        out.hasDate = true;
+        rest = rest.mid(10);
+    }
+    if (rest.startsWith(u'T')) rest = rest.mid(1);
+    if (!rest.isEmpty()) {
+        // The zone is dropped: a cell shows the wall-clock time it was given.
+        static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d\\d:?\\d\\d)$"));
+        rest.remove(zone);
+        time = QTime::fromString(rest, Qt::ISODateWithMs);
+        if (!time.isValid()) return std::nullopt;
+        out.hasTime = true;
+    }
+    if (!out.hasDate && !out.hasTime) return std::nullopt;
+    double days = 0;
+    if (out.hasDate) {
+        days = double(date.toJulianDay() - (date1904 ? 2416481 : 2415019));
+        if (!date1904 && days < 61) days -= 1;  // before the fictitious 1900-02-29
+        if (days < 0) return std::nullopt;
+    }
+    out.value = days + time.msecsSinceStartOfDay() / 86400000.0;
+    return out;
+}
 
 // "B12" → column 2, row 12; false when not a cell reference.
 bool parseRef(std::string_view ref, uint32_t* row, uint32_t* column) {
@@ -114,7 +155,30 @@ struct CellReader {
     bool sorted = true;
 
     void parseSheetData(XmlScanner& sc);
+    void readIsoDate(Cell& cell, const std::string& value);
 };
+
+// A date cell written as ISO 8601 text (t="d") is a date like any other: its
+// serial number, shown by a date format (one is given when the cell's own
+// format shows no date). Text that does not read as a date stays text.
+void CellReader::readIsoDate(Cell& cell, const std::string& value) {
+    const QString text = QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed();
+    const std::optional<IsoSerial> serial = isoSerial(text, sheet.book->date1904);
+    if (!serial) {
+        cell.kind = CellKind::String;
+        cell.v.string = pool.intern(value);
+        return;
+    }
+    cell.kind = CellKind::Number;
+    cell.v.number = serial->value;
+    if (sheet.book->styles.valueForm(cell.style) != ValueForm::Date) {
+        StyleChange change;
+        change.numberFormat = serial->hasDate && serial->hasTime ? "yyyy-mm-dd hh:mm:ss"
+                              : serial->hasDate                  ? "yyyy-mm-dd"
+                                                                 : "hh:mm:ss";
+        cell.style = sheet.book->styles.derive(cell.style, change);
+    }
+}
 
 void CellReader::parseSheetData(XmlScanner& sc) {
     uint32_t nextRow = 1;
@@ -137,9 +201,16 @@ void CellReader::parseSheetData(XmlScanner& sc) {
         if (e == XmlScanner::Start) {
             const std::string_view ln = sc.localName();
             if (ln == "row" && !inCell) {
-                uint32_t r = toUInt(sc.attribute("r"), 0);
-                if (r == 0) r = nextRow;
-                if (r > uint32_t(kMaxRows)) throw Error(QStringLiteral("a row number is out of range"));
+                bool numbered = false;
+                const std::string_view number = sc.attribute("r", &numbered);
+                numbered = numbered && !number.empty();
+                uint32_t r = numbered ? toUInt(number, 0) : nextRow;
+                // A damaged number must not quietly become the next row: its
+                // values would land in a row they do not belong to.
+                if (r == 0 || r > uint32_t(kMaxRows))
+                    throw Error(QStringLiteral("row number “%1” is outside the sheet")
+                                    .arg(numbered ? QString::fromUtf8(number.data(), qsizetype(number.size()))
+                                                  : QString::number(r)));
                 if (!sheet.rows.empty() && sheet.rows.back().index >= r) sorted = false;
                 sheet.rows.emplace_back();
                 row = &sheet.rows.back();
@@ -160,8 +231,16 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                 inCell = true;
                 cell = Cell();
                 uint32_t r = 0, c = 0;
-                // A reference naming another row is taken as this row's cell.
-                if (!parseRef(sc.attribute("r"), &r, &c)) c = nextColumn;
+                bool addressed = false;
+                const std::string_view ref = sc.attribute("r", &addressed);
+                addressed = addressed && !ref.empty();
+                // A reference naming another row is taken as this row's cell;
+                // one off the sheet is refused rather than moved to the next
+                // column, where it would pass for another column's value.
+                if (!addressed) c = nextColumn;
+                else if (!parseRef(ref, &r, &c))
+                    throw Error(QStringLiteral("cell reference “%1” is outside the sheet")
+                                    .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
                 if (c > uint32_t(kMaxColumns)) throw Error(QStringLiteral("a column number is out of range"));
                 cell.column = c;
                 nextColumn = c + 1;
@@ -207,7 +286,9 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                             cell.kind = CellKind::String;
                             cell.v.string = sst[i];
                         }
-                    } else if (type == "str" || type == "d") {
+                    } else if (type == "d") {
+                        readIsoDate(cell, value);
+                    } else if (type == "str") {
                         cell.kind = CellKind::String;
                         cell.v.string = pool.intern(decodeSpreadsheetEscapes(value));
                     } else if (type == "inlineStr") {

@@ -1,10 +1,15 @@
 // The login window: who gets in, and what the main window shows afterwards.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include "app/DLFrm.h"
 #include "app/MainFrm.h"
@@ -129,6 +134,43 @@ TEST(Login, SummaryScopeSetsCaptionAndUnitLabel) {
         EXPECT_EQ(run.caption, QString::fromUtf8(c.caption)) << c.level;
         EXPECT_EQ(settings::glob().summaryUnitLabel, QString::fromUtf8(c.unit)) << c.level;
         EXPECT_EQ(settings::glob().summaryLevel, QString::fromUtf8(c.level));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Drives the real start: the login window, the modal main window, and the
+// application's event loop, which must end when the main window closes.
+int runDesktopAndLeaveBy(const std::function<void(app::TMainForm&)>& leave) {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* login = qobject_cast<app::TDLForm*>(w)) {
+                login->findChild<QLineEdit*>(QStringLiteral("Password"))->setText(QStringLiteral("123456"));
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("LoginButton")), Qt::LeftButton);
+            }
+    });
+    // Runs inside the main window's own modal loop.
+    QTimer::singleShot(50, [&leave] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<app::TMainForm*>(w); main && main->isVisible())
+                leave(*main);
+    });
+    // A program that never ends is stopped here with a code of its own.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return app::runDesktop();
+}
+
+TEST(Login, ClosingTheMainWindowEndsTheProgram) {
+    for (const char* ini : {"", "[sys]\nversion=1\n"}) {
+        testsupport::TestHome home(QString::fromUtf8(ini));
+        EXPECT_EQ(runDesktopAndLeaveBy([](app::TMainForm& m) { m.item(QStringLiteral("退出"))->trigger(); }), 0)
+            << "退出, " << ini;
+        EXPECT_EQ(runDesktopAndLeaveBy([](app::TMainForm& m) { m.close(); }), 0) << "close box, " << ini;
     }
 }
 

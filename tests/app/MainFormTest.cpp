@@ -7,11 +7,21 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QCryptographicHash>
+#include <QTest>
+
+#include <cstring>
+#include <QTimer>
 
 #include "app/AboutFrm.h"
 #include "app/MainFrm.h"
 #include "db/Connection.h"
+#include "reports/HzFrm.h"
+#include "reports/HzjbFrm.h"
+#include "reports/ReportCatalogue.h"
 #include "settings/Glob.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
@@ -83,7 +93,7 @@ TEST(MainForm, MenuCaptionsAndReportTitles) {
     EXPECT_EQ(m.item(QStringLiteral("11.按仓房类型分仓房容量表"))->objectName(), QStringLiteral("THzForm6_12"));
     EXPECT_EQ(m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->objectName(), QStringLiteral("THzForm6_11"));
     EXPECT_EQ(m.item(QStringLiteral("14.按仓房状态分仓房数量表"))->objectName(), QStringLiteral("THzForm6_16"));
-    EXPECT_STREQ(app::reportMenuEntries()[13].title, "Skelvar汇总表---按仓房状态划分仓房数量表");
+    EXPECT_EQ(reports::reportByNumber(14)->title, QStringLiteral("Skelvar汇总表---按仓房状态划分仓房数量表"));
 }
 
 TEST(MainForm, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
@@ -170,7 +180,9 @@ TEST(MainForm, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
         widgets::Messages::setNextAnswers({true});
         widgets::Dialogs::setNextFileNames({bad});
         m.item(QStringLiteral("恢复"))->trigger();
-        EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "数据库目前不可使用，请重新启动本系统后再试！"}));
+        EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "所选文件不是本系统的数据库备份，数据库未做任何更改。"}));
+        EXPECT_EQ(shown().last().title, QStringLiteral("消息！"));
+        EXPECT_EQ(shown().last().icon, widgets::Messages::Icon::Information);
         EXPECT_EQ(enterprises(), 2);
     }
 
@@ -214,8 +226,8 @@ TEST(MainForm, ClearEmptiesTheDatabaseAndThePhotoFolder) {
                                         "数据清空成功！"}));
         EXPECT_EQ(enterprises(), 0);
         EXPECT_FALSE(QDir(home.file("upload/images")).exists());
-        EXPECT_EQ(visible(m, "数据维护"), !summary);
-        EXPECT_EQ(visible(m, "系统设置"), !summary);
+        for (const char* menu : {"数据维护", "统计报表", "数据传输", "系统设置"})
+            EXPECT_EQ(visible(m, menu), !summary && std::strcmp(menu, "统计报表") != 0) << menu;
         EXPECT_EQ(visible(m, "汇总级别"), summary);
         EXPECT_EQ(m.windowTitle(), summary ? QStringLiteral("Skelvar-汇总版") : QStringLiteral("Skelvar[国家汇总]"));
     }
@@ -230,6 +242,164 @@ TEST(MainForm, FailedClearPutsTheSafetyCopyBack) {
     m.item(QStringLiteral("清空"))->trigger();
     EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
     EXPECT_EQ(enterprises(), 1);  // the program keeps working on its data
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(MainForm, MenuBarOrderOfEachEdition) {
+    for (const auto& [ini, level, expected] :
+         {std::tuple{"", "", QStringList{"数据维护", "数据传输", "系统设置", "帮助", "退出"}},
+          std::tuple{"[sys]\nversion=1\n", "", QStringList{"汇总级别", "帮助", "退出"}},
+          std::tuple{"[sys]\nversion=1\n", "国家汇总",
+                     QStringList{"汇总级别", "数据维护", "统计报表", "数据传输", "系统设置", "帮助", "退出"}}}) {
+        testsupport::TestHome home(QString::fromUtf8(ini));
+        settings::glob().summaryLevel = QString::fromUtf8(level);
+        app::TMainForm m;
+        QStringList shownItems;
+        for (QAction* a : m.findChild<QMenuBar*>()->actions())
+            if (a->isVisible())
+                shownItems << a->text();
+        EXPECT_EQ(shownItems, expected) << ini << level;
+    }
+}
+
+TEST(MainForm, EscapeDoesNotCloseTheMainWindow) {
+    testsupport::TestHome home;
+    app::TMainForm m;
+    m.show();
+    QTest::keyClick(&m, Qt::Key_Escape);
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.result(), 0);
+}
+
+TEST(MainForm, HelpPageThatCannotBeOpenedIsNamed) {
+    testsupport::TestHome home;
+    QFile::remove(home.file("doc/指标解释.html"));
+    app::TMainForm m;
+    m.item(QStringLiteral("指标解释"))->trigger();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0].text, QStringLiteral("无法打开帮助文件：") + home.file("doc/指标解释.html"));
+    EXPECT_EQ(shown()[0].title, QStringLiteral("消息！"));
+    EXPECT_EQ(shown()[0].icon, widgets::Messages::Icon::Information);
+}
+
+TEST(MainForm, BackupOntoTheFilesInUseIsRefused) {
+    testsupport::TestHome home;
+    addEnterprise(QStringLiteral("000000001"));
+    QFile::copy(home.file("ccdata.db"), home.file("ccdata.db.bk"));
+    QFile::link(home.file("ccdata.db"), home.file("link-to-live.bak"));
+    app::TMainForm m;
+    for (const char* name : {"ccdata.db", "ccdata.db.bk", "doc/ccdata_blank.db", "link-to-live.bak", "./doc/../ccdata.db"}) {
+        const QString target = home.file(QString::fromUtf8(name));
+        const QByteArray before = fileHash(target);
+        widgets::Messages::clearShown();
+        widgets::Messages::setNextAnswers({true});
+        widgets::Dialogs::setNextFileNames({target});
+        m.item(QStringLiteral("备份"))->trigger();
+        ASSERT_EQ(shown().size(), 2) << name;
+        EXPECT_EQ(shown()[1].text, QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！")) << name;
+        EXPECT_EQ(shown()[1].title, QStringLiteral("消息！"));
+        EXPECT_EQ(shown()[1].icon, widgets::Messages::Icon::Information);
+        EXPECT_EQ(fileHash(target), before) << name;
+        EXPECT_EQ(enterprises(), 1) << name;
+    }
+}
+
+TEST(MainForm, FailedBackupLeavesTheChosenFileAsItWas) {
+    testsupport::TestHome home;
+    const QString target = home.file("old.bak");
+    QFile old(target);
+    old.open(QIODevice::WriteOnly);
+    old.write("an earlier backup");
+    old.close();
+    // The copy is written beside the target first; make that impossible.
+    QDir().mkpath(target + QStringLiteral(".partial/blocked"));
+    app::TMainForm m;
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({target});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an earlier backup"));
+}
+
+// An installation with its own database key: the blank database (delivered
+// with the default key) must arrive re-keyed at first start and at "清空",
+// and a backup made here restores.
+TEST(MainForm, OwnDatabaseKeyAtFirstStartClearAndRestore) {
+    const QString ini = QStringLiteral("[db]\npassword=本单位密钥\n");
+    testsupport::TestHome home;
+    QFile::remove(home.file("ccdata.db"));
+    home.reconfigure(ini);
+    ASSERT_EQ(settings::glob().config.dbPassword, QStringLiteral("本单位密钥"));
+    EXPECT_TRUE(db::canOpen(home.file("ccdata.db"), QStringLiteral("本单位密钥")));
+    EXPECT_FALSE(db::canOpen(home.file("ccdata.db"), QStringLiteral("@tovek")));
+    EXPECT_EQ(db::Connection().scalar("SELECT count(*) FROM userinfo").toInt(), 1);
+
+    addEnterprise(QStringLiteral("000000001"));
+    app::TMainForm m;
+    const QString saved = home.file("saved.bak");
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({saved});
+    m.item(QStringLiteral("备份"))->trigger();
+    EXPECT_TRUE(db::canOpen(saved, QStringLiteral("本单位密钥")));
+
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    m.item(QStringLiteral("清空"))->trigger();
+    EXPECT_EQ(texts().last(), QStringLiteral("数据清空成功！"));
+    EXPECT_TRUE(db::canOpen(home.file("ccdata.db"), QStringLiteral("本单位密钥")));
+    EXPECT_EQ(enterprises(), 0);
+
+    widgets::Messages::clearShown();
+    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({saved});
+    m.item(QStringLiteral("恢复"))->trigger();
+    EXPECT_EQ(texts().last(), QStringLiteral("数据恢复成功！"));
+    EXPECT_EQ(enterprises(), 1);
+}
+
+// The summary windows are modal: each test acts on the window once it runs.
+TEST(MainForm, SettingTheSummaryLevelUpdatesCaptionAndMenus) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    app::TMainForm m;
+    ASSERT_FALSE(visible(m, "统计报表"));
+    QTimer::singleShot(0, [&m] {
+        auto* f = m.findChild<reports::THzjbForm*>();
+        ASSERT_NE(f, nullptr);
+        const int i = f->levelList()->findText(QStringLiteral("国家汇总"));
+        f->levelList()->setCurrentIndex(i);
+        f->chooseLevel(i);
+        f->save();
+    });
+    m.item(QStringLiteral("设置汇总级别"))->trigger();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelvar[国家汇总]"));
+    EXPECT_TRUE(visible(m, "统计报表"));
+    EXPECT_TRUE(visible(m, "数据维护"));
+    EXPECT_EQ(settings::glob().summaryUnitLabel, QStringLiteral("汇总单位：Quorvel"));
+}
+
+TEST(MainForm, AReportItemSetsTheTitleAndOpensItsTable) {
+    testsupport::TestHome home(QStringLiteral("[sys]\nversion=1\n"));
+    settings::glob().summaryLevel = QStringLiteral("国家汇总");
+    app::TMainForm m;
+    QString shownClass, shownCaption;
+    QTimer::singleShot(0, [&] {
+        auto* f = m.findChild<reports::THzForm*>();
+        ASSERT_NE(f, nullptr);
+        shownClass = f->objectName();
+        shownCaption = f->windowTitle();
+        f->reject();
+    });
+    m.item(QStringLiteral("24.按信息化建设情况分仓房容量表"))->trigger();
+    EXPECT_EQ(shownClass, QStringLiteral("THzForm6_11"));
+    EXPECT_EQ(shownCaption, QStringLiteral("按信息化建设情况分仓容数量表"));
+    EXPECT_EQ(settings::glob().reportTitle, QStringLiteral("Skelvar汇总表--按信息化建设情况分仓房容量表"));
 }
 
 }  // namespace

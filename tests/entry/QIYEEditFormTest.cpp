@@ -85,8 +85,8 @@ TEST_F(EditorTest, NewFormStartsAsDesigned) {
     EXPECT_EQ(t.lineEdit(QStringLiteral("qymc"))->maxLength(), 127);
     EXPECT_EQ(t.lineEdit(QStringLiteral("yzbm"))->maxLength(), 6);
     EXPECT_LE(qAbs(t.dateEdit(QStringLiteral("tbsj"))->dateTime().secsTo(QDateTime::currentDateTime())), 5);
-    EXPECT_FALSE(f.action(QStringLiteral("打印汇总报表"))->isEnabled());
-    EXPECT_FALSE(f.action(QStringLiteral("生成二维码"))->isEnabled());
+    EXPECT_TRUE(f.action(QStringLiteral("打印汇总报表"))->isEnabled());
+    EXPECT_TRUE(f.action(QStringLiteral("生成二维码"))->isEnabled());
 }
 
 TEST_F(EditorTest, RegionCascadeFillsCodeAndAddress) {

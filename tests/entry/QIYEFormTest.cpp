@@ -117,8 +117,8 @@ TEST_F(QueryTest, ListsEveryEnterpriseInRegionOrder) {
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_FALSE(f.findChild<QPushButton*>(QStringLiteral("CustomSearchButton"))->isVisibleTo(&f));
-    EXPECT_FALSE(f.action(QStringLiteral("打印汇总表"))->isEnabled());
-    EXPECT_FALSE(f.action(QStringLiteral("生成二维码"))->isEnabled());
+    EXPECT_TRUE(f.action(QStringLiteral("打印汇总表"))->isEnabled());
+    EXPECT_TRUE(f.action(QStringLiteral("生成二维码"))->isEnabled());
 }
 
 TEST_F(SummaryQueryTest, CustomSearchShownInTheSummaryEdition) {

@@ -254,3 +254,21 @@ TEST_F(EntryTest, DeliveredCatalogueOffersRealColumns) {
         EXPECT_EQ(f.findChild<QListWidget*>(QStringLiteral("ZBX"))->count(), indicators.size()) << table;
     }
 }
+
+// The mouse makes a row current before it selects it: a clicked numeric
+// indicator must offer every operator, as one chosen with the arrow keys does.
+TEST_F(SearchTest, ClickingANumericIndicatorOffersEveryOperator) {
+    TSearchForm f(QStringLiteral("tz_qiye"));
+    f.show();
+    QListWidget* l = list(f);
+    const auto items = l->findItems(QStringLiteral("仓房总仓容"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.first()).center());
+    ASSERT_EQ(l->currentItem(), items.first());
+    for (const char* op : {">", "<", ">=", "<="})
+        EXPECT_TRUE(radio(f, QString::fromLatin1(op))->isEnabled()) << op;
+
+    const auto text = l->findItems(QStringLiteral("企业名称"), Qt::MatchExactly);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(text.first()).center());
+    EXPECT_FALSE(radio(f, QStringLiteral(">"))->isEnabled());
+}

@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
 
 #include "tests/exchange/WorkbookTestSupport.h"
 #include "xlsx/Workbook.h"
@@ -321,4 +323,225 @@ TEST(WorkbookRead, DamagedPartsNeverCrash) {
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(opened, 0);
+}
+
+TEST(WorkbookRead, LegacyXlsReadsValuesAsXlsxDoes) {
+    // Both saved by LibreOffice Calc from legacy-values.fods: booleans, a
+    // date-time in a time-only format, an English (US) date format, an
+    // elapsed time, a moment half a second before midnight, a formula.
+    xlsx::Workbook modern = xlsx::Workbook::open(wbtest::fixture(u"legacy-values.xlsx"_s));
+    xlsx::Workbook legacy = xlsx::Workbook::open(wbtest::fixture(u"legacy-values.xls"_s));
+    struct Expect {
+        int row, column;
+        const char* text;
+    } cells[] = {
+        {1, 1, "TRUE"}, {1, 2, "FALSE"}, {1, 3, "42"}, {1, 4, "-3.25"},
+        {2, 1, "2024-01-05 12:00:00"}, {2, 2, "2024-01-05 12:00:00"}, {2, 3, "2024-01-05 13:30:00"},
+        {2, 4, "36:30:00"}, {3, 1, "2024-03-01"}, {3, 3, "文字"},
+    };
+    for (const Expect& e : cells) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(modern.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
+        EXPECT_EQ(legacy.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
+    }
+    // The formula's result: read from .xlsx; the legacy reader has none, and says so.
+    EXPECT_EQ(modern.sheet(1).text(3, 2), u"84"_s);
+    EXPECT_TRUE(legacy.sheet(1).hasFormula(3, 2));
+    EXPECT_TRUE(legacy.sheet(1).isEmpty(3, 2));
+    EXPECT_FALSE(legacy.sheet(1).hasFormula(1, 3));
+}
+
+TEST(WorkbookRead, CellsAddressedOffTheSheetAreRefusedNotMoved) {
+    QTemporaryDir dir;
+    const char* sheets[] = {
+        "<row r=\"1048577\"><c r=\"XFD1048577\"><v>1</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"XFE1\"><v>2</v></c></row>",
+        "<row r=\"99999999999\"><c><v>1</v></c></row>",
+        "<row r=\"1\"><c r=\"A99999999999\"><v>1</v></c></row>",
+        "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"B\"><v>2</v></c></row>",
+    };
+    for (const char* sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        const QString path = dir.path() + u"/off.xlsx"_s;
+        wbtest::writeZip(path, wbtest::package(sheet, "", ""));
+        try {
+            xlsx::Workbook::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const xlsx::Error& e) {
+            EXPECT_TRUE(e.message().contains(u"outside the sheet"_s)) << e.message().toStdString();
+        }
+    }
+    // Cells without a reference still follow one another.
+    const QString path = dir.path() + u"/plain.xlsx"_s;
+    wbtest::writeZip(path, wbtest::package("<row><c><v>1</v></c><c><v>2</v></c></row>", "", ""));
+    EXPECT_EQ(xlsx::Workbook::open(path).sheet(1).text(1, 2), u"2"_s);
+}
+
+TEST(WorkbookRead, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
+    const char* styles =
+        "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"[hh]:mm\"/></numFmts>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"22\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"46\" applyNumberFormat=\"1\"/><xf numFmtId=\"170\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs>";
+    const std::string sheet =
+        "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45351.999994213</v></c><c r=\"B1\" s=\"1\"><v>45351.999988426</v></c>"
+        "<c r=\"C1\" s=\"2\"><v>1.5208333333333333</v></c><c r=\"D1\" s=\"3\"><v>2.25</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"d\"><v>2024-02-29T13:05:09</v></c><c r=\"B2\" t=\"d\"><v>2024-02-29</v></c>"
+        "<c r=\"C2\" t=\"d\" s=\"4\"><v>2024-02-29T00:00:00Z</v></c><c r=\"D2\" t=\"d\"><v>13:05:09</v></c>"
+        "<c r=\"E2\" t=\"d\"><v>not a date</v></c></row>";
+    const QString path = wbtest::outputFile(u"dates-and-durations.xlsx"_s);
+    wbtest::writeZip(path, wbtest::package(sheet, "", styles));
+    struct Expect {
+        int row, column;
+        const char* text;
+        bool number;
+    } cells[] = {
+        {1, 1, "2024-03-01", true},  // 23:59:59.5 carries into the next day
+        {1, 2, "2024-02-29 23:59:59", true},
+        {1, 3, "36:30:00", true},
+        {1, 4, "54:00:00", true},
+        {2, 1, "2024-02-29 13:05:09", true},
+        {2, 2, "2024-02-29", true},
+        {2, 3, "2024-02-29", true},
+        {2, 4, "1899-12-31 13:05:09", true},
+        {2, 5, "not a date", false},
+    };
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(path);
+        for (const Expect& e : cells) {
+            SCOPED_TRACE(e.text);
+            EXPECT_EQ(book.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
+            EXPECT_EQ(book.sheet(1).isNumber(e.row, e.column), e.number);
+        }
+        book.sheet(1).setValue(3, 1, u"x"_s);
+        book.save();
+    }
+    // Saved, the ISO dates are date serials with a date format, as the spreadsheet keeps them.
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    for (const Expect& e : cells) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(book.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
+    }
+    const std::string xml = wbtest::readZip(path).at("xl/worksheets/sheet1.xml");
+    EXPECT_EQ(xml.find("t=\"d\""), std::string::npos);
+}
+
+TEST(WorkbookRead, ZipMemberThatLiesAboutItsSizeIsRefusedClearly) {
+    // A member whose headers declare 250 MB while it holds a few bytes: read
+    // as it inflates, never reserved up front, and reported as damaged.
+    auto parts = wbtest::package("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "", "");
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/liar.xlsx"_s;
+    wbtest::writeZip(path, parts);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    const quint32 declared = 250u << 20;
+    for (const QByteArray& signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+        const int sizeAt = signature[2] == 3 ? 22 : 24;
+        const int nameAt = signature[2] == 3 ? 30 : 46;
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            if (bytes.mid(at + nameAt, name.size()) == name)
+                qToLittleEndian<quint32>(declared, bytes.data() + at + sizeAt);
+    }
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    try {
+        xlsx::Workbook::open(path);
+        ADD_FAILURE() << "opened";
+    } catch (const xlsx::Error& e) {
+        EXPECT_TRUE(e.message().contains(u"sheet1.xml"_s)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u"No error"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"damaged"_s)) << e.message().toStdString();
+    }
+}
+
+TEST(WorkbookRead, EncryptedWorkbookIsReportedAsProtectedByAPassword) {
+    // The smallest compound file of the shape an encrypted workbook has: a
+    // FAT sector, a directory sector, and the two streams of the encryption.
+    QByteArray file(512 * 3, '\0');
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, file.data() + at); };
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, file.data() + at); };
+    file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put16(0x18, 0x3E);
+    put16(0x1A, 3);
+    put16(0x1C, 0xFFFE);
+    put16(0x1E, 9);
+    put16(0x20, 6);
+    put32(0x2C, 1);           // one FAT sector
+    put32(0x30, 1);           // directory at sector 1
+    put32(0x38, 4096);
+    put32(0x3C, 0xFFFFFFFE);  // no mini FAT
+    put32(0x44, 0xFFFFFFFE);  // no DIFAT sectors
+    for (int i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    for (int i = 0; i < 128; ++i) put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+    auto entry = [&](int index, const QString& name, quint8 type) {
+        const int at = 1024 + 128 * index;
+        for (int i = 0; i < name.size(); ++i) put16(at + 2 * i, name[i].unicode());
+        put16(at + 64, quint16(2 * (name.size() + 1)));
+        file[at + 66] = char(type);
+        put32(at + 68, 0xFFFFFFFF);
+        put32(at + 72, 0xFFFFFFFF);
+        put32(at + 76, 0xFFFFFFFF);
+        put32(at + 116, 0xFFFFFFFE);
+    };
+    entry(0, u"Root Entry"_s, 5);
+    entry(1, u"EncryptionInfo"_s, 2);
+    entry(2, u"EncryptedPackage"_s, 2);
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/locked.xlsx"_s;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    try {
+        xlsx::Workbook::open(path);
+        ADD_FAILURE() << "opened";
+    } catch (const xlsx::Error& e) {
+        EXPECT_EQ(e.message(), u"“locked.xlsx” is protected by a password"_s);
+    }
+}
+
+TEST(WorkbookRead, DamagedLegacyWorkbooksNeverCrash) {
+    // Bytes of real legacy workbooks overwritten at random places: every
+    // outcome is a clean error or a workbook whose cells can all be read.
+    // Some of these bring libfreexl itself down; that must not take the
+    // program with it.
+    QTemporaryDir dir;
+    const QString path = dir.path() + u"/damaged.xls"_s;
+    uint32_t seed = 4321;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    int opened = 0, refused = 0, readerStopped = 0;
+    for (const QString& name : {u"legacy-values.xls"_s, u"exchange-calc-saved.xls"_s}) {
+        QFile original(wbtest::fixture(name));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        for (int round = 0; round < 200; ++round) {
+            QByteArray data = bytes;
+            for (int k = 0; k < 1 + round % 12; ++k) {
+                const qsizetype at = qsizetype(next() % uint32_t(data.size()));
+                data[at] = char(round % 3 == 0 ? 0xFF : round % 3 == 1 ? 0 : next());
+            }
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(data);
+            f.close();
+            try {
+                xlsx::Workbook book = xlsx::Workbook::open(path);
+                for (int s = 1; s <= book.sheetCount(); ++s)
+                    for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
+                        for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
+                ++opened;
+            } catch (const xlsx::Error& e) {
+                EXPECT_FALSE(e.message().isEmpty());
+                ++refused;
+                readerStopped += e.message().contains(u"stopped"_s);
+            }
+        }
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(readerStopped, 0);  // libfreexl did fall over, and was contained
 }

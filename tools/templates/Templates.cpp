@@ -5,6 +5,10 @@ namespace templates {
 const std::vector<TemplateFile>& all() {
     static const std::vector<TemplateFile> files = {
         {"searchConfig.xlsx", &writeSearchConfig},
+        {"Templete.xlsx", &writeSummaryTemplate},
+        {"barcode.xlsx", &writeBarcodeTemplate},
+        {"configuration.xlsx", &writeExchangeConfiguration},
+        {"SB.xlsx", &writeDataTemplate},
     };
     return files;
 }

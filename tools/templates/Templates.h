@@ -17,4 +17,16 @@ const std::vector<TemplateFile>& all();
 // name, B display name, C 1 for numeric columns), no heading row.
 void writeSearchConfig(const QString& path);
 
+// The enterprise summary workbook: enterprise sheet, storage-area sheet and
+// the three list sheets, captions beside the cells the export fills.
+void writeSummaryTemplate(const QString& path);
+
+// The QR card sheet: square card areas four across, a page every 35 rows.
+void writeBarcodeTemplate(const QString& path);
+
+// The spreadsheet exchange's mapping workbook (configuration.xlsx) and the
+// empty data workbook an export fills (SB.xlsx).
+void writeExchangeConfiguration(const QString& path);
+void writeDataTemplate(const QString& path);
+
 }  // namespace templates

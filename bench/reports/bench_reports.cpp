@@ -1,0 +1,215 @@
+// The summary tables on a generated national database: all 27 tables at
+// "国家汇总" against the literal correlated statement of table 11 and a
+// plain scan of the warehouses, and single tables at "地级汇总" and "县级汇总".
+//
+//     bench_reports [--db FILE] [--blank FILE] [--runs N] [--literal-runs N] [--regenerate]
+//
+// The database is generated once (30,000 enterprises, 600,000 warehouses,
+// 120,000 tanks) and kept for later runs. Every timed step opens a fresh
+// connection, as a report window does.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <time.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "SurveyGenerator.h"
+#include "db/Connection.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportIndexes.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("@tovek");
+
+struct Args {
+    QString database = QStringLiteral("/tmp/skelvar-bench-reports.db");
+    QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
+    int runs = 7;
+    int literalRuns = 1;
+    bool regenerate = false;
+};
+
+Args parse(const QStringList& a) {
+    Args args;
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--db") && i + 1 < a.size())
+            args.database = a[++i];
+        else if (a[i] == QLatin1String("--blank") && i + 1 < a.size())
+            args.blank = a[++i];
+        else if (a[i] == QLatin1String("--runs") && i + 1 < a.size())
+            args.runs = a[++i].toInt();
+        else if (a[i] == QLatin1String("--literal-runs") && i + 1 < a.size())
+            args.literalRuns = a[++i].toInt();
+        else if (a[i] == QLatin1String("--regenerate"))
+            args.regenerate = true;
+    }
+    return args;
+}
+
+db::Settings settings(const Args& a) { return {a.database, kKey, false}; }
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Figure {
+    double wall = 0;  // ms, median
+    double cpu = 0;   // ms of processor time, median
+};
+
+QTextStream& operator<<(QTextStream& out, const Figure& f) {
+    out << QString::number(f.wall, 'f', 1) << " ms (cpu " << QString::number(f.cpu, 'f', 1) << " ms)";
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Wall and processor time of `step` on a fresh connection, medians of
+// `runs`. The machine is shared, so the processor time is the steadier figure.
+Figure timed(const Args& a, int runs, const std::function<void(db::Connection&)>& step) {
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < runs; ++i) {
+        db::Connection c(settings(a));
+        QElapsedTimer t;
+        const double cpu0 = cpuMs();
+        t.start();
+        step(c);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpu0);
+    }
+    return {median(wall), median(cpu)};
+}
+
+// Table 11 as one correlated sub-query per row and column: ten type
+// columns and their sum, matched by the enterprise's province name.
+void literalTable11(db::Connection& c) {
+    const QStringList types = {"01", "02", "03", "05", "04", "07", "08", "09", "99", "06"};
+    const QString sub = QStringLiteral(
+        "(SELECT total(f.shjcr) FROM tz_cangfang f JOIN tz_qiye q ON q.qyzzjgdm = f.qyzzjgdm "
+        "WHERE q.sheng = p.名称 AND f.cflxbh = ?)");
+    QStringList parts;
+    for (int i = 0; i < types.size(); ++i)
+        parts << sub;
+    QVariantList params;
+    params += QVariantList(types.begin(), types.end());
+    params += QVariantList(types.begin(), types.end());
+    const QString sql = QStringLiteral("SELECT p.名称, %1, %2 FROM province p ORDER BY p.代码")
+                            .arg(parts.join(QStringLiteral(" + ")), parts.join(QStringLiteral(", ")));
+    db::Statement s = c.prepare(sql);
+    s.bindAll(params);
+    while (s.next()) {
+    }
+}
+
+void scanFloor(db::Connection& c) { c.query(QStringLiteral("SELECT count(*), sum(shjcr) FROM tz_cangfang")); }
+
+// The same over the table's rows, as it runs on a database without the
+// report index.
+void tableScan(db::Connection& c) {
+    c.query(QStringLiteral("SELECT count(*), sum(shjcr) FROM tz_cangfang NOT INDEXED"));
+}
+
+// Opening a keyed connection and reading its schema: what every step pays.
+void openOnly(db::Connection& c) { c.query(QStringLiteral("SELECT count(*) FROM sqlite_master")); }
+
+QList<const reports::ReportDefinition*> allTables() {
+    QList<const reports::ReportDefinition*> all;
+    for (const reports::ReportDefinition& d : reports::reportCatalogue())
+        all << &d;
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Args a = parse(app.arguments());
+
+    if (a.regenerate || !QFile::exists(a.database)) {
+        QFile::remove(a.database);
+        if (!QFile::copy(a.blank, a.database)) {
+            out << "cannot copy the blank database " << a.blank << "\n";
+            return 1;
+        }
+        QFile::setPermissions(a.database, QFile::ReadOwner | QFile::WriteOwner);
+        db::Connection c(settings(a));
+        QElapsedTimer t;
+        t.start();
+        benchgen::generateSurvey(c, benchgen::Sizes{});
+        out << "generated in " << t.elapsed() / 1000.0 << " s\n";
+    }
+    {
+        // Created by the first report on a database without them; timed
+        // here once so the figures below are those of every later opening.
+        db::Connection c(settings(a));
+        QElapsedTimer t;
+        t.start();
+        reports::ensureReportIndexes(c);
+        out << "report indexes ensured in " << t.elapsed() / 1000.0 << " s\n";
+    }
+
+    db::Connection probe(settings(a));
+    out << "enterprises " << probe.scalar(QStringLiteral("SELECT count(*) FROM tz_qiye")).toLongLong()
+        << ", warehouses " << probe.scalar(QStringLiteral("SELECT count(*) FROM tz_cangfang")).toLongLong()
+        << ", tanks " << probe.scalar(QStringLiteral("SELECT count(*) FROM tz_youguan")).toLongLong() << ", file "
+        << QFile(a.database).size() << " bytes\n";
+    // The busiest city and county, so the regional figures are not flattered.
+    const QString city =
+        probe.scalar(QStringLiteral("SELECT ci.代码 FROM tz_qiye q JOIN city ci ON ci.代码 = substr(q.xzqhdm, 1, 4) || '00' "
+                                    "GROUP BY ci.代码 ORDER BY count(*) DESC LIMIT 1"))
+            .toString();
+    const QString county = probe.scalar(QStringLiteral("SELECT xzqhdm FROM tz_qiye GROUP BY xzqhdm "
+                                                       "ORDER BY count(*) DESC LIMIT 1"))
+                               .toString();
+    probe.close();
+
+    const auto all = allTables();
+    const reports::ReportDefinition& t11 = *reports::reportByNumber(11);
+    const reports::SummaryScope national{reports::kNationalLevel, {}, {}, {}, {}};
+    const reports::SummaryScope cityScope{reports::kCityLevel, city, {}, {}, {}};
+    const reports::SummaryScope countyScope{reports::kCountyLevel, county, {}, {}, {}};
+
+    // Warm the file cache once so the first timed step pays no disk reads.
+    timed(a, 1, scanFloor);
+    const Figure open = timed(a, a.runs, openOnly);
+    const Figure floor = timed(a, a.runs, scanFloor);
+    const Figure rowScan = timed(a, a.runs, tableScan);
+    const Figure all27 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, national); });
+    const Figure one11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, national); });
+    const Figure literal = timed(a, a.literalRuns, literalTable11);
+    const Figure city11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, cityScope); });
+    const Figure cityAll = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, cityScope); });
+    const Figure county11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, countyScope); });
+    const Figure countyAll =
+        timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, countyScope); });
+
+    out << "runs " << a.runs << " (literal " << a.literalRuns << "), medians\n";
+    out << "opening a connection: " << open << "\n";
+    out << "scan floor (count, sum of shjcr over tz_cangfang): " << floor << "\n";
+    out << "the same over the table rows (NOT INDEXED): " << rowScan << "\n";
+    out << "all 27 tables, 国家汇总: " << all27 << "\n";
+    out << "table 11 alone, 国家汇总: " << one11 << "\n";
+    out << "table 11 literal correlated form, 国家汇总: " << literal << "\n";
+    out << "ratio all 27 / literal table 11: " << all27.wall / literal.wall << " (cpu " << all27.cpu / literal.cpu
+        << ")\n";
+    out << "ratio all 27 / scan floor: " << all27.wall / floor.wall << " (cpu " << all27.cpu / floor.cpu << ")\n";
+    out << "table 11, 地级汇总 " << city << ": " << city11 << "\n";
+    out << "all 27 tables, 地级汇总 " << city << ": " << cityAll << "\n";
+    out << "table 11, 县级汇总 " << county << ": " << county11 << "\n";
+    out << "all 27 tables, 县级汇总 " << county << ": " << countyAll << "\n";
+    return 0;
+}

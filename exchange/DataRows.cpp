@@ -1,0 +1,88 @@
+#include "exchange/DataRows.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "exchange/ExchangeError.h"
+#include "xlsx/Range.h"
+#include "xlsx/Workbook.h"
+#include "survey/DateText.h"
+
+namespace exchange {
+
+namespace {
+
+QVariant numberValue(const QString& text, const MappedColumn& m, QString* problem) {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(v)) {
+        *problem = QStringLiteral("“%1”不是数字").arg(text);
+        return {};
+    }
+    // A whole-number column stores whole numbers as such; a fraction it may
+    // already hold travels as it is rather than stopping the import.
+    if (m.column.kind == ValueKind::Integer && v == std::floor(v) && std::fabs(v) < 9.0e15)
+        return qint64(v);
+    return v;
+}
+
+QString cellPlace(const xlsx::Worksheet& sheet, int row, const MappedColumn& m) {
+    return QStringLiteral("工作表“%1”第 %2 行第 %3 列（%4）")
+        .arg(sheet.name())
+        .arg(row)
+        .arg(xlsx::columnName(m.position), m.column.name);
+}
+
+DataRow readRow(const xlsx::Worksheet& sheet, int row, const MappedTable& t) {
+    DataRow data;
+    data.sheetRow = row;
+    for (const MappedColumn& m : t.columns) {
+        // A formula whose result the file does not carry (a legacy workbook,
+        // a file from a tool that never calculates) would be stored as empty.
+        if (sheet.hasFormula(row, m.position) && sheet.isEmpty(row, m.position))
+            throw Error(QStringLiteral("%1 是公式，文件中没有它的计算结果").arg(cellPlace(sheet, row, m)));
+        const QString text = sheet.text(row, m.position);
+        QString problem;
+        const QVariant value = cellValue(text, m, &problem);
+        if (!problem.isEmpty())
+            throw Error(QStringLiteral("%1：%2").arg(cellPlace(sheet, row, m), problem));
+        data.values << value;
+        if (!text.trimmed().isEmpty())
+            ++data.filledCells;
+        if (m.column.name == QLatin1String("qyzzjgdm"))
+            data.enterprise = value.toString();
+    }
+    return data;
+}
+
+}  // namespace
+
+QVariant cellValue(const QString& text, const MappedColumn& m, QString* problem) {
+    if (m.column.isNumber()) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? QVariant() : numberValue(trimmed, m, problem);
+    }
+    if (m.isDate && !text.trimmed().isEmpty()) {
+        // Stored as the editors write it, so that they read it back.
+        const QDateTime when = survey::readDateTimeText(text);
+        if (when.isValid())
+            return survey::dateTimeText(when);
+    }
+    return text;
+}
+
+QList<TableRows> readDataRows(xlsx::Workbook& book, const QList<MappedTable>& tables) {
+    QList<TableRows> all;
+    for (const MappedTable& t : tables) {
+        const xlsx::Worksheet* sheet = book.findSheet(t.sheetName);
+        if (!sheet)
+            throw Error(QStringLiteral("数据工作簿中没有工作表“%1”").arg(t.sheetName));
+        TableRows rows{t, {}};
+        for (int row = 2; row <= sheet->lastUsedRow(); ++row)
+            rows.rows << readRow(*sheet, row, t);
+        all << rows;
+    }
+    return all;
+}
+
+}  // namespace exchange

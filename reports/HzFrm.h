@@ -1,0 +1,41 @@
+#pragma once
+// The summary table window: one class for all 27 tables. It computes its
+// table once, when it is created, from the summary level and region of that
+// moment, on its own connection.
+#include <QDialog>
+
+#include "db/Connection.h"
+#include "reports/ReportEngine.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace reports {
+
+class THzForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit THzForm(const ReportDefinition& report, QWidget* parent = nullptr);
+
+    QTableWidget* grid() const { return grid_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    // The row painted yellow, -1 before any.
+    int highlightedRow() const { return highlighted_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void fill();
+    void showGrid(const ReportGrid& g);
+    void highlightRow(int row);
+
+    const ReportDefinition& report_;
+    db::Connection conn_;
+    QTableWidget* grid_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    int firstSelectableRow_ = 0;
+    int highlighted_ = -1;
+};
+
+}  // namespace reports

@@ -1,0 +1,184 @@
+#include "reports/ReportCommand.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <optional>
+
+#include "db/Connection.h"
+#include "reports/ReportCsv.h"
+#include "reports/ReportEngine.h"
+#include "reports/SummaryScope.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+struct Options {
+    QList<const ReportDefinition*> reports;
+    std::optional<QString> level;
+    std::optional<QString> region;
+    QString outFile;
+};
+
+// Parses the words; on a usage error returns nothing with the reason in `error`.
+std::optional<Options> parseOptions(const QStringList& args, QString& error) {
+    Options o;
+    QString which;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--level") && hasValue && !o.level) {
+            o.level = args[++i];
+        } else if (a == QLatin1String("--region") && hasValue && !o.region) {
+            o.region = args[++i];
+        } else if (a == QLatin1String("--out") && hasValue && o.outFile.isEmpty()) {
+            o.outFile = args[++i];
+        } else if (which.isEmpty() && !a.startsWith(QLatin1String("--"))) {
+            which = a;
+        } else {
+            error = QStringLiteral("无法识别的参数: %1").arg(a);
+            return std::nullopt;
+        }
+    }
+    if (which == QLatin1String("all")) {
+        for (const ReportDefinition& d : reportCatalogue())
+            o.reports << &d;
+    } else {
+        bool ok = false;
+        const int number = which.toInt(&ok);
+        if (!ok || !reportByNumber(number)) {
+            error = which.isEmpty() ? QStringLiteral("缺少表号") : QStringLiteral("表号应为 1 到 27 或 all: %1").arg(which);
+            return std::nullopt;
+        }
+        o.reports << reportByNumber(number);
+    }
+    if (o.region && !o.level) {
+        error = QStringLiteral("--region 需要同时给出 --level");
+        return std::nullopt;
+    }
+    if (!o.outFile.isEmpty() && !o.outFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("--out 的文件应以 .csv 或 .xlsx 结尾: %1").arg(o.outFile);
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The scope named on the command line: the level's region and the names of
+// that region, looked up by code.
+std::optional<SummaryScope> namedScope(db::Connection& c, const QString& level, const std::optional<QString>& region,
+                                       QString& error) {
+    SummaryScope s;
+    s.level = level;
+    const LevelKind kind = levelKind(level);
+    if (kind == LevelKind::None && !level.trimmed().isEmpty()) {
+        error = QStringLiteral("未知的汇总级别: %1").arg(level);
+        return std::nullopt;
+    }
+    if (!needsRegion(kind)) {
+        if (region) {
+            error = QStringLiteral("汇总级别“%1”不接受 --region").arg(level);
+            return std::nullopt;
+        }
+        return s;
+    }
+    if (!region) {
+        error = QStringLiteral("汇总级别“%1”需要 --region 代码").arg(level);
+        return std::nullopt;
+    }
+    const QString code = region->trimmed();
+    QList<db::Row> found;
+    if (code.size() == 6) {
+        if (kind == LevelKind::Province)
+            found = c.query(QStringLiteral("SELECT 名称, '', '' FROM province WHERE 代码 = ?"), {code});
+        else if (kind == LevelKind::City)
+            found = c.query(QStringLiteral("SELECT 省, 名称, '' FROM city WHERE 代码 = ?"), {code});
+        else
+            found = c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {code});
+    }
+    if (found.isEmpty()) {
+        error = QStringLiteral("没有代码为 %1 的%2").arg(
+            *region, kind == LevelKind::Province ? QStringLiteral("省")
+                     : kind == LevelKind::City   ? QStringLiteral("地市")
+                                                 : QStringLiteral("县"));
+        return std::nullopt;
+    }
+    s.regionCode = code;
+    s.province = found.first().text(0);
+    s.city = found.first().text(1);
+    s.county = found.first().text(2);
+    return s;
+}
+
+// The level and region stored for the office (first user row).
+SummaryScope storedScope(db::Connection& c) {
+    SummaryScope s;
+    const QList<db::Row> rows =
+        c.query(QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo ORDER BY rowid LIMIT 1"));
+    if (rows.isEmpty())
+        return s;
+    const db::Row& r = rows.first();
+    s.level = r.text(0);
+    s.regionCode = r.text(1);
+    s.province = r.text(2);
+    s.city = r.text(3);
+    s.county = r.text(4);
+    return s;
+}
+
+bool writeFile(const QString& path, const QString& text, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        error = QStringLiteral("无法写入 %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, QTextStream& err) {
+    QString error;
+    const std::optional<Options> o = parseOptions(args, error);
+    if (!o) {
+        err << error << "\n用法: skelvar " << kReportUsage << "\n";
+        return kUsage;
+    }
+    try {
+        std::optional<SummaryScope> scope = o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
+        if (!scope) {
+            err << error << "\n用法: skelvar " << kReportUsage << "\n";
+            return kUsage;
+        }
+        if (o->outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+            err << "暂不支持输出 .xlsx 工作簿，请使用 .csv: " << o->outFile << "\n";
+            return kFailed;
+        }
+        const QString csv = reportCsv(buildReports(c, o->reports, *scope));
+        if (o->outFile.isEmpty()) {
+            out << csv;
+            out.flush();
+            return kDone;
+        }
+        if (!writeFile(o->outFile, csv, error)) {
+            err << error << "\n";
+            return kFailed;
+        }
+        return kDone;
+    } catch (const db::Error& e) {
+        err << "数据库错误: " << e.message() << "\n";
+        return kFailed;
+    }
+}
+
+int reportCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    db::Connection c;
+    return reportCommand(c, args, out, err);
+}
+
+}  // namespace reports

@@ -1,0 +1,51 @@
+#pragma once
+// The summary table engine: from the survey database and a summary scope to
+// the grid a report window shows and the command line writes. No widgets,
+// no session: the caller passes the connection and the scope.
+//
+// Every figure of every requested table is computed in one grouped pass per
+// survey table (enterprises, warehouses, tanks), with every value bound.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "reports/ReportCatalogue.h"
+#include "reports/SummaryScope.h"
+
+namespace db {
+class Connection;
+}
+
+namespace reports {
+
+struct GridSpan {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// A summary table as shown: every row has columnCount() cells; a spanned
+// area keeps its text in its first cell and empty cells elsewhere.
+struct ReportGrid {
+    const ReportDefinition* definition = nullptr;
+    QList<QStringList> cells;
+    QList<GridSpan> spans;
+    int headingRowCount = 1;  // rows 3, or 3 and 4
+    int totalRow = 4;         // "总计"
+    int columnCount() const { return definition ? definition->columnCount() : 0; }
+    int firstDataRow() const { return totalRow + 1; }
+};
+
+// One table.
+ReportGrid buildReport(db::Connection& c, const ReportDefinition& report, const SummaryScope& scope);
+// Several tables sharing their passes over the survey tables; grids in the
+// order given. Throws db::Error.
+QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefinition*>& reports,
+                               const SummaryScope& scope);
+
+// Text of a figure as the grid shows it: a scaled figure with four decimals
+// ("0" when exactly 0), an unscaled one in its shortest decimal form.
+QString figureText(double value, bool scaled);
+
+}  // namespace reports

@@ -1,0 +1,103 @@
+// The exchange command as scripts use it: its output lines, its messages
+// and its exit codes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextStream>
+
+#include "exchange/ExchangeCommand.h"
+#include "tests/exchange/ExchangeFixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome {
+    int code;
+    QString out, err;
+};
+
+Outcome run(const extest::Home& home, const QStringList& args) {
+    Outcome r;
+    QTextStream out(&r.out), err(&r.err);
+    r.code = exchange::exchangeCommand(args, out, err, home.path());
+    out.flush();
+    err.flush();
+    return r;
+}
+
+void addEnterprise(db::Connection& c, const QString& code) {
+    extest::insertRow(c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, code}, {u"qymc"_s, u"企业"_s + code}});
+    extest::insertRow(c, u"tz_kudian"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdsypath"_s, u"a"_s},
+                                           {u"kdqmpath"_s, u"b"_s}, {u"zdmj"_s, 10}});
+}
+
+}  // namespace
+
+TEST(ExchangeCommand, ExportThenImportPrintsOneLinePerTable) {
+    extest::Home home;
+    addEnterprise(*home.c, u"111111111"_s);
+    const QString out = wbtest::outputFile(u"exchange-command.xlsx"_s);
+    const Outcome exported = run(home, {u"export"_s, out});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.isEmpty());
+    ASSERT_TRUE(QFile::exists(out));
+
+    home.c->exec(u"UPDATE tz_kudian SET zdmj = 99"_s);
+    addEnterprise(*home.c, u"222222222"_s);
+    const Outcome kept = run(home, {u"import"_s, out, u"--overwrite"_s, u"none"_s});
+    EXPECT_EQ(kept.code, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.out, u"tz_qiye inserted=0 updated=0 skipped=1\n"
+                        u"tz_kudian inserted=0 updated=0 skipped=1\n"
+                        u"tz_cangfang inserted=0 updated=0 skipped=0\n"
+                        u"tz_youguan inserted=0 updated=0 skipped=0\n"
+                        u"tz_aojian inserted=0 updated=0 skipped=0\n"
+                        u"tz_huowei inserted=0 updated=0 skipped=0\n"_s);
+    EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 99);
+
+    const Outcome replaced = run(home, {u"import"_s, out});  // overwrite all by default
+    EXPECT_EQ(replaced.code, 0);
+    EXPECT_TRUE(replaced.out.startsWith(u"tz_qiye inserted=1 updated=0 skipped=0\ntz_kudian inserted=1 updated=0 skipped=0\n"_s))
+        << replaced.out.toStdString();
+    EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 10);
+    EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 2);
+}
+
+TEST(ExchangeCommand, FailuresExitOneAndUsageErrorsTwo) {
+    extest::Home home;
+    addEnterprise(*home.c, u"111111111"_s);
+    const QString out = wbtest::outputFile(u"exchange-command-fail.xlsx"_s);
+    ASSERT_EQ(run(home, {u"export"_s, out}).code, 0);
+    // A stopped export leaves the file it would replace as it was.
+    QFile(out).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const qint64 size = QFileInfo(out).size();
+    home.c->exec(u"UPDATE tz_kudian SET kdsypath = ''"_s);
+    const Outcome stopped = run(home, {u"export"_s, out});
+    EXPECT_EQ(stopped.code, 1);
+    EXPECT_TRUE(stopped.err.contains(u"库区平面示意图没有上传图片"_s)) << stopped.err.toStdString();
+    EXPECT_EQ(QFileInfo(out).size(), size);
+    EXPECT_FALSE(QFile::exists(out + u".partial"_s));
+
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(out);
+        book.sheet(u"库区"_s).setText(2, extest::mappingRow(home, u"tz_kudian"_s, u"zdmj"_s), u"十"_s);
+        book.save();
+    }
+    const auto before = extest::snapshot(*home.c);
+    const Outcome failed = run(home, {u"import"_s, out});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_TRUE(failed.err.startsWith(u"导入失败"_s)) << failed.err.toStdString();
+    EXPECT_EQ(extest::snapshot(*home.c), before);
+    EXPECT_EQ(run(home, {u"import"_s, home.file(u"missing.xlsx"_s)}).code, 1);
+
+    for (const QStringList& args : {QStringList{}, QStringList{u"export"_s}, QStringList{u"import"_s},
+                                    QStringList{u"import"_s, out, u"--overwrite"_s, u"some"_s},
+                                    QStringList{u"import"_s, out, u"--overwrite"_s}, QStringList{u"swap"_s, out}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Outcome r = run(home, args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains(u"用法"_s));
+    }
+    EXPECT_EQ(extest::snapshot(*home.c), before);
+}
