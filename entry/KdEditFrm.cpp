@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -113,6 +114,13 @@ TKdEditForm::TKdEditForm(const QString& qyzzjgdm, const QString& kdbm, QWidget* 
     connect(code, &QLineEdit::textChanged, this, &TKdEditForm::codeTyped);
     QLineEdit* remark = fields_.lineEdit(q("remark"));
     remark->setValidator(new GbkLimit(kRemarkBytes, remark));
+    // Money in ten thousands: a point only after a digit, and at most four
+    // decimals, typed or pasted.
+    for (const char* money : {"tdjz", "ccssyz"}) {
+        QLineEdit* edit = indicators_.lineEdit(q(money));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("([0-9]+([.][0-9]{0,4})?)?")), edit));
+    }
     for (const char* c : {"qyjd", "qywd"})
         fields_.lineEdit(q(c))->setPlaceholderText(QStringLiteral("保留到小数点后4位，例如100.1122"));
     fields_.comboBox(q("xian"))->setPlaceholderText(RegionCascade::countyHint());

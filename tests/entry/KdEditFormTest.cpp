@@ -48,11 +48,11 @@ public:
         pickPhoto(f, false, jpeg(QStringLiteral("plan.jpg")));
     }
     void set(TKdEditForm& f, const char* column, const char* value) {
-        const QString c = QString::fromLatin1(column);
-        if (f.fields().has(c))
-            f.fields().setText(c, QString::fromUtf8(value));
+        const QString name = QString::fromLatin1(column);
+        if (f.fields().has(name))
+            f.fields().setText(name, QString::fromUtf8(value));
         else
-            f.indicators().setText(c, QString::fromUtf8(value));
+            f.indicators().setText(name, QString::fromUtf8(value));
     }
 };
 
@@ -374,6 +374,19 @@ TEST_F(KdEditorTest, BoxesRefuseWhatTheyCannotHold) {
     EXPECT_EQ(remark->text().size(), 20);
     remark->insert(QStringLiteral("a"));
     EXPECT_EQ(remark->text().size(), 20);
+}
+
+// Money boxes: a point only after a digit, once, and at most four decimals.
+TEST_F(KdEditorTest, MoneyBoxesTakeFourDecimals) {
+    TKdEditForm f(kEnterprise);
+    f.show();
+    for (const char* column : {"tdjz", "ccssyz"}) {
+        SCOPED_TRACE(column);
+        QLineEdit* edit = f.indicators().lineEdit(QString::fromLatin1(column));
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral(".12.3456789"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12.3456"));
+    }
 }
 
 TEST_F(KdEditorTest, WarehousesAndTanksNeedASavedArea) {
