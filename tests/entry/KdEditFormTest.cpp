@@ -8,6 +8,7 @@
 
 #include "entry/KdEditFrm.h"
 #include "tests/entry/KdFixture.h"
+#include "tests/fields/PhotoFixtures.h"
 #include "widgets/Dialogs.h"
 
 using namespace kdtest;
@@ -220,6 +221,29 @@ TEST_F(KdEditorTest, NewAreaIsWrittenWithPhotosAndRolledUp) {
     // The enterprise totals are the sums over its storage areas.
     EXPECT_EQ(storedValue(QStringLiteral("tz_qiye"), QStringLiteral("zdmj")).toInt(), 123);
     EXPECT_TRUE(storedValue(QStringLiteral("tz_qiye"), QStringLiteral("cfzcr")).isNull());
+}
+
+// The entrance photo's position fills the coordinates in four decimals and
+// is remembered, in six, for the warehouse and tank editors.
+TEST_F(KdEditorTest, EntrancePositionFillsAndIsRemembered) {
+    const QString door = home.file(QStringLiteral("chosen/gps.jpg"));
+    QDir().mkpath(QFileInfo(door).path());
+    photofixtures::writeFile(door, photofixtures::exifFirst(photofixtures::jpeg(64, 48), photofixtures::gpsApp1(photofixtures::kLatitude, photofixtures::kLongitude)));
+    TKdEditForm f(kEnterprise);
+    fillValid(f);
+    pickPhoto(f, true, door);
+    EXPECT_EQ(f.fields().text(QStringLiteral("qywd")), QStringLiteral("39.9056"));
+    EXPECT_EQ(f.fields().text(QStringLiteral("qyjd")), QStringLiteral("116.3972"));
+    // A plan sketch is not asked for its position.
+    set(f, "qywd", "");
+    pickPhoto(f, false, door);
+    EXPECT_EQ(f.fields().text(QStringLiteral("qywd")), QString());
+    set(f, "qywd", "39.9056");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(fields::rememberedCoordinates().latitude, QStringLiteral("39.905600"));
+    EXPECT_EQ(fields::rememberedCoordinates().longitude, QStringLiteral("116.397200"));
+    EXPECT_DOUBLE_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("qyjd"), QStringLiteral("001")).toDouble(),
+                     116.3972);
 }
 
 TEST_F(KdEditorTest, OverwriteQuestionCancelLeavesRowAndPhotos) {
