@@ -1,0 +1,300 @@
+#include "entry/KdFrm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "db/Schema.h"
+#include "entry/SearchCondition.h"
+#include "entry/SearchFrm.h"
+#include "entry/StorageAreaDelete.h"
+#include "settings/Glob.h"
+#include "widgets/InputFilters.h"
+#include "widgets/Messages.h"
+
+namespace entry {
+
+namespace {
+
+const QString kAsk = QStringLiteral("操作提示");
+const QString kError = QStringLiteral("错误");
+const QString kUploaded = QStringLiteral("已上传");
+const QString kNotUploaded = QStringLiteral("未上传");
+
+struct ListColumn {
+    const char* column;
+    int width;
+    const char* heading;
+};
+
+const ListColumn kColumns[] = {
+    {"kdmc", 200, "库区名称"},  {"qyzzjgdm", 100, "组织机构代码"},     {"kdbm", 100, "库区编码"},
+    {"xxdz", 150, "详细地址"},  {"kdsypath", 150, "库区平面示意图"}, {"kdqmpath", 150, "主要出入口照片"},
+};
+constexpr int kCodeColumn = 2;
+
+QString listSelect() {
+    QStringList names;
+    for (const ListColumn& c : kColumns)
+        names << QString::fromLatin1(c.column);
+    return QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ?").arg(names.join(QLatin1Char(',')));
+}
+
+// An uploaded photo has a path; none is NULL or an empty text.
+QString photoClause(const QComboBox* filter, const char* column) {
+    const QString c = QString::fromLatin1(column);
+    if (filter->currentText() == kUploaded)
+        return QStringLiteral(" AND (%1 IS NOT NULL AND %1 <> '')").arg(c);
+    if (filter->currentText() == kNotUploaded)
+        return QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
+    return {};
+}
+
+QLineEdit* lineEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QComboBox* photoFilter(const QString& name, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems({QString(), kUploaded, kNotUploaded});
+    return combo;
+}
+
+}  // namespace
+
+TKdForm::TKdForm(const QString& qyzzjgdm, QWidget* parent) : QDialog(parent), qyzzjgdm_(qyzzjgdm) {
+    setWindowTitle(QStringLiteral("库区信息查询"));
+    setObjectName(QStringLiteral("KdForm"));
+
+    auto* toolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    const struct {
+        const char* caption;
+        void (TKdForm::*slot)();
+    } tools[] = {
+        {"添加", &TKdForm::addStorageArea},
+        {"修改", &TKdForm::editStorageArea},
+        {"删除", &TKdForm::deleteStorageArea},
+        {"返回", nullptr},
+    };
+    for (const auto& t : tools) {
+        QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
+        if (t.slot)
+            connect(a, &QAction::triggered, this, t.slot);
+        actions_ << a;
+    }
+    connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
+
+    auto* filters = new QGroupBox(QStringLiteral("库区信息查询"), this);
+    auto* grid = new QGridLayout(filters);
+    codeFilter_ = lineEdit(QStringLiteral("CodeFilter"), filters);
+    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), filters);
+    addressFilter_ = lineEdit(QStringLiteral("AddressFilter"), filters);
+    planFilter_ = photoFilter(QStringLiteral("PlanFilter"), filters);
+    entranceFilter_ = photoFilter(QStringLiteral("EntranceFilter"), filters);
+    const QList<QPair<QString, QWidget*>> fields = {
+        {QStringLiteral("库区编码："), codeFilter_},         {QStringLiteral("库区名称："), nameFilter_},
+        {QStringLiteral("库区地址："), addressFilter_},      {QStringLiteral("库区平面示意图："), planFilter_},
+        {QStringLiteral("主要入口照片："), entranceFilter_},
+    };
+    for (int i = 0; i < fields.size(); ++i) {
+        grid->addWidget(new QLabel(fields.at(i).first, filters), i / 3, (i % 3) * 2);
+        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
+    }
+    // Enter in a filter box runs the query.
+    for (QLineEdit* edit : {codeFilter_, nameFilter_, addressFilter_})
+        connect(edit, &QLineEdit::returnPressed, this, &TKdForm::search);
+    auto* searchButton = new QPushButton(QStringLiteral("查询"), filters);
+    searchButton->setObjectName(QStringLiteral("SearchButton"));
+    customButton_ = new QPushButton(QStringLiteral("自定义查询"), filters);
+    customButton_->setObjectName(QStringLiteral("CustomSearchButton"));
+    for (QPushButton* b : {searchButton, customButton_})
+        b->setAutoDefault(false);
+    grid->addWidget(searchButton, 0, 6);
+    grid->addWidget(customButton_, 1, 6);
+    connect(searchButton, &QPushButton::clicked, this, &TKdForm::search);
+    connect(customButton_, &QPushButton::clicked, this, &TKdForm::customSearch);
+
+    list_ = new QTableWidget(this);
+    list_->setObjectName(QStringLiteral("DBGrid1"));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->verticalHeader()->hide();
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        selected_ = list_->item(row, kCodeColumn) ? list_->item(row, kCodeColumn)->text() : QString();
+    });
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        selected_ = list_->item(row, kCodeColumn) ? list_->item(row, kCodeColumn)->text() : QString();
+        editStorageArea();
+    });
+    new widgets::WheelToKeys(list_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(toolBar);
+    layout->addWidget(filters);
+    layout->addWidget(list_, 1);
+    resize(1000, 600);
+
+    customButton_->setVisible(settings::glob().config.summaryEdition());
+    refreshList();
+}
+
+QAction* TKdForm::action(const QString& caption) const {
+    for (QAction* a : actions_)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void TKdForm::openList(const QString& where, const QVariantList& params) {
+    const QList<db::Row> rows = c_.query(listSelect() + where + QStringLiteral(" ORDER BY xzqhdm, qyzzjgdm, kdbm"),
+                                         QVariantList{qyzzjgdm_} + params);
+    where_ = where;
+    whereParams_ = params;
+    list_->clear();
+    list_->setColumnCount(int(std::size(kColumns)));
+    list_->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < int(std::size(kColumns)); ++col)
+            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    for (int col = 0; col < int(std::size(kColumns)); ++col) {
+        list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
+        list_->setColumnWidth(col, kColumns[col].width);
+    }
+    if (!rows.isEmpty())
+        list_->setCurrentCell(0, 0);
+    selected_ = rows.isEmpty() ? QString() : rows.first().text(kCodeColumn);
+}
+
+void TKdForm::refreshList() {
+    try {
+        openList(where_, whereParams_);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, kError, e.message());
+    }
+}
+
+void TKdForm::search() {
+    // Every box adds its clause, empty or not; the typed text only ever
+    // travels as a bound value.
+    QString where;
+    QVariantList params;
+    const QList<QPair<const char*, QString>> clauses = {
+        {"kdbm", codeFilter_->text()}, {"kdmc", nameFilter_->text()}, {"xxdz", addressFilter_->text()}};
+    for (const auto& [column, text] : clauses) {
+        where += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(column));
+        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
+    }
+    where += photoClause(planFilter_, "kdsypath") + photoClause(entranceFilter_, "kdqmpath");
+    try {
+        openList(where, params);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, kError, e.message());
+    }
+}
+
+void TKdForm::customSearch() {
+    TSearchForm form(QStringLiteral("tz_kudian"), this);
+    connect(&form, &TSearchForm::conditionChosen, this, &TKdForm::applyCondition);
+    form.exec();
+}
+
+void TKdForm::applyCondition(const SearchCondition& condition) {
+    if (condition.isEmpty())
+        return;
+    try {
+        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_kudian"));
+        QString sql;
+        QVariantList params;
+        if (!condition.toSql(columns, &sql, &params)) {
+            widgets::Messages::critical(this, kError, QStringLiteral("查询条件中有不存在的指标项！"));
+            return;
+        }
+        // In brackets: an "or" of the condition must not reach past this
+        // enterprise's own storage areas.
+        openList(QStringLiteral(" AND (") + sql + QStringLiteral(")"), params);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, kError, e.message());
+    }
+}
+
+void TKdForm::editorChanged() {
+    refreshList();
+    emit totalsChanged();
+}
+
+TKdEditForm* TKdForm::openEditor(const QString& kdbm) {
+    auto* editor = new TKdEditForm(qyzzjgdm_, kdbm, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setWindowModality(Qt::ApplicationModal);
+    connect(editor, &TKdEditForm::saved, this, &TKdForm::editorChanged);
+    connect(editor, &TKdEditForm::closed, this, &TKdForm::editorChanged);
+    editor_ = editor;
+    emit editorOpened(editor);
+    editor->show();
+    return editor;
+}
+
+void TKdForm::addStorageArea() {
+    if (qyzzjgdm_.isEmpty()) {
+        widgets::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
+        return;
+    }
+    openEditor(QString());
+}
+
+void TKdForm::editStorageArea() {
+    if (qyzzjgdm_.isEmpty() || selected_.isEmpty()) {
+        widgets::Messages::critical(this, kAsk, QStringLiteral("请选择已有库区！"));
+        return;
+    }
+    openEditor(selected_);
+}
+
+void TKdForm::deleteStorageArea() {
+    const QString code = selected_;
+    if (code.isEmpty()) {
+        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
+        return;
+    }
+    if (!widgets::Messages::question(
+            this, kAsk,
+            QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：") + code +
+                QStringLiteral("！")))
+        return;
+    if (!widgets::Messages::question(
+            this, kAsk,
+            QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：") + code +
+                QStringLiteral("！")))
+        return;
+    try {
+        const QStringList left = entry::deleteStorageArea(c_, qyzzjgdm_, code, settings::glob().programFolder);
+        if (!left.isEmpty())
+            widgets::Messages::critical(this, kError, QStringLiteral("照片未能删除：") + left.join(QLatin1Char('\n')));
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, kError, e.message());
+    }
+    refreshList();
+    emit totalsChanged();
+}
+
+void TKdForm::done(int result) {
+    c_.close();
+    emit closed();
+    emit totalsChanged();
+    QDialog::done(result);
+}
+
+}  // namespace entry
