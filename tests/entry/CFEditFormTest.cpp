@@ -7,6 +7,7 @@
 
 #include "entry/AJHWFrm.h"
 #include "fields/NewDES.h"
+#include "survey/DateText.h"
 #include "tests/entry/WarehouseFixture.h"
 
 using namespace entrytest;
@@ -182,7 +183,10 @@ TEST_F(WarehouseTest, NewWarehouseGetsItsFirstBayAndCargoPosition) {
     ASSERT_TRUE(f.save());
     EXPECT_EQ(rows("tz_aojian"), 1);
     EXPECT_EQ(rows("tz_huowei"), 1);
-    EXPECT_FALSE(warehouse().first().text(QStringLiteral("xgsj")).isEmpty());
+    // The change time is the local time in the editors' date-time text.
+    const QDateTime changed = survey::readDateTimeText(warehouse().first().text(QStringLiteral("xgsj")));
+    ASSERT_TRUE(changed.isValid());
+    EXPECT_LE(qAbs(changed.secsTo(QDateTime::currentDateTime())), 5);
 
     // And now 廒间货位 opens on the saved warehouse.
     f.openBays();
