@@ -227,7 +227,9 @@ void TCFEditForm::codeEdited() {
 }
 
 void TCFEditForm::lookUpCode() {
-    photo_.clearNew();
+    // The chosen photo stays chosen: typing a code already drops it, and a
+    // loaded warehouse brings its own. Dropping it here as well would save a
+    // new warehouse without the photo its box still names.
     savedCode_.clear();
     bulk_->setChecked(true);
     const QString code = fields_.trimmed(q("cfbm"));

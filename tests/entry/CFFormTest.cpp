@@ -195,3 +195,17 @@ TEST_F(WarehouseQueryTest, ChosenPhotoIsStoredUnderItsNameAfterTheSave) {
     EXPECT_TRUE(QFile::exists(fields::storedPhotoFile(home.path(), stored)));
     EXPECT_EQ(QDir(home.file(QStringLiteral("upload/images/北京市/市辖区/东城区"))).entryList(QDir::Files).size(), 1);
 }
+
+// Passing through the code box of a new warehouse keeps the photo chosen.
+TEST_F(WarehouseQueryTest, LeavingTheCodeBoxKeepsTheChosenPhoto) {
+    fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2"));
+    TCFEditForm f(storageArea());
+    fillWarehouse(f);
+    widgets::Dialogs::setNextFileNames({jpeg(home.file(QStringLiteral("chosen/new.jpg")))});
+    f.choosePhoto();
+    f.lookUpCode();
+    EXPECT_TRUE(f.photo().isNew());
+    ASSERT_TRUE(f.save());
+    fields::Exiv2::setProgram(QString());
+    EXPECT_FALSE(warehouse().first().text(QStringLiteral("cfzppath")).isEmpty());
+}
