@@ -407,3 +407,19 @@ TEST_F(TankEditorTest, ClosingSaysSo) {
     f.action(s("返回"))->trigger();
     EXPECT_EQ(closed.count(), 1);
 }
+
+TEST_F(TankEditorTest, PhotoTakenOutsideTheCountryTakesTheRememberedStorageAreaPosition) {
+    const fields::Coordinates before = fields::rememberedCoordinates();
+    fields::rememberedCoordinates() = {QStringLiteral("39.123456"), QStringLiteral("116.654321")};
+    const photofixtures::Dms north = {{60, 1}, {0, 1}, {0, 1}};
+    const photofixtures::Dms west = {{20, 1}, {0, 1}, {0, 1}};
+    const QString chosen = home.file(QStringLiteral("abroad.jpg"));
+    photofixtures::writeFile(chosen, photofixtures::exifFirst(photofixtures::jpeg(64, 48),
+                                                              photofixtures::gpsApp1(north, west)));
+    TYGEditForm f(area());
+    widgets::Dialogs::setNextFileNames({chosen});
+    f.choosePhoto();
+    fields::rememberedCoordinates() = before;
+    EXPECT_EQ(f.fields().text(QStringLiteral("ygwd")), QStringLiteral("39.123456"));
+    EXPECT_EQ(f.fields().text(QStringLiteral("ygjd")), QStringLiteral("116.654321"));
+}
