@@ -4,6 +4,7 @@
 
 #include "fields/Photo.h"
 #include "survey/DateText.h"
+#include "survey/YouguanChecks.h"
 #include "tests/entry/YGFixture.h"
 #include "tests/fields/PhotoFixtures.h"
 #include "widgets/Dialogs.h"
@@ -422,4 +423,16 @@ TEST_F(TankEditorTest, PhotoTakenOutsideTheCountryTakesTheRememberedStorageAreaP
     fields::rememberedCoordinates() = before;
     EXPECT_EQ(f.fields().text(QStringLiteral("ygwd")), QStringLiteral("39.123456"));
     EXPECT_EQ(f.fields().text(QStringLiteral("ygjd")), QStringLiteral("116.654321"));
+}
+
+// The same list judges an imported tank: every rule says why and has its own name.
+TEST(TankChecks, EveryCheckIsNamedOnceAndSaysWhy) {
+    const survey::CheckList checks = survey::tankChecks([](const survey::Values&) { return false; });
+    QStringList names;
+    for (const survey::Check& check : checks) {
+        EXPECT_FALSE(check.why.isEmpty()) << check.name.toStdString();
+        EXPECT_FALSE(names.contains(check.name)) << check.name.toStdString();
+        names << check.name;
+    }
+    EXPECT_EQ(std::count_if(checks.begin(), checks.end(), [](const survey::Check& c) { return c.ask; }), 1);
 }
