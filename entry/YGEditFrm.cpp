@@ -1,0 +1,306 @@
+#include "entry/YGEditFrm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "entry/TankStore.h"
+#include "fields/NewDES.h"
+#include "fields/PhotoStaging.h"
+#include "settings/Glob.h"
+#include "survey/DateText.h"
+#include "survey/YouguanChecks.h"
+#include "widgets/CheckRunner.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
+#include "widgets/PhotoPicker.h"
+
+namespace entry {
+
+namespace {
+
+using widgets::Control;
+using widgets::Field;
+
+const QString kAsk = QStringLiteral("操作提示");
+
+const survey::Table& youguan() { return survey::table(QStringLiteral("tz_youguan")); }
+
+QString q(const char* column) { return QString::fromLatin1(column); }
+
+// The inputs in the order the form shows them.
+QList<Field> tankFields() {
+    return {
+        {"qyzzjgdm"}, {"kdbm"}, {"ygbm"}, {"ygmc"}, {"jsnd"},
+        {"ygggmc", nullptr, Control::List},
+        {"sjgr", "设计罐容(吨)："}, {"shjgr", "实际罐容(吨)："},
+        {"zj", "直径(米)："}, {"zgd", "高度(米)："}, {"zygd", "装油线高度(米)："},
+        {"zyywmc", nullptr, Control::List}, {"ygztmc", nullptr, Control::List},
+        {"ygsyqkmc", nullptr, Control::List},
+        {"jrzz"}, {"cwzz"}, {"ywzz"}, {"qtzz"},
+        {"remark"}, {"ygzppath"}, {"ygjd"}, {"ygwd"},
+    };
+}
+
+// The four coded attributes: the name column shown, its code column.
+const char* const kCodedNames[] = {"ygggmc", "ygsyqkmc", "ygztmc", "zyywmc"};
+
+QByteArray cipherKey(const char* column) { return settings::glob().config.cipherKey(q(column)); }
+
+}  // namespace
+
+TYGEditForm::TYGEditForm(const StorageAreaRef& area, const QString& ygbm, QWidget* parent)
+    : QDialog(parent), area_(area), fields_(youguan(), tankFields()) {
+    setWindowTitle(QStringLiteral("油罐信息维护"));
+    setObjectName(QStringLiteral("YGEditForm"));
+    buildForm();
+
+    fields_.setText(q("qyzzjgdm"), area_.qyzzjgdm);
+    fields_.setText(q("kdbm"), area_.kdbm);
+    {
+        const QSignalBlocker b(fields_.lineEdit(q("ygbm")));
+        fields_.setText(q("ygbm"), ygbm);
+    }
+    QLineEdit* number = fields_.lineEdit(q("ygbm"));
+    number->installEventFilter(this);
+    connect(number, &QLineEdit::textChanged, this, &TYGEditForm::numberChanged);
+
+    try {
+        areaName_->setText(c_.scalar(QStringLiteral("SELECT kdmc FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?"),
+                                     {area_.qyzzjgdm, area_.kdbm})
+                               .toString());
+        fillLists();
+        if (!ygbm.isEmpty() && loadTank(ygbm))
+            editingCode_ = ygbm;
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TYGEditForm::buildForm() {
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    for (const char* caption : {"保存", "返回"})
+        actions_ << toolBar->addAction(QString::fromUtf8(caption));
+    connect(action(QStringLiteral("保存")), &QAction::triggered, this, &TYGEditForm::save);
+    connect(action(QStringLiteral("返回")), &QAction::triggered, this, [this] {
+        c_.close();
+        close();
+    });
+
+    auto* box = new QGroupBox(this);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* areaRow = new QHBoxLayout;
+    areaName_ = new QLineEdit(box);
+    areaName_->setObjectName(QStringLiteral("kdmc"));
+    areaName_->setReadOnly(true);
+    areaRow->addWidget(new QLabel(QStringLiteral("库区名称："), box));
+    areaRow->addWidget(areaName_, 1);
+    boxLayout->addLayout(areaRow);
+    boxLayout->addLayout(fields_.build(box, 2));
+
+    for (const char* column : {"qyzzjgdm", "kdbm", "ygzppath"})
+        fields_.lineEdit(q(column))->setReadOnly(true);
+
+    auto* photoRow = new QHBoxLayout;
+    choose_ = new QPushButton(QStringLiteral("选择"), box);
+    choose_->setObjectName(QStringLiteral("ChooseButton"));
+    view_ = new QPushButton(QStringLiteral("浏览"), box);
+    view_->setObjectName(QStringLiteral("ViewButton"));
+    for (QPushButton* b : {choose_, view_}) {
+        b->setAutoDefault(false);
+        photoRow->addWidget(b);
+    }
+    photoRow->addStretch();
+    boxLayout->addLayout(photoRow);
+    connect(choose_, &QPushButton::clicked, this, &TYGEditForm::choosePhoto);
+    connect(view_, &QPushButton::clicked, this, &TYGEditForm::viewPhoto);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(toolBar);
+    layout->addWidget(box);
+    layout->addStretch();
+    resize(760, 520);
+}
+
+QAction* TYGEditForm::action(const QString& caption) const {
+    for (QAction* a : actions_)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+void TYGEditForm::fillLists() {
+    for (const char* name : kCodedNames) {
+        const survey::Column& column = youguan().column(q(name));
+        CodeList list = CodeList::load(c_, column.codeTable);
+        list.fill(fields_.comboBox(column.name));
+        lists_.insert(column.name, list);
+    }
+}
+
+bool TYGEditForm::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the number field looks the tank up; a window losing the focus
+    // to another window or a popup is no leaving.
+    if (watched == fields_.widget(q("ygbm")) && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            numberLeft();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TYGEditForm::numberChanged() {
+    // Photo and position belong to the tank the number named before.
+    for (const char* column : {"ygzppath", "ygjd", "ygwd"})
+        fields_.setText(q(column), QString());
+    photo_.load(QString(), settings::glob().programFolder);
+    unreadableCipher_.clear();
+}
+
+void TYGEditForm::numberLeft() {
+    photo_.clearNew();
+    const QString number = fields_.text(q("ygbm"));
+    if (number.isEmpty())
+        return;
+    try {
+        if (loadTank(number))
+            editingCode_ = number;
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+bool TYGEditForm::loadTank(const QString& ygbm) {
+    const survey::Values row =
+        survey::readRecord(c_, youguan(), {{q("qyzzjgdm"), area_.qyzzjgdm}, {q("kdbm"), area_.kdbm}, {q("ygbm"), ygbm}});
+    if (row.isEmpty())
+        return false;
+    {
+        const QSignalBlocker b(fields_.lineEdit(q("ygbm")));
+        fields_.load(row);
+        fields_.setText(q("ygbm"), survey::text(row, q("ygbm")).right(3));
+    }
+    fields_.setText(q("qyzzjgdm"), area_.qyzzjgdm);
+    fields_.setText(q("kdbm"), area_.kdbm);
+    for (const char* name : kCodedNames) {
+        const survey::Column& column = youguan().column(q(name));
+        fields_.comboBox(column.name)
+            ->setCurrentIndex(lists_.value(column.name).codes.indexOf(survey::text(row, column.codeColumn)));
+    }
+    unreadableCipher_.clear();
+    showCoordinate("ygjd", row.value(q("ygjd")));
+    showCoordinate("ygwd", row.value(q("ygwd")));
+    photo_.load(survey::text(row, q("ygzppath")), settings::glob().programFolder);
+    return true;
+}
+
+void TYGEditForm::showCoordinate(const char* column, const QVariant& stored) {
+    const QString cipher = stored.toString();
+    const QString plain = fields::NewDES::decryptColumn(cipherKey(column), cipher);
+    bool ok = false;
+    const double degrees = plain.toDouble(&ok);
+    if (!plain.isEmpty() && !ok) {
+        // Another key wrote this (conf.ini [cipher] differs): show nothing
+        // rather than noise, and never overwrite the stored value with it.
+        unreadableCipher_.insert(q(column), cipher);
+        fields_.setText(q(column), QString());
+        return;
+    }
+    fields_.setText(q(column), plain.isEmpty() ? QString() : QString::asprintf("%.6f", degrees));
+}
+
+void TYGEditForm::choosePhoto() {
+    const fields::PhotoSelection::Choice choice = widgets::choosePhoto(this, photo_);
+    if (!choice.accepted)
+        return;
+    fields_.setText(q("ygzppath"), choice.fileName);
+    widgets::applyLocation(choice.location, fields_.lineEdit(q("ygwd")), fields_.lineEdit(q("ygjd")));
+}
+
+void TYGEditForm::viewPhoto() { widgets::viewPhoto(photo_); }
+
+survey::Values TYGEditForm::values() const {
+    survey::Values v = fields_.values();
+    for (const char* name : kCodedNames) {
+        const survey::Column& column = youguan().column(q(name));
+        const CodeList list = lists_.value(column.name);
+        v.insert(column.codeColumn, list.codeAt(fields_.comboBox(column.name)->currentIndex()));
+    }
+    return v;
+}
+
+survey::Write TYGEditForm::rowToWrite(const survey::Values& checked, const QString& photoPath) const {
+    survey::Values v = checked;
+    // Key and name are compared trimmed by the overwrite question; stored
+    // the same way, a second save finds the tank again.
+    for (const char* column : {"qyzzjgdm", "kdbm", "ygbm", "ygmc"})
+        v.insert(q(column), survey::trimmed(checked, q(column)));
+    for (const char* name : kCodedNames)
+        v.insert(q(name), survey::trimmed(checked, q(name)));
+    for (const char* column : {"ygjd", "ygwd"}) {
+        const QString typed = survey::text(checked, q(column));
+        v.insert(q(column), typed.isEmpty() && unreadableCipher_.contains(q(column))
+                                ? unreadableCipher_.value(q(column))
+                                : fields::NewDES::encryptColumn(cipherKey(column), typed));
+    }
+    v.insert(q("ygzppath"), photoPath);
+    return {v, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}};
+}
+
+bool TYGEditForm::save() {
+    const survey::Values v = values();
+    auto takenByAnother = [this](const survey::Values& values) {
+        return tankNumberTakenByAnother(c_, area_, survey::trimmed(values, q("ygbm")),
+                                        survey::trimmed(values, q("ygmc")));
+    };
+    const fields::PhotoSettings settings = widgets::photoSettings();
+    fields::PhotoStaging staging;
+    QString photoPath = photo_.storedPath();
+    QStringList unplaced;
+    try {
+        if (!widgets::runChecks(this, survey::tankChecks(takenByAnother), v, fields_))
+            return false;
+        if (photo_.isNew() && !fields_.text(q("ygzppath")).isEmpty()) {
+            const fields::PhotoOwner owner{area_.regionCode, area_.qyzzjgdm, area_.kdbm, survey::trimmed(v, q("ygbm"))};
+            photoPath = fields::photoFolder(c_, area_.regionCode) + fields::photoFileName(owner, fields::kTankSlot);
+            staging.stage(photo_.sourcePath(), fields::storedPhotoFile(settings.programFolder, photoPath),
+                          [&settings](const QString& source, const QString& destination) {
+                              fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
+                          });
+        }
+        unplaced = saveTank(c_, area_, rowToWrite(v, photoPath), staging);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        return false;
+    } catch (const fields::PhotoError& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        return false;
+    }
+    if (photo_.isNew())
+        photo_.load(photoPath, settings.programFolder);
+    editingCode_ = survey::trimmed(v, q("ygbm"));
+    widgets::Dialogs::wait(settings::glob().config.freshTime);
+    if (!unplaced.isEmpty())
+        widgets::Messages::warning(this, kAsk, QStringLiteral("照片未能保存：") + unplaced.join(QStringLiteral("，")));
+    widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    emit saved();
+    return true;
+}
+
+void TYGEditForm::done(int result) {
+    emit closed();
+    c_.close();
+    QDialog::done(result);
+}
+
+}  // namespace entry

@@ -1,0 +1,261 @@
+#include "entry/YGFrm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "entry/CodeList.h"
+#include "entry/TankStore.h"
+#include "widgets/InputFilters.h"
+#include "widgets/Messages.h"
+
+namespace entry {
+
+namespace {
+
+const QString kAsk = QStringLiteral("操作提示");
+const QString kUploaded = QStringLiteral("已上传图片");
+const QString kNotUploaded = QStringLiteral("未上传图片");
+
+struct ListColumn {
+    const char* heading;
+    int width;
+};
+
+// The county code travels in a ninth column the clerk does not see.
+const ListColumn kColumns[] = {
+    {"库区名称", 200}, {"油罐编号", 100}, {"油罐名称", 100}, {"油罐规格", 100}, {"使用情况", 100},
+    {"油罐状态", 100}, {"实际罐容", 100}, {"油罐照片", 100}, {"", 0},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
+
+const QString kSelect = QStringLiteral(
+    "SELECT kd.kdmc, yg.ygbm, yg.ygmc, yg.ygggmc, yg.ygsyqkmc, yg.ygztmc, yg.shjgr, yg.ygzppath, kd.xzqhdm "
+    "FROM tz_youguan AS yg LEFT JOIN tz_kudian AS kd ON yg.qyzzjgdm = kd.qyzzjgdm AND kd.kdbm = yg.kdbm "
+    "WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?");
+const QString kOrder = QStringLiteral(" ORDER BY yg.qyzzjgdm, yg.kdbm, yg.ygbm");
+
+QComboBox* editableCombo(const QString& name, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QLineEdit* lineEdit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+}  // namespace
+
+TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent), area_(area) {
+    setWindowTitle(QStringLiteral("油罐信息查询"));
+    setObjectName(QStringLiteral("YGForm"));
+
+    auto* filters = new QGroupBox(QStringLiteral("油罐信息查询"), this);
+    buildFilters(filters);
+
+    list_ = new QTableWidget(this);
+    list_->setObjectName(QStringLiteral("DBGrid1"));
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->verticalHeader()->hide();
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        selected_ = list_->item(row, 1) ? list_->item(row, 1)->text() : QString();
+    });
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { editTank(); });
+    new widgets::WheelToKeys(list_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filters);
+    layout->addWidget(list_, 1);
+    resize(1000, 560);
+
+    try {
+        CodeList::load(c_, QStringLiteral("dm_yggg")).fill(sizeFilter_);
+        CodeList::load(c_, QStringLiteral("dm_ygsyqk")).fill(useFilter_);
+        CodeList::load(c_, QStringLiteral("dm_ygzt")).fill(stateFilter_);
+        openList(QString(), {});
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TYGForm::buildFilters(QWidget* parent) {
+    auto* grid = new QGridLayout(parent);
+    numberFilter_ = lineEdit(QStringLiteral("NumberFilter"), parent);
+    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), parent);
+    sizeFilter_ = editableCombo(QStringLiteral("SizeFilter"), parent);
+    useFilter_ = editableCombo(QStringLiteral("UseFilter"), parent);
+    stateFilter_ = editableCombo(QStringLiteral("StateFilter"), parent);
+    photoFilter_ = new QComboBox(parent);
+    photoFilter_->setObjectName(QStringLiteral("PhotoFilter"));
+    photoFilter_->addItems({QString(), kUploaded, kNotUploaded});
+    filters_ = {
+        {QStringLiteral("油罐编号："), numberFilter_}, {QStringLiteral("油罐名称："), nameFilter_},
+        {QStringLiteral("油罐规格："), sizeFilter_},   {QStringLiteral("使用情况："), useFilter_},
+        {QStringLiteral("油罐状态："), stateFilter_},  {QStringLiteral("油罐照片："), photoFilter_},
+    };
+    for (int i = 0; i < filters_.size(); ++i) {
+        grid->addWidget(new QLabel(filters_.at(i).first, parent), i / 3, (i % 3) * 2);
+        grid->addWidget(filters_.at(i).second, i / 3, (i % 3) * 2 + 1);
+    }
+    // Enter in a filter runs the query, as in every query window.
+    for (QLineEdit* edit : {numberFilter_, nameFilter_, sizeFilter_->lineEdit(), useFilter_->lineEdit(),
+                            stateFilter_->lineEdit()})
+        connect(edit, &QLineEdit::returnPressed, this, &TYGForm::search);
+
+    auto* row = new QHBoxLayout;
+    const struct {
+        const char* caption;
+        const char* name;
+        void (TYGForm::*slot)();
+    } buttons[] = {
+        {"查询", "SearchButton", &TYGForm::search}, {"添加", "AddButton", &TYGForm::addTank},
+        {"修改", "EditButton", &TYGForm::editTank}, {"删除", "DeleteButton", &TYGForm::deleteTank},
+        {"返回", "BackButton", nullptr},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), parent);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setAutoDefault(false);
+        if (b.slot)
+            connect(button, &QPushButton::clicked, this, b.slot);
+        else
+            connect(button, &QPushButton::clicked, this, &QDialog::reject);
+        row->addWidget(button);
+        buttons_ << button;
+    }
+    row->addStretch();
+    grid->addLayout(row, 2, 0, 1, 6);
+}
+
+QPushButton* TYGForm::button(const QString& caption) const {
+    for (QPushButton* b : buttons_)
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+QWidget* TYGForm::filter(const QString& caption) const {
+    for (const auto& f : filters_)
+        if (f.first == caption)
+            return f.second;
+    return nullptr;
+}
+
+void TYGForm::openList(const QString& where, const QVariantList& params) {
+    const QList<db::Row> rows = c_.query(kSelect + where + kOrder, QVariantList{area_.qyzzjgdm, area_.kdbm} + params);
+    where_ = where;
+    whereParams_ = params;
+    list_->clear();
+    list_->setColumnCount(kColumnCount);
+    list_->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < kColumnCount; ++col)
+            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    for (int col = 0; col < kColumnCount; ++col) {
+        list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
+        list_->setColumnWidth(col, kColumns[col].width);
+    }
+    list_->setColumnHidden(kColumnCount - 1, true);
+    if (!rows.isEmpty())
+        list_->setCurrentCell(0, 0);
+    selected_ = rows.isEmpty() ? QString() : rows.first().text(1);
+}
+
+void TYGForm::refreshList() {
+    try {
+        openList(where_, whereParams_);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TYGForm::search() {
+    // Every field adds its clause, empty or not; the text only ever travels
+    // as a bound value.
+    const QList<QPair<const char*, QString>> clauses = {
+        {"yg.ygbm", numberFilter_->text()},       {"yg.ygmc", nameFilter_->text()},
+        {"yg.ygggmc", sizeFilter_->currentText()}, {"yg.ygsyqkmc", useFilter_->currentText()},
+        {"yg.ygztmc", stateFilter_->currentText()},
+    };
+    QString where;
+    QVariantList params;
+    for (const auto& [column, text] : clauses) {
+        where += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(column));
+        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
+    }
+    // A tank without a photo may have its path empty or never written.
+    if (photoFilter_->currentText() == kUploaded)
+        where += QStringLiteral(" AND yg.ygzppath IS NOT NULL AND yg.ygzppath <> ''");
+    else if (photoFilter_->currentText() == kNotUploaded)
+        where += QStringLiteral(" AND (yg.ygzppath IS NULL OR yg.ygzppath = '')");
+    try {
+        openList(where, params);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    }
+}
+
+void TYGForm::openEditor(const QString& ygbm) {
+    auto* editor = new TYGEditForm(area_, ygbm, this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &TYGEditForm::saved, this, &TYGForm::tankSaved);
+    editor_ = editor;
+    editor->open();
+}
+
+void TYGForm::tankSaved() {
+    refreshList();
+    emit totalsChanged();
+}
+
+void TYGForm::addTank() { openEditor(QString()); }
+
+void TYGForm::editTank() {
+    if (selected_.isEmpty()) {
+        widgets::Messages::critical(this, kAsk, QStringLiteral("请选择油罐！"));
+        return;
+    }
+    openEditor(selected_);
+}
+
+void TYGForm::deleteTank() {
+    if (selected_.isEmpty()) {
+        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
+        return;
+    }
+    if (!widgets::Messages::question(this, kAsk,
+                                     QStringLiteral("请确认是否删除油罐信息，编号为：") + selected_ +
+                                         QStringLiteral("！")))
+        return;
+    try {
+        entry::deleteTank(c_, area_, selected_);
+    } catch (const db::Error& e) {
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        refreshList();
+        return;
+    }
+    refreshList();
+    emit totalsChanged();
+}
+
+void TYGForm::done(int result) {
+    c_.close();
+    emit closed();
+    QDialog::done(result);
+}
+
+}  // namespace entry
