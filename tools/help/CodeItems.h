@@ -10,6 +10,7 @@ namespace fieldhelp {
 struct CodeItem {
     QString code;
     QString name;
+    int tab = 0;  // list position where the code table is ordered by TAB
 };
 
 // dm_ table name -> its items in file order. Reads codes.csv of `seedDir`;

@@ -58,7 +58,10 @@ QString displayCaption(const Column& c) {
 
 bool isShown(const Column& c) { return c.kind != Kind::RowId && c.name != QLatin1String("sbbs"); }
 
-QString howToEnter(const Column& c, const QHash<QString, QList<CodeItem>>& codeItems) {
+QString howToEnter(const survey::Table& t, const Column& c, const QHash<QString, QList<CodeItem>>& codeItems) {
+    // The owner's key parts come with the window that opens the editor.
+    if (c.isKey() && c.keyPart < t.keyColumns().size() - 1)
+        return QStringLiteral("不用填写：随上一级记录带入");
     switch (c.kind) {
     case Kind::Text: return textRule(c);
     case Kind::Count: return wholeRule(c);

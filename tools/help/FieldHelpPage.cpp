@@ -42,7 +42,7 @@ QString fieldRow(const Table& t, const Column& c, const CheckList& checks,
                  const QHash<QString, QList<CodeItem>>& codeItems) {
     const QStringList messages = messagesOf(checks, c.name);
     return QStringLiteral("<tr id=\"%1\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
-        .arg(fieldAnchor(t.name, c.name), esc(displayCaption(c)), esc(c.unit), howToEnter(c, codeItems),
+        .arg(fieldAnchor(t.name, c.name), esc(displayCaption(c)), esc(c.unit), howToEnter(t, c, codeItems),
              isRequired(c, checks) ? QStringLiteral("必填") : QString(), messages.join(QStringLiteral("<br>")));
 }
 

@@ -55,7 +55,7 @@ void SampleHome::writeSurvey() {
          {"qyxzmc", QStringLiteral("国有企业")}, {"jyywlxbh", "01"}, {"jyywlxmc", QStringLiteral("收储")},
          {"lsgx", QStringLiteral("地方企业")}, {"gnsx_zxlk", "1"}, {"fddbr", QStringLiteral("李明")},
          {"lxdh", "0516-85551234"}, {"qyyx", "lk@example.cn"}, {"tbr", QStringLiteral("王芳")},
-         {"shr", QStringLiteral("赵强")}, {"cyry", "86"}, {"bgy", "12"}, {"czlybgy", "10"}, {"jhyy", "4"},
+         {"shr", QStringLiteral("赵强")}, {"tbsj", "2024-06-30 09:00:00"}, {"cyry", "86"}, {"bgy", "12"}, {"czlybgy", "10"}, {"jhyy", "4"},
          {"czlyzljyy", "3"}, {"zdmj", "52000"}, {"kqh", "1"}, {"cfzcr", "60000"}, {"ygzcr", "3000"}});
     put(c, "tz_kudian",
         {{"qyzzjgdm", code}, {"kdbm", "001"}, {"kdmc", QStringLiteral("鼓楼库区")}, {"xzqhdm", "320302"},
