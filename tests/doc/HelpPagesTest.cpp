@@ -116,12 +116,15 @@ TEST(HelpPages, EveryLinkAndPictureLeadsSomewhere) {
                 continue;
             }
             const QString target = path.isEmpty() ? dir.filePath(page) : dir.filePath(path);
+            // Pictures too: the build grabs them into images/ before the
+            // tests run, so one the build does not make is a fault here.
             if (!QFileInfo::exists(target)) {
-                const bool madeByTheBuild = path.startsWith(QStringLiteral("images/")) &&
-                                            screenshots.contains(path.mid(QStringLiteral("images/").size()));
-                if (!madeByTheBuild) faults << where + QStringLiteral("leads to no file");
+                faults << where + QStringLiteral("leads to no file");
                 continue;
             }
+            if (path.startsWith(QStringLiteral("images/")) &&
+                !screenshots.contains(path.mid(QStringLiteral("images/").size())))
+                faults << where + QStringLiteral("shows a picture the screenshot list does not name");
             if (!fragment.isEmpty() && !ids(readText(target)).contains(fragment))
                 faults << where + QStringLiteral("names no anchor of its page");
         }

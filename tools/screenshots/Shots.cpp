@@ -1,0 +1,102 @@
+#include "screenshots/Shots.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/DLFrm.h"
+#include "app/MainFrm.h"
+#include "app/UserEditFrm.h"
+#include "entry/QIYEEditFrm.h"
+#include "entry/QIYEFrm.h"
+#include "reports/HzFrm.h"
+#include "reports/HzjbFrm.h"
+#include "reports/ReportCatalogue.h"
+#include "screenshots/Grab.h"
+#include "settings/Glob.h"
+
+namespace screenshots {
+
+namespace {
+
+const QString kSample = QStringLiteral("MA1234567");
+
+void fill(QWidget& w, const char* name, const QString& text) {
+    if (auto* edit = w.findChild<QLineEdit*>(QString::fromLatin1(name))) edit->setText(text);
+}
+
+QImage login() {
+    app::TDLForm form;
+    fill(form, "UserName", QStringLiteral("admin"));
+    fill(form, "Password", QString());
+    return grabWindow(form);
+}
+
+// The main window as a login opens it, so its caption is the real one.
+QImage mainWindow(const char* openMenu) {
+    app::TDLForm form;
+    fill(form, "UserName", QStringLiteral("admin"));
+    fill(form, "Password", QStringLiteral("123456"));
+    QImage picture;
+    form.setMainWindowRunner(
+        [&](app::TMainForm& main) { picture = grabWithMenu(main, main.menu(QString::fromUtf8(openMenu))); });
+    form.login();
+    return picture;
+}
+
+QImage userEdit() {
+    app::TUserEditForm form;
+    return grabWindow(form);
+}
+
+QImage enterpriseList() {
+    entry::TQIYEForm form;
+    form.refreshList();
+    return grabWindow(form);
+}
+
+QImage enterpriseEditor() {
+    entry::TQIYEEditForm form(kSample);
+    return grabWindow(form);
+}
+
+QImage summaryLevel() {
+    reports::THzjbForm form;
+    return grabWindow(form);
+}
+
+// Table 11 over the sample, as the level of the sample's userinfo sets it.
+QImage summaryTable() {
+    settings::Session& s = settings::glob();
+    s.summaryLevel = QStringLiteral("地级汇总");
+    s.summaryRegionCode = QStringLiteral("320300");
+    s.summaryProvince = QStringLiteral("江苏省");
+    s.summaryCity = QStringLiteral("徐州市");
+    reports::THzForm form(*reports::reportByNumber(11));
+    return grabWindow(form);
+}
+
+}  // namespace
+
+const QList<Shot>& shots() {
+    static const QList<Shot> all = {
+        {QStringLiteral("login.png"), Edition::Enterprise, login},
+        {QStringLiteral("useredit.png"), Edition::Enterprise, userEdit},
+        {QStringLiteral("main-enterprise.png"), Edition::Enterprise, [] { return mainWindow("数据维护"); }},
+        {QStringLiteral("main-summary.png"), Edition::Summary, [] { return mainWindow("统计报表"); }},
+        {QStringLiteral("qiye-list.png"), Edition::Enterprise, enterpriseList},
+        {QStringLiteral("qiye-edit.png"), Edition::Enterprise, enterpriseEditor},
+        {QStringLiteral("hzjb.png"), Edition::Summary, summaryLevel},
+        {QStringLiteral("report.png"), Edition::Summary, summaryTable},
+    };
+    return all;
+}
+
+const QStringList& notYetMade() {
+    static const QStringList names = {
+        QStringLiteral("kd-edit.png"), QStringLiteral("cf-edit.png"),  QStringLiteral("ajhw.png"),
+        QStringLiteral("yg-edit.png"), QStringLiteral("makedata.png"), QStringLiteral("importdata.png"),
+    };
+    return names;
+}
+
+}  // namespace screenshots
