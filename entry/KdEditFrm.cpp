@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 
 #include "db/Rollup.h"
+#include "entry/CFFrm.h"
 #include "entry/RegionCascade.h"
+#include "entry/YGFrm.h"
 #include "fields/PhotoStaging.h"
 #include "settings/Glob.h"
 #include "survey/DateText.h"
@@ -103,6 +105,7 @@ TKdEditForm::TKdEditForm(const QString& qyzzjgdm, const QString& kdbm, QWidget* 
     setWindowTitle(QStringLiteral("库区信息维护"));
     setObjectName(QStringLiteral("KdEditForm"));
     buildForm();
+    openChildWindowsOnRequest();
 
     QLineEdit* enterprise = fields_.lineEdit(q("qyzzjgdm"));
     enterprise->setReadOnly(true);
@@ -148,6 +151,24 @@ TKdEditForm::TKdEditForm(const QString& qyzzjgdm, const QString& kdbm, QWidget* 
         widgets::Messages::critical(this, kError, e.message());
     }
     (new widgets::WheelScrollsForm(this, scroll_))->install();
+}
+
+void TKdEditForm::openChildWindowsOnRequest() {
+    // The warehouse and tank windows block this editor while they are open
+    // (they work in its storage area), and every save or delete there shows
+    // in this editor's totals at once.
+    connect(this, &TKdEditForm::warehousesRequested, this, [this](const StorageAreaRef& area) {
+        auto* w = new TCFForm(area, this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        connect(w, &TCFForm::totalsChanged, this, &TKdEditForm::refreshTotals);
+        w->open();
+    });
+    connect(this, &TKdEditForm::tanksRequested, this, [this](const StorageAreaRef& area) {
+        auto* w = new TYGForm(area, this);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        connect(w, &TYGForm::totalsChanged, this, &TKdEditForm::refreshTotals);
+        w->open();
+    });
 }
 
 void TKdEditForm::buildForm() {

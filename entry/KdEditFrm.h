@@ -66,6 +66,7 @@ protected:
     void done(int result) override;
 
 private:
+    void openChildWindowsOnRequest();
     void buildForm();
     QWidget* buildPhotoRow(QWidget* parent, const char* caption, QLineEdit*& box, fields::PhotoSelection& selection,
                            void (TKdEditForm::*choose)());

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "entry/KdFrm.h"
 #include "entry/RegionCascade.h"
 #include "entry/WorkbookPrint.h"
 #include "fields/Validators.h"
@@ -283,7 +284,9 @@ void TQIYEEditForm::openStorageAreas() {
         widgets::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
         return;
     }
-    // The storage-area windows open here once they exist.
+    TKdForm areas(editingCode_, this);
+    connect(&areas, &TKdForm::totalsChanged, this, &TQIYEEditForm::refreshIndicators);
+    areas.exec();
 }
 
 void TQIYEEditForm::refreshIndicators() {

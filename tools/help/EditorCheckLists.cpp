@@ -1,7 +1,10 @@
 #include "help/EditorCheckLists.h"
 
+#include "survey/CangfangChecks.h"
+#include "survey/KudianChecks.h"
 #include "survey/QiyeChecks.h"
 #include "survey/Tables.h"
+#include "survey/YouguanChecks.h"
 
 namespace fieldhelp {
 
@@ -16,6 +19,9 @@ bool notAsked(const survey::Values&) { return false; }
 const QList<EditorChecks>& editorCheckLists() {
     static const QList<EditorChecks> all = {
         {QStringLiteral("tz_qiye"), [] { return survey::enterpriseChecks(notAsked); }},
+        {QStringLiteral("tz_kudian"), [] { return survey::storageAreaChecks(notAsked); }},
+        {QStringLiteral("tz_cangfang"), [] { return survey::warehouseChecks(notAsked); }},
+        {QStringLiteral("tz_youguan"), [] { return survey::tankChecks(notAsked); }},
     };
     return all;
 }
