@@ -5,7 +5,9 @@
 #include <QBarSet>
 #include <QBuffer>
 #include <QChart>
-#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -70,17 +72,22 @@ QChart* makeReportChart(const ReportGrid& grid, int figure) {
 }
 
 QByteArray reportChartPng(const ReportGrid& grid, int figure, const QSize& size) {
-    // The view owns the chart; it is drawn into an image and never shown.
-    QChartView view(makeReportChart(grid, figure));
-    view.setRenderHint(QPainter::Antialiasing);
-    view.resize(size);
-    view.chart()->resize(size);
+    // Drawn from a scene of its own that is never shown; the chart lays
+    // itself out on posted events, so those run before it is painted.
+    QGraphicsScene scene;
+    QChart* chart = makeReportChart(grid, figure);
+    scene.addItem(chart);  // the scene owns the chart
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    QCoreApplication::sendPostedEvents();
+    if (QGraphicsLayout* layout = chart->layout())
+        layout->activate();
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        view.render(&painter);
+        scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), scene.sceneRect());
     }
     QByteArray png;
     QBuffer buffer(&png);
