@@ -165,7 +165,11 @@ int runMain(int argc, char** argv) {
     }
     const QString home = folders.data;
     if (!p.words.isEmpty()) {
-        QCoreApplication core(argc, argv);
+        // Commands draw pictures (the summary tables' charts) without a
+        // screen: widgets on the offscreen platform unless one is chosen.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication core(argc, argv);
         settings::startSession(home, nullptr, folders.resources);
         return runCommand(p, out, err);
     }

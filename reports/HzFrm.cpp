@@ -1,13 +1,22 @@
 #include "reports/HzFrm.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "reports/ReportChart.h"
+#include "reports/ReportWorkbook.h"
 #include "settings/Glob.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
+#include "xlsx/Error.h"
 
 namespace reports {
 
@@ -18,6 +27,7 @@ constexpr int kTableNumberHeight = 50;
 constexpr int kHeadingHeight = 40;
 constexpr int kFirstColumnWidth = 220;
 constexpr int kFigureColumnWidth = 90;
+const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 
 SummaryScope sessionScope() {
     const settings::Session& s = settings::glob();
@@ -37,22 +47,44 @@ THzForm::THzForm(const ReportDefinition& report, QWidget* parent) : QDialog(pare
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(grid_);
+
+    // The chart beside the grid, of the figure column chosen above it.
+    auto* chartPane = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartColumn_ = new QComboBox(chartPane);
+    chartColumn_->setObjectName(QStringLiteral("ChartColumn"));
+    for (const Figure& f : report.figures)
+        chartColumn_->addItem(f.group.isEmpty() ? f.heading : f.group + QLatin1Char(' ') + f.heading);
+    chartView_ = new QChartView(chartPane);
+    chartView_->setObjectName(QStringLiteral("Chart"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartLayout->addWidget(chartColumn_);
+    chartLayout->addWidget(chartView_);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(grid_);
+    splitter->addWidget(chartPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    layout->addWidget(splitter);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     saveButton_ = new QPushButton(QStringLiteral("保存表格"), this);
     saveButton_->setObjectName(QStringLiteral("BitBtn1"));
-    saveButton_->setEnabled(false);  // writing the workbook comes with the templates
     auto* back = new QPushButton(QStringLiteral("返  回"), this);
     back->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(saveButton_);
     buttons->addWidget(back);
     layout->addLayout(buttons);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &THzForm::saveWorkbook);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int) { highlightRow(row); });
 
     fill();
+    chartColumn_->setCurrentIndex(defaultChartFigure(report));
+    connect(chartColumn_, &QComboBox::currentIndexChanged, this, &THzForm::showChart);
+    showChart(chartColumn_->currentIndex());
 }
 
 void THzForm::fill() {
@@ -65,6 +97,33 @@ void THzForm::fill() {
         g = buildReport(conn_, report_, SummaryScope{});
     }
     showGrid(g);
+    table_ = g;
+}
+
+void THzForm::showChart(int figure) {
+    QChart* old = chartView_->chart();
+    chartView_->setChart(makeReportChart(table_, figure));
+    // The view does not delete a chart it is given instead of its own.
+    delete old;
+}
+
+void THzForm::saveWorkbook() {
+    const QString proposed = defaultReportFileName(sessionScope(), report_.title, QDate::currentDate());
+    QString target = widgets::Dialogs::saveFileName(this, QStringLiteral("保存表格"),
+                                                    settings::glob().programFolder + proposed + QStringLiteral(".xlsx"),
+                                                    kWorkbookFilter, QStringLiteral("xlsx"));
+    if (target.isEmpty())
+        return;
+    if (!target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        target += QStringLiteral(".xlsx");
+    try {
+        writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
+    } catch (const xlsx::Error& e) {
+        // The chosen file is written only once complete, so it is as it was.
+        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        return;
+    }
+    widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
 void THzForm::showGrid(const ReportGrid& g) {

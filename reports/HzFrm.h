@@ -7,6 +7,8 @@
 #include "db/Connection.h"
 #include "reports/ReportEngine.h"
 
+class QChartView;
+class QComboBox;
 class QPushButton;
 class QTableWidget;
 
@@ -19,6 +21,9 @@ public:
 
     QTableWidget* grid() const { return grid_; }
     QPushButton* saveButton() const { return saveButton_; }
+    QChartView* chartView() const { return chartView_; }
+    // Which figure column the chart shows (index among the figures).
+    QComboBox* chartColumn() const { return chartColumn_; }
     // The row painted yellow, -1 before any.
     int highlightedRow() const { return highlighted_; }
 
@@ -29,11 +34,16 @@ private:
     void fill();
     void showGrid(const ReportGrid& g);
     void highlightRow(int row);
+    void showChart(int figure);
+    void saveWorkbook();
 
     const ReportDefinition& report_;
     db::Connection conn_;
     QTableWidget* grid_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    QChartView* chartView_ = nullptr;
+    QComboBox* chartColumn_ = nullptr;
+    ReportGrid table_;
     int firstSelectableRow_ = 0;
     int highlighted_ = -1;
 };

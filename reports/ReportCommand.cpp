@@ -7,8 +7,12 @@
 
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
+#include "reports/ReportChart.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportWorkbook.h"
 #include "reports/SummaryScope.h"
+#include "settings/Glob.h"
+#include "xlsx/Error.h"
 
 namespace reports {
 
@@ -140,6 +144,24 @@ bool writeFile(const QString& path, const QString& text, QString& error) {
     return true;
 }
 
+// One table: its template filled, with its chart on a second sheet; all of
+// them: one sheet per table with the chart beside it. Nothing is written
+// unless the whole workbook is.
+bool writeWorkbook(const QList<ReportGrid>& grids, const QString& path, QString& error) {
+    try {
+        if (grids.size() == 1) {
+            writeReportWorkbook(grids.first(), defaultChartFigure(*grids.first().definition),
+                                settings::glob().templateFolder(), path);
+        } else {
+            writeReportsWorkbook(grids, path);
+        }
+    } catch (const xlsx::Error& e) {
+        error = QStringLiteral("无法写入 %1: %2").arg(path, e.message());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -155,11 +177,15 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
             err << error << "\n用法: skelvar " << kReportUsage << "\n";
             return kUsage;
         }
+        const QList<ReportGrid> grids = buildReports(c, o->reports, *scope);
         if (o->outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-            err << "暂不支持输出 .xlsx 工作簿，请使用 .csv: " << o->outFile << "\n";
-            return kFailed;
+            if (!writeWorkbook(grids, o->outFile, error)) {
+                err << error << "\n";
+                return kFailed;
+            }
+            return kDone;
         }
-        const QString csv = reportCsv(buildReports(c, o->reports, *scope));
+        const QString csv = reportCsv(grids);
         if (o->outFile.isEmpty()) {
             out << csv;
             out.flush();

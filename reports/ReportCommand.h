@@ -20,6 +20,6 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
 int reportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 inline constexpr const char* kReportUsage =
-    "report N|all [--level 级别] [--region 代码] [--out 文件.csv]   输出汇总表（N 为表号 1-27）";
+    "report N|all [--level 级别] [--region 代码] [--out 文件.csv|文件.xlsx]   输出汇总表（N 为表号 1-27）";
 
 }  // namespace reports

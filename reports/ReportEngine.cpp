@@ -278,11 +278,15 @@ QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefini
                     line[i + 1] = figureText(shown[i], isScaled(figures[i]));
                     totals[i] += shown[i];
                 }
+                g.values.append(QList<double>(shown.begin(), shown.end()));
+            } else {
+                g.values.append(QList<double>());
             }
             g.cells.append(line);
         }
         for (int i = 0; i < n; ++i)
             g.cells[g.totalRow][i + 1] = figureText(totals[i], isScaled(figures[i]));
+        g.values.prepend(QList<double>(totals.begin(), totals.end()));
     }
     return grids;
 }

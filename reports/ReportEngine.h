@@ -33,6 +33,9 @@ struct ReportGrid {
     QList<GridSpan> spans;
     int headingRowCount = 1;  // rows 3, or 3 and 4
     int totalRow = 4;         // "总计"
+    // The figures of each row from the "总计" row down, in display units and
+    // unrounded (the cells hold them rounded); empty for a heading row.
+    QList<QList<double>> values;
     int columnCount() const { return definition ? definition->columnCount() : 0; }
     int firstDataRow() const { return totalRow + 1; }
 };

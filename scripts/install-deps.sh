@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need,
 # only those that are missing.
 set -e
-PACKAGES="cmake ninja-build g++ pkg-config ccache qt6-base-dev libgl-dev libsqlcipher-dev sqlcipher libzip-dev
+PACKAGES="cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev libgl-dev libsqlcipher-dev sqlcipher libzip-dev
 libpugixml-dev libqrencode-dev libssl-dev libfreexl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils qt6-translations-l10n
 dpkg-dev desktop-file-utils zbar-tools"
 missing=""

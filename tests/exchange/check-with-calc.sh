@@ -13,7 +13,7 @@ folder="$build/test-output/workbook"
 out=$(mktemp -d)
 profile=$(mktemp -d)
 status=0
-for f in "$folder"/*.xlsx "$build"/skelvar/template/*.xlsx; do
+for f in "$folder"/*.xlsx "$build"/skelvar/template/*.xlsx "$build"/skelvar/template/hz_new/*.xlsx; do
     name=$(basename "$f" .xlsx)
     if ! python3 - "$f" <<'PY'
 import posixpath, sys, zipfile

@@ -74,7 +74,7 @@ TEST(HzForm, ShowsTheTableOfItsCatalogueEntryWithTwoHeadingRows) {
     EXPECT_EQ(g->item(6, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     EXPECT_EQ(g->item(1, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
-    EXPECT_FALSE(f.saveButton()->isEnabled());
+    EXPECT_TRUE(f.saveButton()->isEnabled());
     auto* back = f.findChild<QPushButton*>(QStringLiteral("BitBtn2"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->text(), QStringLiteral("返  回"));

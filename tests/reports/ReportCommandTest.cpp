@@ -129,7 +129,8 @@ TEST(ReportCommand, ExitCodes) {
         {{"report", "11", "--level", "地级汇总", "--region", "320106"}, 2},  // a county, not a city
         {{"report", "11", "--level", "县级汇总", "--region", "32010"}, 2},
         {{"report", "11", "--out", home.file("t.txt")}, 2},
-        {{"report", "11", "--out", home.file("t.xlsx")}, 1},
+        {{"report", "11", "--out", home.file("missing/folder/t.xlsx")}, 1},
+        {{"report", "all", "--out", home.file("missing/folder/t.xlsx")}, 1},
         {{"report", "11", "--out", home.file("missing/folder/t.csv")}, 1},
         {{"report", "11", "--level", "省级汇总", "--region", "320000"}, 0},
         {{"report", "11", "--level", "地级汇总", "--region", "320300"}, 0},
@@ -142,7 +143,7 @@ TEST(ReportCommand, ExitCodes) {
             EXPECT_FALSE(r.err.isEmpty()) << c.args.join(' ').toStdString();
         }
     }
-    EXPECT_FALSE(QFile::exists(home.file("t.xlsx")));
+    EXPECT_FALSE(QFile::exists(home.file("t.txt")));
 }
 
 }  // namespace

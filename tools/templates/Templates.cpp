@@ -9,6 +9,7 @@ const std::vector<TemplateFile>& all() {
         {"barcode.xlsx", &writeBarcodeTemplate},
         {"configuration.xlsx", &writeExchangeConfiguration},
         {"SB.xlsx", &writeDataTemplate},
+        {"hz_new", &writeReportTemplates},
     };
     return files;
 }

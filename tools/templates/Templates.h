@@ -29,4 +29,8 @@ void writeBarcodeTemplate(const QString& path);
 void writeExchangeConfiguration(const QString& path);
 void writeDataTemplate(const QString& path);
 
+// The summary tables' templates hz_new/6-<class number>.xlsx; `path` is the
+// hz_new folder.
+void writeReportTemplates(const QString& path);
+
 }  // namespace templates

@@ -1,0 +1,33 @@
+#pragma once
+// A summary table on a worksheet. The printed headings come from the
+// catalogue (the generated templates carry them, and `report all` lays them
+// out the same way); the figures come from a computed grid. Grid row g is
+// worksheet row g + 1, grid column c worksheet column c + 1.
+#include <QString>
+
+#include "reports/ReportEngine.h"
+
+namespace xlsx {
+class Workbook;
+class Worksheet;
+}
+
+namespace reports {
+
+// Table number, title, unit text, the heading rows with their merges, column
+// widths and the print set-up (landscape, one page wide, headings repeated).
+void writeReportHeadings(xlsx::Workbook& book, xlsx::Worksheet& sheet, const ReportDefinition& report);
+
+// The worksheet row of the "总计" row: the first row the figures fill.
+int firstFigureRow(const ReportDefinition& report);
+
+// Fills the summary-unit line, the grid from its row 4 down, the signature
+// line two rows below the last, and the borders, font and heights of the
+// figure rows. Figures are written as numbers, texts as texts; scaled
+// columns show four decimals. Returns the last worksheet row of the grid.
+int fillReportSheet(xlsx::Worksheet& sheet, const ReportGrid& grid);
+
+// The signature line below the table, with its blanks.
+QString signatureLine(int reportNumber);
+
+}  // namespace reports

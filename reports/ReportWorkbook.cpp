@@ -1,0 +1,82 @@
+#include "reports/ReportWorkbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "reports/ReportChart.h"
+#include "reports/ReportSheet.h"
+#include "xlsx/Workbook.h"
+
+namespace reports {
+
+namespace {
+
+const QString kChartSheet = QStringLiteral("图表");
+const QString kListSheet = QStringLiteral("目录");
+constexpr double kChartWidth = 720;   // points
+constexpr double kChartHeight = 405;
+const QSize kChartPixels(960, 540);
+
+xlsx::Rect chartPlace(double left, double top) { return {left, top, kChartWidth, kChartHeight}; }
+
+void writeList(xlsx::Worksheet& s, const QList<ReportGrid>& grids) {
+    s.setText(1, 1, QStringLiteral("表号"));
+    s.setText(1, 2, QStringLiteral("表名"));
+    s.setText(1, 3, QStringLiteral("工作表"));
+    for (int i = 0; i < grids.size(); ++i) {
+        const ReportDefinition& d = *grids[i].definition;
+        s.setText(i + 2, 1, d.tableText());
+        s.setText(i + 2, 2, d.title);
+        s.setText(i + 2, 3, QStringLiteral("表%1").arg(d.number));
+    }
+    s.setBold(xlsx::Range(1, 1, 1, 3), true);
+    s.setColumnWidth(1, 8);
+    s.setColumnWidth(2, 50);
+    s.setColumnWidth(3, 10);
+}
+
+}  // namespace
+
+QString reportTemplatePath(const QString& templateFolder, const ReportDefinition& report) {
+    return QDir(templateFolder).filePath(QStringLiteral("hz_new/%1.xlsx").arg(report.templateName()));
+}
+
+QString defaultReportFileName(const SummaryScope& scope, const QString& reportTitle, const QDate& day) {
+    const QString level = scope.level.trimmed();
+    const bool corps = level == QStringLiteral("新疆生产建设兵团") || level == QStringLiteral("黑龙江省农垦总局");
+    const QString who = corps ? level : scope.province + scope.city + scope.county;
+    return who + reportTitle + day.toString(QStringLiteral("(MM-dd)"));
+}
+
+void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString& templateFolder,
+                         const QString& target) {
+    xlsx::Workbook book = xlsx::Workbook::open(reportTemplatePath(templateFolder, *grid.definition));
+    fillReportSheet(book.sheet(1), grid);
+    if (xlsx::Worksheet* old = book.findSheet(kChartSheet))
+        book.deleteSheet(book.indexOf(*old));
+    xlsx::Worksheet& charts = book.addSheet(kChartSheet);
+    charts.insertPicture(reportChartPng(grid, chartFigure, kChartPixels), chartPlace(0, 0));
+    book.activate(1);
+    book.saveAs(target);
+}
+
+void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target) {
+    xlsx::Workbook book = xlsx::Workbook::create();
+    xlsx::Worksheet& list = book.sheet(1);
+    list.setName(kListSheet);
+    writeList(list, grids);
+    for (const ReportGrid& g : grids) {
+        const ReportDefinition& d = *g.definition;
+        xlsx::Worksheet& s = book.addSheet(QStringLiteral("表%1").arg(d.number));
+        writeReportHeadings(book, s, d);
+        const int last = fillReportSheet(s, g);
+        // Beside the table, clear of its columns, from the table's first row.
+        const xlsx::Rect table = s.area(xlsx::Range(1, 1, last, d.columnCount() + 1));
+        s.insertPicture(reportChartPng(g, defaultChartFigure(d), kChartPixels),
+                        chartPlace(table.left + table.width, table.top));
+    }
+    book.activate(1);
+    book.saveAs(target);
+}
+
+}  // namespace reports
