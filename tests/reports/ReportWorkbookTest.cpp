@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{"directly-administered", 11, kHubei, QStringLiteral("L"), 5, 5 + 13 + 1 + 4},
                       SavedCase{"seven-columns", 4, kHubei, QStringLiteral("G"), 6, 6 + 13 + 1 + 4},
                       SavedCase{"empty", 22, SummaryScope{}, QStringLiteral("C"), 5, 5}),
-    [](const ::testing::TestParamInfo<SavedCase>& info) {
-        std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<SavedCase>& param) {
+        std::string name = param.param.name;
         for (char& ch : name)
             if (ch == '-') ch = '_';
         return name;
