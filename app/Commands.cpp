@@ -21,6 +21,7 @@
 #include "reports/ReportCommand.h"
 #include "entry/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
+#include "exchange/PackageCommand.h"
 
 namespace app {
 
@@ -48,6 +49,14 @@ const QList<Command>& commands() {
         {"exchange", exchange::kExchangeUsage,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return exchange::exchangeCommand(args, out, err, settings::glob().programFolder);
+         }},
+        {"package", exchange::kPackageUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::packageCommand(args, out, err, settings::glob().programFolder);
+         }},
+        {"import", exchange::kImportUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::importCommand(args, out, err, settings::glob().programFolder);
          }},
     };
     return list;
