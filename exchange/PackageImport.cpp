@@ -255,6 +255,14 @@ void describeWorkbook(db::Connection& c, const QString& programFolder, const QSt
             if (r.filledCells == 0)
                 continue;
             ++filled;
+            // A row without its whole key would belong to no enterprise or
+            // storage area; the office could never find or replace it.
+            for (int k : t.mapped.keyIndexes())
+                if (r.values.value(k).toString().trimmed().isEmpty())
+                    throw Error(QStringLiteral("导入失败：工作表“%1”第 %2 行的“%3”为空")
+                                    .arg(t.mapped.sheetName)
+                                    .arg(r.sheetRow)
+                                    .arg(t.mapped.columns[k].caption));
             if (t.mapped.table == QLatin1String("tz_qiye") && !r.enterprise.isEmpty() && !codes.contains(r.enterprise))
                 codes << r.enterprise;
         }
