@@ -18,6 +18,7 @@
 #include "app/ProgramFolders.h"
 #include "entry/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
+#include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
@@ -48,6 +49,14 @@ const QList<Command>& commands() {
         {"exchange", exchange::kExchangeUsage,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return exchange::exchangeCommand(args, out, err, settings::glob().programFolder);
+         }},
+        {"package", exchange::kPackageUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::packageCommand(args, out, err, settings::glob().programFolder);
+         }},
+        {"import", exchange::kImportUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return exchange::importCommand(args, out, err, settings::glob().programFolder);
          }},
     };
     return list;

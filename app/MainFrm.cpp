@@ -13,6 +13,8 @@
 #include "app/UserEditFrm.h"
 #include "db/Connection.h"
 #include "entry/QIYEFrm.h"
+#include "exchange/ImportDataFrm.h"
+#include "exchange/MakeDataFrm.h"
 #include "reports/HzFrm.h"
 #include "reports/HzjbFrm.h"
 #include "reports/ReportCatalogue.h"
@@ -141,8 +143,14 @@ void TMainForm::buildMenus() {
     addReportItems(facilities, 11, 27);
 
     QMenu* transfer = addMenu(bar, QStringLiteral("数据传输"), QStringLiteral("N4"));
-    addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41"))->setEnabled(false);
-    addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42"))->setEnabled(false);
+    connect(addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41")), &QAction::triggered, this, [this] {
+        exchange::TMakeDataForm form(this);
+        form.exec();
+    });
+    connect(addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42")), &QAction::triggered, this, [this] {
+        exchange::TImportDataForm form(this);
+        form.exec();
+    });
 
     QMenu* system = addMenu(bar, QStringLiteral("系统设置"), QStringLiteral("N5"));
     connect(addItem(system, QStringLiteral("用户管理"), QStringLiteral("N51")), &QAction::triggered, this,

@@ -1,0 +1,160 @@
+#include "exchange/ImportDataFrm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "settings/Glob.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
+
+namespace exchange {
+
+namespace {
+
+constexpr int kButtonWidth = 260;
+constexpr int kButtonHeight = 60;
+const char* const kFilter = "ZIP文件(*.zip)";
+
+QString rowsText(const PackageOutcome& o) {
+    QStringList parts;
+    for (const auto& [table, n] : o.rows)
+        parts << QStringLiteral("%1 %2 行").arg(table).arg(n);
+    return parts.join(QStringLiteral("，"));
+}
+
+}  // namespace
+
+TImportDataForm::TImportDataForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ImportDataForm"));
+    setWindowTitle(QStringLiteral("上报数据入库"));
+    setModal(true);
+    setFixedSize(400, 320);
+    auto* heading = new QLabel(QStringLiteral("数据包导入"), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont font = heading->font();
+    font.setPointSize(font.pointSize() + 6);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setGeometry(0, 20, width(), 40);
+    heading->setAlignment(Qt::AlignCenter);
+    dataButton_ = new QPushButton(QStringLiteral("数据文件入库"), this);
+    dataButton_->setObjectName(QStringLiteral("dataButton"));
+    dataButton_->setGeometry((width() - kButtonWidth) / 2, 90, kButtonWidth, kButtonHeight);
+    pictureButton_ = new QPushButton(QStringLiteral(" 图片入库"), this);
+    pictureButton_->setObjectName(QStringLiteral("pictureButton"));
+    pictureButton_->setGeometry((width() - kButtonWidth) / 2, 170, kButtonWidth, kButtonHeight);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setGeometry(30, 260, width() - 60, 24);
+    progress_->hide();
+    connect(dataButton_, &QPushButton::clicked, this, &TImportDataForm::importDataPackages);
+    connect(pictureButton_, &QPushButton::clicked, this, &TImportDataForm::importPicturePackage);
+}
+
+void TImportDataForm::setBusy(bool busy) {
+    dataButton_->setEnabled(!busy);
+    pictureButton_->setEnabled(!busy);
+    progress_->setVisible(busy);
+}
+
+QStringList TImportDataForm::choosePackages() {
+    QDir().mkpath(settings::glob().tempFolder());
+    const QString file = widgets::Dialogs::openFileName(this, QStringLiteral("选择数据包"), QString(),
+                                                        QString::fromUtf8(kFilter));
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QString TImportDataForm::previewText(const QList<PackageOutcome>& preview) {
+    QStringList lines;
+    for (const PackageOutcome& o : preview) {
+        lines << QFileInfo(o.file).fileName() + QStringLiteral("：");
+        if (o.refused) {
+            lines << QStringLiteral("  不能导入：") + o.reason;
+            continue;
+        }
+        if (!o.added.isEmpty())
+            lines << QStringLiteral("  新增企业：") + o.added.join(QStringLiteral("，"));
+        for (const StoredEnterprise& e : o.replaced)
+            lines << QStringLiteral("  覆盖企业：%1 %2").arg(e.code, e.name);
+        if (!o.duplicateCodes.isEmpty())
+            lines << QStringLiteral("  重复的企业代码（只导入一条）：") + o.duplicateCodes.join(QStringLiteral("，"));
+        lines << QStringLiteral("  ") + rowsText(o);
+    }
+    lines << QString() << QStringLiteral("是否导入？");
+    return lines.join(u'\n');
+}
+
+// Asked once for all chosen packages; the answer also stands for replacing
+// the stored enterprises a workbook brings.
+bool TImportDataForm::confirm(const QStringList& files) {
+    const settings::Session& session = settings::glob();
+    ImportOptions dry;
+    dry.dryRun = true;
+    QList<PackageOutcome> preview;
+    for (const QString& file : files)
+        preview << importDataPackage(db_, session.programFolder, session.config.dbPassword, file, dry);
+    return widgets::Messages::question(this, QStringLiteral("提示"), previewText(preview));
+}
+
+void TImportDataForm::importDataPackages() {
+    const QStringList files = choosePackages();
+    if (files.isEmpty() || !confirm(files))
+        return;
+    const settings::Session& session = settings::glob();
+    setBusy(true);
+    progress_->setRange(0, files.size());
+    progress_->setValue(0);
+    QStringList imported, refused;
+    bool changed = false;
+    for (const QString& file : files) {
+        const PackageOutcome o = importDataPackage(db_, session.programFolder, session.config.dbPassword, file, {});
+        (o.refused ? refused : imported) << QFileInfo(file).fileName() + QStringLiteral("：") +
+                                                (o.refused ? o.reason : rowsText(o));
+        changed = changed || o.changedDatabase();
+        progress_->setValue(progress_->value() + 1);
+    }
+    try {
+        if (changed)
+            compactIfWorthwhile(db_);
+    } catch (const db::Error&) {
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("压缩数据库失败！"));
+    }
+    setBusy(false);
+    if (refused.isEmpty() && files.size() == 1) {
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
+        return;
+    }
+    QStringList text;
+    text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
+    if (!imported.isEmpty())
+        text << QString() << QStringLiteral("已导入：") << imported;
+    if (!refused.isEmpty())
+        text << QString() << QStringLiteral("未导入：") << refused;
+    if (refused.isEmpty())
+        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
+    else
+        widgets::Messages::critical(this, QStringLiteral("错误"), text.join(u'\n'));
+}
+
+void TImportDataForm::importPicturePackage() {
+    const QStringList files = choosePackages();
+    if (files.isEmpty())
+        return;
+    setBusy(true);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    const PackageOutcome o = exchange::importPicturePackage(db_, settings::glob().programFolder, files.first(), {});
+    progress_->setValue(1);
+    setBusy(false);
+    if (!o.refused)
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
+    else if (o.reason == QStringLiteral("没有找到相应文件"))
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("没有找到相应文件，导入结束"));
+    else
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);
+}
+
+}  // namespace exchange

@@ -1,0 +1,166 @@
+#include "exchange/PackageArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+
+#include "exchange/ExchangeError.h"
+
+namespace exchange {
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, FileCloser>;
+
+QString zipMessage(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+
+ZipPtr openForReading(const QString& zipPath) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!z) {
+        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
+            throw Error(QStringLiteral("不是完整的 zip 压缩文件"));
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw Error(QStringLiteral("无法打开压缩文件：%1").arg(text));
+    }
+    return ZipPtr(z);
+}
+
+bool isLink(zip_t* z, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(z, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The bare name a member is unpacked under, or an empty text for a folder
+// entry. Anything that could reach outside the unpack folder is refused
+// rather than cleaned up: a package we made never holds such a name.
+QString checkedName(const QString& raw) {
+    const auto refuse = [&raw]() { return Error(QStringLiteral("压缩文件中的文件名不安全：%1").arg(raw)); };
+    if (raw.isEmpty() || raw.startsWith(u'/') || raw.contains(u'\\') || raw.contains(u':') || raw.contains(QChar(0)))
+        throw refuse();
+    if (raw.endsWith(u'/'))
+        return {};
+    const QStringList parts = raw.split(u'/');
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            throw refuse();
+    return parts.last();
+}
+
+void inflate(zip_t* z, zip_uint64_t index, const QString& target, const ArchiveLimits& limits, qint64& total) {
+    ZipFilePtr in(zip_fopen_index(z, index, 0));
+    if (!in)
+        throw Error(QStringLiteral("压缩文件已损坏：%1").arg(zipMessage(z)));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(QStringLiteral("无法写入临时文件：%1").arg(target));
+    qint64 memberBytes = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        if (n < 0)
+            throw Error(QStringLiteral("压缩文件已损坏：%1").arg(QString::fromUtf8(zip_file_strerror(in.get()))));
+        if (n == 0)
+            break;
+        memberBytes += n;
+        total += n;
+        if (memberBytes > limits.memberBytes)
+            throw Error(QStringLiteral("压缩文件中的文件过大（超过 %1 字节）").arg(limits.memberBytes));
+        if (total > limits.totalBytes)
+            throw Error(QStringLiteral("压缩文件解压后过大（超过 %1 字节）").arg(limits.totalBytes));
+        if (out.write(buffer, n) != n)
+            throw Error(QStringLiteral("无法写入临时文件：%1").arg(target));
+    }
+}
+
+}  // namespace
+
+QList<UnpackedMember> unpackArchive(const QString& zipPath, const QString& folder, const ArchiveLimits& limits) {
+    ZipPtr z = openForReading(zipPath);
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    if (count <= 0)
+        throw Error(QStringLiteral("压缩文件是空的"));
+    if (count > limits.members)
+        throw Error(QStringLiteral("压缩文件中的文件过多（超过 %1 个）").arg(limits.members));
+    // Every name is checked before anything is written.
+    QList<QPair<zip_uint64_t, QString>> members;
+    QSet<QString> seen;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        const char* raw = zip_get_name(z.get(), i, ZIP_FL_ENC_GUESS);
+        if (!raw)
+            throw Error(QStringLiteral("压缩文件已损坏：%1").arg(zipMessage(z.get())));
+        const QString name = checkedName(QString::fromUtf8(raw));
+        if (isLink(z.get(), i))
+            throw Error(QStringLiteral("压缩文件中含有链接：%1").arg(QString::fromUtf8(raw)));
+        if (name.isEmpty())
+            continue;
+        if (seen.contains(name.toLower()))
+            throw Error(QStringLiteral("压缩文件中有重名的文件：%1").arg(name));
+        seen.insert(name.toLower());
+        members.append({i, name});
+    }
+    if (members.isEmpty())
+        throw Error(QStringLiteral("压缩文件是空的"));
+    QList<UnpackedMember> unpacked;
+    qint64 total = 0;
+    for (const auto& [index, name] : members) {
+        const QString target = QDir(folder).filePath(name);
+        inflate(z.get(), index, target, limits, total);
+        unpacked.append({name, target});
+    }
+    return unpacked;
+}
+
+void writeArchive(const QString& zipPath, const QList<ArchiveEntry>& entries) {
+    const QString partial = zipPath + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const auto fail = [&partial](const QString& why) {
+        QFile::remove(partial);
+        return Error(why);
+    };
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z)
+        throw fail(QStringLiteral("无法创建压缩文件：%1").arg(zipPath));
+    for (const ArchiveEntry& e : entries) {
+        zip_source_t* source = zip_source_file(z, QFile::encodeName(e.file).constData(), 0, -1);
+        if (!source || zip_file_add(z, e.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            const QString why = zipMessage(z);
+            if (source)
+                zip_source_free(source);
+            zip_discard(z);
+            throw fail(QStringLiteral("无法加入 %1：%2").arg(e.file, why));
+        }
+    }
+    // The files are read only now, while the archive is written.
+    if (zip_close(z) != 0) {
+        const QString why = zipMessage(z);
+        zip_discard(z);
+        throw fail(QStringLiteral("无法写入压缩文件：%1").arg(why));
+    }
+    QFile::remove(zipPath);
+    if (!QFile::rename(partial, zipPath))
+        throw fail(QStringLiteral("无法写入压缩文件：%1").arg(zipPath));
+}
+
+}  // namespace exchange

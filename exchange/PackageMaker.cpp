@@ -1,0 +1,149 @@
+#include "exchange/PackageMaker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "db/Connection.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/ExchangeMapping.h"
+#include "exchange/PackageArchive.h"
+#include "exchange/WorkbookExport.h"
+#include "fields/Photo.h"
+#include "survey/Tables.h"
+
+namespace exchange {
+
+QString stamp14(const QDateTime& at) { return at.toString(QStringLiteral("yyyyMMddHHmmss")); }
+
+QString stamp16(const QDateTime& at) { return stamp14(at) + at.toString(QStringLiteral("ss")); }
+
+QString defaultDataPackageName(const PackageNaming& n, const QDateTime& at) {
+    const QString tail = QStringLiteral("_数据_") + stamp16(at);
+    const QString level = n.summaryLevel.trimmed();
+    if (!n.summaryEdition || level.isEmpty())
+        return n.enterpriseName + tail;
+    if (level == QStringLiteral("国家汇总"))
+        return QStringLiteral("Quorvel") + tail;
+    if (level == QStringLiteral("新疆生产建设兵团") || level == QStringLiteral("黑龙江省农垦总局"))
+        return level + tail;
+    return n.province + n.city + n.county + tail;
+}
+
+QString defaultPicturePackageName(const QString& enterpriseName, const QDateTime& at) {
+    return enterpriseName + QStringLiteral("_图片_") + stamp16(at);
+}
+
+QString firstEnterpriseName(db::Connection& c) {
+    return c.scalar(QStringLiteral("SELECT qymc FROM tz_qiye ORDER BY rowid LIMIT 1")).toString();
+}
+
+QString withZipSuffix(const QString& chosen) {
+    return chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".zip");
+}
+
+void refreshRowIdentities(db::Connection& c) {
+    // Text concatenation: '+' would add the codes as numbers.
+    static const char* const statements[] = {
+        "UPDATE tz_qiye SET sbbs = qyzzjgdm",
+        "UPDATE tz_kudian SET sbbs = qyzzjgdm || kdbm",
+        "UPDATE tz_cangfang SET sbbs = qyzzjgdm || kdbm || cfbm",
+        "UPDATE tz_aojian SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh",
+        "UPDATE tz_huowei SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh || hwbh",
+    };
+    db::Connection::Transaction transaction(c);
+    for (const char* sql : statements)
+        c.exec(QString::fromLatin1(sql));
+    transaction.commit();
+}
+
+Route chooseRoute(db::Connection& c, bool summaryEdition, int recordCount) {
+    if (summaryEdition)
+        return Route::Database;
+    const qint64 cargoPositions = c.scalar(QStringLiteral("SELECT COUNT(*) FROM tz_huowei")).toLongLong();
+    return cargoPositions > recordCount ? Route::Database : Route::Workbook;
+}
+
+namespace {
+
+// A work file under temp/ that is removed whatever happens.
+class WorkFile {
+public:
+    WorkFile(const QString& programFolder, const QString& name) {
+        QDir().mkpath(programFolder + QStringLiteral("temp"));
+        path_ = programFolder + QStringLiteral("temp/") + name;
+        QFile::remove(path_);
+    }
+    ~WorkFile() { QFile::remove(path_); }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+}  // namespace
+
+MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Route route, const QString& zipPath,
+                           const QDateTime& at) {
+    refreshRowIdentities(c);
+    if (route == Route::Database) {
+        WorkFile copy(programFolder, stamp14(at) + QStringLiteral(".db"));
+        try {
+            db::backupTo(c, copy.path());
+        } catch (const db::Error& e) {
+            throw Error(e.message());
+        }
+        writeArchive(zipPath, {{QFileInfo(copy.path()).fileName(), copy.path()}});
+        return {true, {}};
+    }
+    WorkFile book(programFolder, stamp14(at) + QStringLiteral(".xlsx"));
+    if (!QFile::copy(dataTemplatePath(programFolder), book.path()))
+        throw Error(QStringLiteral("不能复制 %1").arg(dataTemplatePath(programFolder)));
+    QFile(book.path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const ExportResult result = fillDataWorkbook(c, programFolder, book.path());
+    if (result.answer < 0)
+        return {false, result.message};
+    // A mapping that lists nothing leaves nothing to send: an archive
+    // without members would pass for a package.
+    if (result.answer == 0)
+        throw Error(QStringLiteral("映射中没有要导出的表"));
+    writeArchive(zipPath, {{QFileInfo(book.path()).fileName(), book.path()}});
+    return {true, {}};
+}
+
+void makePicturePackage(db::Connection& c, const QString& programFolder, const QString& zipPath) {
+    static const QList<QPair<QString, QStringList>> photoColumns = {
+        {QStringLiteral("tz_kudian"), {QStringLiteral("kdsypath"), QStringLiteral("kdqmpath")}},
+        {QStringLiteral("tz_cangfang"), {QStringLiteral("cfzppath")}},
+        {QStringLiteral("tz_youguan"), {QStringLiteral("ygzppath")}},
+    };
+    QList<ArchiveEntry> entries;
+    QSet<QString> names;
+    for (const auto& [table, columns] : photoColumns) {
+        db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table));
+        while (s.next()) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const QString stored = s.text(i).trimmed();
+                if (stored.isEmpty())
+                    continue;
+                const QString file = fields::storedPhotoFile(programFolder, stored);
+                if (file.isEmpty())
+                    throw Error(QStringLiteral("照片路径不安全：%1").arg(stored));
+                const QString name = QFileInfo(file).fileName();
+                // Two rows may share one photo; a zip member appears once.
+                if (names.contains(name.toLower()))
+                    continue;
+                if (!QFileInfo(file).isFile())
+                    throw Error(QStringLiteral("找不到照片 %1").arg(file));
+                names.insert(name.toLower());
+                entries.append({name, file});
+            }
+        }
+    }
+    if (entries.isEmpty())
+        throw Error(QStringLiteral("没有照片可以打包"));
+    writeArchive(zipPath, entries);
+}
+
+}  // namespace exchange

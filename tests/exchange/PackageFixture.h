@@ -1,0 +1,115 @@
+#pragma once
+// Shared by the package tests: an enterprise holding every kind of value,
+// zip archives written member by member (hostile ones too), and what a
+// refused import must leave unchanged.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "db/Connection.h"
+#include "survey/DateText.h"
+#include "tests/exchange/ExchangeFixture.h"
+
+namespace pkgtest {
+
+using namespace Qt::StringLiterals;
+using extest::insertRow;
+
+// A JPEG's first bytes are all the import looks at.
+inline QByteArray jpegBytes(const QByteArray& body = "photo") { return QByteArray("\xFF\xD8\xFF\xE0", 4) + body; }
+
+// An enterprise with a storage area, a warehouse, a bay, `cargoPositions`
+// cargo positions and a tank, holding every kind of value.
+inline void fillEnterprise(db::Connection& c, const QString& code, const QString& name = u"粮库\"甲\"'一'"_s,
+                           int cargoPositions = 1) {
+    insertRow(c, u"tz_qiye"_s,
+              {{u"qymc"_s, name}, {u"qyzzjgdm"_s, code}, {u"xzqhdm"_s, u"110101"_s},
+               {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(3000, u'长')},
+               {u"tbsj"_s, survey::dateTimeText(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)))}, {u"xgsj"_s, u"不详"_s}, {u"cyry"_s, 0},
+               {u"zdmj"_s, -12.5}, {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
+               {u"gnsx_wljd"_s, 1}});
+    insertRow(c, u"tz_kudian"_s,
+              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdmc"_s, u"东库区"_s}, {u"qyjd"_s, 116.3912},
+               {u"qywd"_s, 39.9075}, {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
+               {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
+    insertRow(c, u"tz_cangfang"_s,
+              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s}, {u"cfmc"_s, u"1号仓"_s},
+               {u"cflxbh"_s, u"03"_s}, {u"sjcr"_s, 5000}, {u"jsnd"_s, 1998}, {u"cfjd"_s, u"0A1B2C"_s}});
+    insertRow(c, u"tz_aojian"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
+                                  {u"ajbh"_s, u"001"_s}, {u"ajmc"_s, u"东廒"_s}});
+    for (int i = 1; i <= cargoPositions; ++i)
+        insertRow(c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
+                                      {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, QStringLiteral("%1").arg(i, 2, 10, QChar(u'0'))},
+                                      {u"hwmc"_s, u"货位,一"_s}});
+    insertRow(c, u"tz_youguan"_s,
+              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"001"_s}, {u"ygmc"_s, u"1号罐"_s},
+               {u"zj"_s, 12.75}, {u"ygzppath"_s, u"upload\\images\\c.jpg"_s}, {u"remark"_s, QVariant()}});
+}
+
+struct Member {
+    QString name;
+    QByteArray bytes;
+    bool link = false;
+};
+
+// Writes a zip archive of exactly these members, names as given.
+inline void writeZip(const QString& path, const QList<Member>& members) {
+    QFile::remove(path);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const Member& m : members) {
+        void* copy = malloc(size_t(std::max<qsizetype>(m.bytes.size(), 1)));
+        memcpy(copy, m.bytes.constData(), size_t(m.bytes.size()));
+        zip_source_t* s = zip_source_buffer(z, copy, zip_uint64_t(m.bytes.size()), 1);
+        const zip_int64_t index = zip_file_add(z, m.name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << zip_strerror(z);
+        if (m.link)
+            zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+inline QStringList zipMemberNames(const QString& path) {
+    QStringList names;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    zip_discard(z);
+    return names;
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below `folder` with its contents.
+inline QMap<QString, QByteArray> filesBelow(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+// The schema of the survey database, to see that a refused import left it.
+inline QList<QVariantList> schema(db::Connection& c) {
+    QList<QVariantList> rows;
+    for (const db::Row& r : c.query(u"SELECT type, name, sql FROM sqlite_master ORDER BY name"_s))
+        rows << QVariantList{r.value(0), r.value(1), r.value(2)};
+    return rows;
+}
+
+}  // namespace pkgtest

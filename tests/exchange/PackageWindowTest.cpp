@@ -1,0 +1,160 @@
+// The two package windows and the commands, as the user sees them: the
+// names offered and written, the messages with their titles, the preview
+// question, and the lines and exit codes of the commands.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextStream>
+#include <QtTest/QTest>
+
+#include "exchange/ImportDataFrm.h"
+#include "exchange/MakeDataFrm.h"
+#include "exchange/PackageCommand.h"
+#include "exchange/PackageMaker.h"
+#include "settings/Glob.h"
+#include "tests/exchange/PackageFixture.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Messages.h"
+
+using namespace Qt::StringLiterals;
+using extest::Home;
+using widgets::Messages::Icon;
+
+namespace {
+
+const QString kCode = u"000123456"_s;
+
+struct CommandRun {
+    int code;
+    QString out, err;
+};
+
+CommandRun command(int (*fn)(const QStringList&, QTextStream&, QTextStream&, const QString&), const QStringList& args,
+            const QString& folder) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int code = fn(args, o, e, folder);
+    o.flush();
+    e.flush();
+    return {code, out, err};
+}
+
+}  // namespace
+
+TEST(PackageWindow, MakesTheDataPackageUnderTheChosenNameAndSaysSo) {
+    Home home;
+    pkgtest::fillEnterprise(*home.c, kCode, u"粮库"_s);
+    for (const auto& [chosen, written] : {std::pair{u"a"_s, u"a.zip"_s}, std::pair{u"b.zip"_s, u"b.zip"_s}}) {
+        widgets::Messages::clearShown();
+        widgets::Dialogs::clearRecorded();
+        widgets::Dialogs::setNextFileNames({home.file(chosen)});
+        exchange::TMakeDataForm form;
+        EXPECT_EQ(form.windowTitle(), u"制作上报文件"_s);
+        EXPECT_FALSE(form.progress()->isVisibleTo(&form));
+        QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+        EXPECT_TRUE(QFile::exists(home.file(written))) << written.toStdString();
+        EXPECT_FALSE(QFile::exists(home.file(written + u".zip"_s)));
+        ASSERT_EQ(widgets::Messages::shown().size(), 1);
+        EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
+        EXPECT_EQ(widgets::Messages::shown()[0].text, u"文件保存成功！"_s);
+        ASSERT_EQ(widgets::Dialogs::askedPaths().size(), 1);
+        EXPECT_TRUE(widgets::Dialogs::askedPaths()[0].startsWith(u"粮库_数据_"_s)) << widgets::Dialogs::askedPaths()[0].toStdString();
+        EXPECT_TRUE(form.dataButton()->isEnabled());
+    }
+}
+
+TEST(PackageWindow, NothingToPackSaysCompressionFailed) {
+    Home home;
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({home.file(u"pics"_s)});
+    exchange::TMakeDataForm form;
+    QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown()[0].title, u"错误"_s);
+    EXPECT_EQ(widgets::Messages::shown()[0].text, u"压缩文件失败"_s);
+    EXPECT_EQ(widgets::Messages::shown()[0].icon, Icon::Critical);
+    EXPECT_FALSE(QFile::exists(home.file(u"pics.zip"_s)));
+}
+
+TEST(PackageWindow, SummaryEditionHidesThePictureButton) {
+    Home home;
+    home.folder.reconfigure(u"[sys]\nversion=1\n"_s);
+    exchange::TMakeDataForm form;
+    EXPECT_FALSE(form.pictureButton()->isVisibleTo(&form));
+    EXPECT_EQ(form.dataButton()->y(), 150);
+}
+
+TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
+    Home from;
+    pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
+    const QString zip = from.file(u"p.zip"_s);
+    exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime());
+    Home to;
+    pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
+    exchange::TImportDataForm form;
+    EXPECT_EQ(form.windowTitle(), u"上报数据入库"_s);
+    EXPECT_EQ(form.pictureButton()->text(), u" 图片入库"_s);
+
+    // Declined: nothing changes.
+    const QList<QVariantList> before = extest::snapshot(*to.c);
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({zip});
+    widgets::Messages::setNextAnswers({false});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown()[0].icon, Icon::Question);
+    EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(u"覆盖企业：000123456 旧名"_s))
+        << widgets::Messages::shown()[0].text.toStdString();
+    EXPECT_EQ(extest::snapshot(*to.c), before);
+
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({zip});
+    widgets::Messages::setNextAnswers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 2);
+    EXPECT_EQ(widgets::Messages::shown()[1].title, u"提示"_s);
+    EXPECT_EQ(widgets::Messages::shown()[1].text, u"文件导入成功！"_s);
+    EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye"_s).toString(), u"新名"_s);
+
+    // A broken package says which and why.
+    pkgtest::writeZip(to.file(u"bad.zip"_s), {{u"../x"_s, "x"}});
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({to.file(u"bad.zip"_s)});
+    widgets::Messages::setNextAnswers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 2);
+    EXPECT_EQ(widgets::Messages::shown()[1].title, u"错误"_s);
+    EXPECT_TRUE(widgets::Messages::shown()[1].text.contains(u"bad.zip"_s));
+}
+
+TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
+    Home from;
+    pkgtest::fillEnterprise(*from.c, kCode);
+    const QString zip = from.file(u"out/p.zip"_s);
+    QDir().mkpath(from.file(u"out"_s));
+    EXPECT_EQ(command(exchange::packageCommand, {u"data"_s, zip, u"--route"_s, u"database"_s}, from.path()).code, 0);
+    EXPECT_EQ(pkgtest::zipMemberNames(zip).size(), 1);
+    EXPECT_EQ(command(exchange::packageCommand, {u"data"_s, zip, u"--route"_s, u"paper"_s}, from.path()).code, 2);
+
+    Home to;
+    const QList<QVariantList> before = extest::snapshot(*to.c);
+    const CommandRun dry = command(exchange::importCommand, {u"--dry-run"_s, zip}, to.path());
+    EXPECT_EQ(dry.code, 0);
+    EXPECT_EQ(dry.out, zip + u": replaced=0 added=1 rows=tz_qiye:1,tz_kudian:1,tz_cangfang:1,tz_youguan:1,"
+                              "tz_aojian:1,tz_huowei:1\n"_s);
+    EXPECT_EQ(extest::snapshot(*to.c), before);
+
+    QFile(to.file(u"bad.zip"_s)).open(QIODevice::WriteOnly);
+    const CommandRun run = command(exchange::importCommand, {zip, to.file(u"bad.zip"_s)}, to.path());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.out.startsWith(zip + u": replaced=0 added=1 "_s)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(to.file(u"bad.zip"_s) + u": refused: "_s));
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_qiye"_s).toInt(), 1);
+    EXPECT_EQ(command(exchange::importCommand, {zip}, to.path()).code, 0);
+    EXPECT_EQ(command(exchange::importCommand, {u"--overwrite"_s, u"some"_s, zip}, to.path()).code, 2);
+    EXPECT_EQ(command(exchange::importCommand, {}, to.path()).code, 2);
+}
