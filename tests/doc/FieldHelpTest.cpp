@@ -87,7 +87,10 @@ TEST(FieldHelp, ListsEveryCheckOfEveryEditorInOrderWithItsReason) {
         ASSERT_GE(checksStart, 0) << editor.table.toStdString();
         qsizetype at = checksStart;
         for (const survey::Check& check : editor.make()) {
-            const qsizetype found = part.indexOf(QStringLiteral(">") + check.notice.text.toHtmlEscaped() + QStringLiteral("<"), at);
+            // Two checks may say the same thing (a required code and its
+            // length): each has its own row, so look past the last one found.
+            const qsizetype found =
+                part.indexOf(QStringLiteral(">") + check.notice.text.toHtmlEscaped() + QStringLiteral("<"), at + 1);
             EXPECT_GT(found, at) << editor.table.toStdString() << ": \"" << check.notice.text.toStdString()
                                  << "\" missing or out of order";
             if (found < 0) continue;
