@@ -23,6 +23,7 @@
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
 #include "widgets/InputFilters.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -86,6 +87,8 @@ TCFEditForm::TCFEditForm(const StorageAreaRef& area, const QString& cfbm, QWidge
     : QDialog(parent), area_(area), fields_(cangfang(), warehouseFields()) {
     setWindowTitle(QStringLiteral("仓房信息维护"));
     setObjectName(QStringLiteral("CFEditForm"));
+    // Only "返回" and the close box close an editor: Esc would throw the typing away.
+    widgets::KeepOpenOnEscape::install(this);
     buildForm();
     fields_.setText(q("qyzzjgdm"), area_.qyzzjgdm);
     fields_.setText(q("kdbm"), area_.kdbm);

@@ -27,6 +27,7 @@
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
 #include "widgets/InputFilters.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -104,6 +105,8 @@ TKdEditForm::TKdEditForm(const QString& qyzzjgdm, const QString& kdbm, QWidget* 
     : QDialog(parent), qyzzjgdm_(qyzzjgdm), fields_(kudian(), headerFields()), indicators_(kudian(), indicatorFields()) {
     setWindowTitle(QStringLiteral("库区信息维护"));
     setObjectName(QStringLiteral("KdEditForm"));
+    // Only "返回" and the close box close an editor: Esc would throw the typing away.
+    widgets::KeepOpenOnEscape::install(this);
     buildForm();
     openChildWindowsOnRequest();
 

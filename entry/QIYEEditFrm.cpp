@@ -23,6 +23,7 @@
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
 #include "widgets/InputFilters.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -75,6 +76,8 @@ TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
     : QDialog(parent), fields_(qiye(), enterpriseFields()), indicators_(qiye(), indicatorFields()) {
     setWindowTitle(QStringLiteral("企业信息维护"));
     setObjectName(QStringLiteral("QIYEEditForm"));
+    // Only "返回" and the close box close an editor: Esc would throw the typing away.
+    widgets::KeepOpenOnEscape::install(this);
     buildForm();
 
     QComboBox* relation = fields_.comboBox(q("lsgx"));
@@ -88,6 +91,7 @@ TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
     fields_.comboBox(q("fgs"))->setEnabled(false);
 
     QLineEdit* code = fields_.lineEdit(q("qyzzjgdm"));
+    widgets::upperCaseInput(code);
     code->installEventFilter(this);
     connect(code, &QLineEdit::textChanged, this, [this] { indicators_.reset(); });
     connect(relation, &QComboBox::currentIndexChanged, this, &TQIYEEditForm::relationChanged);

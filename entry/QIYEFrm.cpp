@@ -126,6 +126,12 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     grid->addWidget(searchButton, 0, 6);
     grid->addWidget(customButton_, 1, 6);
     connect(searchButton, &QPushButton::clicked, this, &TQIYEForm::search);
+    // Enter in any filter runs "查询", as the button beside them.
+    for (QLineEdit* filter : {codeFilter_, nameFilter_, addressFilter_})
+        connect(filter, &QLineEdit::returnPressed, this, &TQIYEForm::search);
+    for (QComboBox* filter : {natureFilter_, provinceFilter_, relationFilter_})
+        if (filter->lineEdit())
+            connect(filter->lineEdit(), &QLineEdit::returnPressed, this, &TQIYEForm::search);
     connect(customButton_, &QPushButton::clicked, this, &TQIYEForm::customSearch);
 
     list_ = new QTableWidget(this);
@@ -308,7 +314,18 @@ void TQIYEForm::deleteEnterprise() {
     refreshList();
 }
 
+void TQIYEForm::handOverOpenEditors() {
+    // An editor is not modal and may hold typing not saved yet: it stays
+    // open under the window that opened this one, and its save still works.
+    for (const QPointer<TQIYEEditForm>& editor : std::as_const(editors_))
+        if (editor) {
+            editor->setParent(parentWidget(), editor->windowFlags());
+            editor->show();
+        }
+}
+
 void TQIYEForm::done(int result) {
+    handOverOpenEditors();
     c_.close();
     // The main window hands the settings back to every connection itself;
     // closing them here leaves no file handle open behind a closed window.

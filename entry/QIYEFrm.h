@@ -47,6 +47,7 @@ protected:
     void done(int result) override;
 
 private:
+    void handOverOpenEditors();
     void openList(const QString& where, const QVariantList& params);
     // Brings `editor` to the front; false when there is none.
     bool raise(TQIYEEditForm* editor);

@@ -15,6 +15,9 @@ RegionCascade::RegionCascade(db::Connection& c, QComboBox* province, QComboBox* 
     county_->setPlaceholderText(countyHint());
     if (county_->lineEdit())
         county_->lineEdit()->setPlaceholderText(countyHint());
+    // The hint is the clerk's only instruction for a county of a province's
+    // own administration: the box must show it whole.
+    county_->setMinimumWidth(county_->fontMetrics().horizontalAdvance(countyHint()) + kHintMargin);
     // currentTextChanged follows both a choice from the list and typing.
     connect(province_, &QComboBox::currentTextChanged, this, &RegionCascade::provinceChanged);
     connect(city_, &QComboBox::currentTextChanged, this, &RegionCascade::cityChanged);

@@ -32,6 +32,8 @@ public:
 
     // The county drop-down's hint for counties under a province.
     static QString countyHint() { return QStringLiteral("省直辖县请手工输入县名"); }
+    // Room beside the hint for the box's frame and its drop-down arrow.
+    static constexpr int kHintMargin = 48;
 
 private:
     void provinceChanged();

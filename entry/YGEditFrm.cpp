@@ -21,6 +21,7 @@
 #include "survey/YouguanChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -62,6 +63,8 @@ TYGEditForm::TYGEditForm(const StorageAreaRef& area, const QString& ygbm, QWidge
     : QDialog(parent), area_(area), fields_(youguan(), tankFields()) {
     setWindowTitle(QStringLiteral("油罐信息维护"));
     setObjectName(QStringLiteral("YGEditForm"));
+    // Only "返回" and the close box close an editor: Esc would throw the typing away.
+    widgets::KeepOpenOnEscape::install(this);
     buildForm();
 
     fields_.setText(q("qyzzjgdm"), area_.qyzzjgdm);

@@ -82,4 +82,15 @@ bool WheelScrollsForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void upperCaseInput(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(cursor);
+    });
+}
+
 }  // namespace widgets

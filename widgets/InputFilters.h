@@ -9,6 +9,8 @@
 class QAbstractScrollArea;
 class QWidget;
 
+class QLineEdit;
+
 namespace widgets {
 
 // Drops every typed character for which `accept(character, current text)`
@@ -27,6 +29,10 @@ private:
 
 // Backspace, 0-9, A-Z and a-z only (organisation codes).
 bool isCodeKey(QChar typed, const QString& current);
+
+// Letters typed or pasted into `box` become upper case: codes compare
+// without regard to case, and are shown and stored the way they are printed.
+void upperCaseInput(QLineEdit* box);
 // Backspace, 0-9 only.
 bool isDigitKey(QChar typed, const QString& current);
 // Backspace, 0-9 and one decimal point. How many decimals may follow is

@@ -494,3 +494,67 @@ TEST_F(EditorTest, AColumnTheFormDoesNotShowIsAnErrorThatNamesIt) {
         EXPECT_NE(std::string(e.what()).find("qymcc"), std::string::npos);
     }
 }
+
+// Every column the form writes lands in its own column: each input gets a
+// value no other input has, so two swapped columns fail.
+TEST_F(EditorTest, EveryTypedColumnIsStoredInItsOwnColumn) {
+    TQIYEEditForm f;
+    fillValid(f);
+    const QMap<QString, QString> special = {
+        {QStringLiteral("qyzzjgdm"), kCode},          {QStringLiteral("yzbm"), QStringLiteral("100010")},
+        {QStringLiteral("qyyx"), QStringLiteral("a@b.cn")}, {QStringLiteral("cyry"), QStringLiteral("31")},
+        {QStringLiteral("bgy"), QStringLiteral("32")},      {QStringLiteral("czlybgy"), QStringLiteral("30")},
+        {QStringLiteral("jhyy"), QStringLiteral("34")},     {QStringLiteral("czlyzljyy"), QStringLiteral("33")},
+    };
+    QStringList typed;
+    for (const widgets::Field& field : f.fields().fields()) {
+        const QString column = QString::fromLatin1(field.column);
+        QLineEdit* box = qobject_cast<QLineEdit*>(f.fields().widget(column));
+        if (!box || box->isReadOnly())
+            continue;
+        // The column's own name tells the stored values apart.
+        box->setText(special.value(column, column));
+        typed << column;
+    }
+    ASSERT_GE(typed.size(), 15);
+    ASSERT_TRUE(f.save()) << lastMessage().toStdString();
+    const db::Row r = stored();
+    for (const QString& column : typed)
+        EXPECT_EQ(r.text(column), special.value(column, column)) << column.toStdString();
+
+    // Read back by a new editor, every input shows what was typed.
+    TQIYEEditForm again(kCode);
+    for (const QString& column : typed)
+        EXPECT_EQ(again.fields().trimmed(column), special.value(column, column)) << column.toStdString();
+}
+
+// Two broken checks at once: the earlier of the two is the one shown.
+TEST_F(EditorTest, TheEarlierOfTwoFailingChecksIsShown) {
+    TQIYEEditForm f;
+    fillValid(f);
+    f.fields().setText(QStringLiteral("shr"), QString());   // 审核人, late in the order
+    f.fields().setText(QStringLiteral("yzbm"), QString());  // 邮政编码, early in the order
+    EXPECT_FALSE(f.save());
+    EXPECT_EQ(lastMessage(), QStringLiteral("请输入邮政编码"));
+    EXPECT_EQ(stored().size(), 0);
+}
+
+// Esc closes neither the editor nor its typing; letters typed into the code
+// become upper case; the county box shows its hint whole.
+TEST_F(EditorTest, EscapeUpperCaseCodeAndTheWholeCountyHint) {
+    TQIYEEditForm f;
+    f.show();
+    f.fields().setText(QStringLiteral("qymc"), QStringLiteral("未保存"));
+    QTest::keyClick(f.fields().lineEdit(QStringLiteral("qymc")), Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.fields().text(QStringLiteral("qymc")), QStringLiteral("未保存"));
+
+    QLineEdit* code = f.fields().lineEdit(QStringLiteral("qyzzjgdm"));
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("12345678x"));
+    EXPECT_EQ(code->text(), QStringLiteral("12345678X"));
+
+    QComboBox* county = f.fields().comboBox(QStringLiteral("xian"));
+    const int hint = county->fontMetrics().horizontalAdvance(QStringLiteral("省直辖县请手工输入县名"));
+    EXPECT_GE(county->lineEdit()->width(), hint);
+}

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -326,4 +327,65 @@ TEST_F(QueryTest, ASecondOpeningBringsTheOpenEditorForward) {
     f.action(QStringLiteral("添加"))->trigger();
     EXPECT_EQ(f.editor(), added);
     EXPECT_EQ(editors(), 3);
+}
+
+// The four filters no other test drives, each narrowing the list on its own,
+// and Enter in a filter running the search as "查询" does.
+TEST_F(QueryTest, CodeNatureAddressAndRelationFiltersAndEnter) {
+    enterprise(QStringLiteral("100000001"), QStringLiteral("甲粮库"), QStringLiteral("110101"), QStringLiteral("北京市"));
+    enterprise(QStringLiteral("200000002"), QStringLiteral("乙粮库"), QStringLiteral("110102"), QStringLiteral("北京市"),
+               QStringLiteral("中央企业"));
+    c.exec(QStringLiteral("UPDATE tz_qiye SET qyxzmc = '民营企业' WHERE qyzzjgdm = '200000002'"));
+    TQIYEForm f;
+    ASSERT_EQ(f.list()->rowCount(), 2);
+    auto* code = f.findChild<QLineEdit*>(QStringLiteral("CodeFilter"));
+    auto* address = f.findChild<QLineEdit*>(QStringLiteral("AddressFilter"));
+    auto* nature = f.findChild<QComboBox*>(QStringLiteral("NatureFilter"));
+    auto* relation = f.findChild<QComboBox*>(QStringLiteral("RelationFilter"));
+    struct Case {
+        QLineEdit* box;  // where Enter is pressed
+        QString code, nature, address, relation;
+        QStringList listed;
+    };
+    const QList<Case> cases = {
+        {code, QStringLiteral("2000"), {}, {}, {}, {QStringLiteral("200000002")}},
+        {nature->lineEdit(), {}, QStringLiteral("民营"), {}, {}, {QStringLiteral("200000002")}},
+        {address, {}, {}, QStringLiteral("地址1000"), {}, {QStringLiteral("100000001")}},
+        {relation->lineEdit(), {}, {}, {}, QStringLiteral("地方"), {QStringLiteral("100000001")}},
+        {code, QStringLiteral("1000"), QStringLiteral("民营"), {}, {}, {}},
+    };
+    for (const Case& k : cases) {
+        code->setText(k.code);
+        nature->setEditText(k.nature);
+        address->setText(k.address);
+        relation->setEditText(k.relation);
+        QTest::keyClick(k.box, Qt::Key_Return);
+        EXPECT_EQ(listedCodes(f), k.listed) << k.code.toStdString() << k.nature.toStdString()
+                                            << k.address.toStdString() << k.relation.toStdString();
+    }
+}
+
+// An editor is not modal: closing the query window must not take it, and
+// the clerk's typing, with it.
+TEST_F(QueryTest, ClosingTheQueryWindowLeavesAnOpenEditorWithItsTyping) {
+    QPointer<entry::TQIYEEditForm> editor;
+    {
+        QWidget owner;
+        auto* f = new TQIYEForm(&owner);
+        f->show();
+        f->action(QStringLiteral("添加"))->trigger();
+        editor = f->editor();
+        ASSERT_TRUE(editor);
+        editor->fields().setText(QStringLiteral("qymc"), QStringLiteral("尚未保存的企业"));
+        f->close();
+        delete f;
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->fields().text(QStringLiteral("qymc")), QStringLiteral("尚未保存的企业"));
+        // Its save still runs its checks and answers.
+        widgets::Messages::clearShown();
+        editor->save();
+        EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的组织机构代码"));
+        editor->close();
+    }
 }
