@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "entry/CodeList.h"
+#include "entry/ListFilters.h"
 #include "entry/WarehouseStore.h"
 #include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
@@ -179,22 +180,17 @@ void TCFForm::refreshList() {
 }
 
 void TCFForm::search() {
-    const QList<QPair<const char*, QString>> clauses = {
-        {"cf.cfbm", codeFilter_->text()},           {"cf.cfmc", nameFilter_->text()},
-        {"cf.cflxmc", typeFilter_->currentText()},  {"cf.cfsyqkmc", useFilter_->currentText()},
-        {"cf.cfztmc", statusFilter_->currentText()},
-    };
-    QString where;
-    QVariantList params;
-    for (const auto& [column, text] : clauses) {
-        where += QStringLiteral(" AND IFNULL(%1, '') LIKE ?").arg(QString::fromLatin1(column));
-        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
-    }
-    // A photo never uploaded may be stored as NULL as well as empty.
-    if (photoFilter_->currentText() == kUploaded)
-        where += QStringLiteral(" AND IFNULL(cf.cfzppath, '') <> ''");
-    else if (photoFilter_->currentText() == kNotUploaded)
-        where += QStringLiteral(" AND IFNULL(cf.cfzppath, '') = ''");
+    // A warehouse whose type, use or state was never written still shows
+    // while those boxes are empty.
+    ListFilter filter;
+    filter.contains("cf.cfbm", codeFilter_->text(), true);
+    filter.contains("cf.cfmc", nameFilter_->text(), true);
+    filter.contains("cf.cflxmc", typeFilter_->currentText(), true);
+    filter.contains("cf.cfsyqkmc", useFilter_->currentText(), true);
+    filter.contains("cf.cfztmc", statusFilter_->currentText(), true);
+    filter.photo("cf.cfzppath", photoFilter_->currentText(), kUploaded, kNotUploaded);
+    const QString& where = filter.where;
+    const QVariantList& params = filter.params;
     try {
         openList(where, params);
     } catch (const db::Error& e) {

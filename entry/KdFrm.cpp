@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "db/Schema.h"
+#include "entry/ListFilters.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
 #include "entry/StorageAreaDelete.h"
@@ -46,16 +47,6 @@ QString listSelect() {
     for (const ListColumn& c : kColumns)
         names << QString::fromLatin1(c.column);
     return QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ?").arg(names.join(QLatin1Char(',')));
-}
-
-// An uploaded photo has a path; none is NULL or an empty text.
-QString photoClause(const QComboBox* filter, const char* column) {
-    const QString c = QString::fromLatin1(column);
-    if (filter->currentText() == kUploaded)
-        return QStringLiteral(" AND (%1 IS NOT NULL AND %1 <> '')").arg(c);
-    if (filter->currentText() == kNotUploaded)
-        return QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(c);
-    return {};
 }
 
 QLineEdit* lineEdit(const QString& name, QWidget* parent) {
@@ -187,17 +178,14 @@ void TKdForm::refreshList() {
 }
 
 void TKdForm::search() {
-    // Every box adds its clause, empty or not; the typed text only ever
-    // travels as a bound value.
-    QString where;
-    QVariantList params;
-    const QList<QPair<const char*, QString>> clauses = {
-        {"kdbm", codeFilter_->text()}, {"kdmc", nameFilter_->text()}, {"xxdz", addressFilter_->text()}};
-    for (const auto& [column, text] : clauses) {
-        where += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(column));
-        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
-    }
-    where += photoClause(planFilter_, "kdsypath") + photoClause(entranceFilter_, "kdqmpath");
+    ListFilter filter;
+    filter.contains("kdbm", codeFilter_->text());
+    filter.contains("kdmc", nameFilter_->text());
+    filter.contains("xxdz", addressFilter_->text());
+    filter.photo("kdsypath", planFilter_->currentText(), kUploaded, kNotUploaded);
+    filter.photo("kdqmpath", entranceFilter_->currentText(), kUploaded, kNotUploaded);
+    const QString& where = filter.where;
+    const QVariantList& params = filter.params;
     try {
         openList(where, params);
     } catch (const db::Error& e) {

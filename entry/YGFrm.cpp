@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "entry/CodeList.h"
+#include "entry/ListFilters.h"
 #include "entry/TankStore.h"
 #include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
@@ -184,24 +185,15 @@ void TYGForm::refreshList() {
 }
 
 void TYGForm::search() {
-    // Every field adds its clause, empty or not; the text only ever travels
-    // as a bound value.
-    const QList<QPair<const char*, QString>> clauses = {
-        {"yg.ygbm", numberFilter_->text()},       {"yg.ygmc", nameFilter_->text()},
-        {"yg.ygggmc", sizeFilter_->currentText()}, {"yg.ygsyqkmc", useFilter_->currentText()},
-        {"yg.ygztmc", stateFilter_->currentText()},
-    };
-    QString where;
-    QVariantList params;
-    for (const auto& [column, text] : clauses) {
-        where += QStringLiteral(" AND %1 LIKE ?").arg(QString::fromLatin1(column));
-        params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
-    }
-    // A tank without a photo may have its path empty or never written.
-    if (photoFilter_->currentText() == kUploaded)
-        where += QStringLiteral(" AND yg.ygzppath IS NOT NULL AND yg.ygzppath <> ''");
-    else if (photoFilter_->currentText() == kNotUploaded)
-        where += QStringLiteral(" AND (yg.ygzppath IS NULL OR yg.ygzppath = '')");
+    ListFilter filter;
+    filter.contains("yg.ygbm", numberFilter_->text());
+    filter.contains("yg.ygmc", nameFilter_->text());
+    filter.contains("yg.ygggmc", sizeFilter_->currentText());
+    filter.contains("yg.ygsyqkmc", useFilter_->currentText());
+    filter.contains("yg.ygztmc", stateFilter_->currentText());
+    filter.photo("yg.ygzppath", photoFilter_->currentText(), kUploaded, kNotUploaded);
+    const QString& where = filter.where;
+    const QVariantList& params = filter.params;
     try {
         openList(where, params);
     } catch (const db::Error& e) {

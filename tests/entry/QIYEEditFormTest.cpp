@@ -386,11 +386,12 @@ TEST_F(EditorTest, CodeFieldTakesLettersAndDigitsOnly) {
     QKeyEvent wide(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("中"));
     QApplication::sendEvent(code, &wide);
     QTest::keyClicks(code, QStringLiteral("3"));
-    EXPECT_EQ(code->text(), QStringLiteral("ab12c3"));
+    // Letters become upper case as they are typed.
+    EXPECT_EQ(code->text(), QStringLiteral("AB12C3"));
     QTest::keyClicks(code, QStringLiteral("456789"));
-    EXPECT_EQ(code->text(), QStringLiteral("ab12c3456"));
+    EXPECT_EQ(code->text(), QStringLiteral("AB12C3456"));
     QTest::keyClick(code, Qt::Key_Backspace);
-    EXPECT_EQ(code->text(), QStringLiteral("ab12c345"));
+    EXPECT_EQ(code->text(), QStringLiteral("AB12C345"));
 }
 
 TEST_F(EditorTest, StorageAreasNeedAnEnterpriseFirst) {
