@@ -6,8 +6,14 @@
 #include "app/DLFrm.h"
 #include "app/MainFrm.h"
 #include "app/UserEditFrm.h"
+#include "entry/AJHWFrm.h"
+#include "entry/CFEditFrm.h"
+#include "entry/KdEditFrm.h"
 #include "entry/QIYEEditFrm.h"
 #include "entry/QIYEFrm.h"
+#include "entry/YGEditFrm.h"
+#include "exchange/ImportDataFrm.h"
+#include "exchange/MakeDataFrm.h"
 #include "reports/HzFrm.h"
 #include "reports/HzjbFrm.h"
 #include "reports/ReportCatalogue.h"
@@ -59,6 +65,39 @@ QImage enterpriseEditor() {
     return grabWindow(form);
 }
 
+// The sample's storage area 001 of 鼓楼区, as its editor hands it on.
+entry::StorageAreaRef sampleArea() { return {kSample, QStringLiteral("001"), QStringLiteral("320302")}; }
+
+QImage storageAreaEditor() {
+    entry::TKdEditForm form(kSample, QStringLiteral("001"));
+    return grabWindow(form);
+}
+
+QImage warehouseEditor() {
+    entry::TCFEditForm form(sampleArea(), QStringLiteral("001"));
+    return grabWindow(form);
+}
+
+QImage baysAndPositions() {
+    entry::TAJHWForm form(kSample, QStringLiteral("001"), QStringLiteral("001"));
+    return grabWindow(form);
+}
+
+QImage tankEditor() {
+    entry::TYGEditForm form(sampleArea(), QStringLiteral("001"));
+    return grabWindow(form);
+}
+
+QImage makeData() {
+    exchange::TMakeDataForm form;
+    return grabWindow(form);
+}
+
+QImage importData() {
+    exchange::TImportDataForm form;
+    return grabWindow(form);
+}
+
 QImage summaryLevel() {
     reports::THzjbForm form;
     return grabWindow(form);
@@ -85,6 +124,12 @@ const QList<Shot>& shots() {
         {QStringLiteral("main-summary.png"), Edition::Summary, [] { return mainWindow("统计报表"); }},
         {QStringLiteral("qiye-list.png"), Edition::Enterprise, enterpriseList},
         {QStringLiteral("qiye-edit.png"), Edition::Enterprise, enterpriseEditor},
+        {QStringLiteral("kd-edit.png"), Edition::Enterprise, storageAreaEditor},
+        {QStringLiteral("cf-edit.png"), Edition::Enterprise, warehouseEditor},
+        {QStringLiteral("ajhw.png"), Edition::Enterprise, baysAndPositions},
+        {QStringLiteral("yg-edit.png"), Edition::Enterprise, tankEditor},
+        {QStringLiteral("makedata.png"), Edition::Enterprise, makeData},
+        {QStringLiteral("importdata.png"), Edition::Summary, importData},
         {QStringLiteral("hzjb.png"), Edition::Summary, summaryLevel},
         {QStringLiteral("report.png"), Edition::Summary, summaryTable},
     };
@@ -92,10 +137,9 @@ const QList<Shot>& shots() {
 }
 
 const QStringList& notYetMade() {
-    static const QStringList names = {
-        QStringLiteral("kd-edit.png"), QStringLiteral("cf-edit.png"),  QStringLiteral("ajhw.png"),
-        QStringLiteral("yg-edit.png"), QStringLiteral("makedata.png"), QStringLiteral("importdata.png"),
-    };
+    // Every window the pages show is grabbed now; a window added later goes
+    // here until its line above exists.
+    static const QStringList names;
     return names;
 }
 
