@@ -206,6 +206,10 @@ QVariant Statement::value(int col) const {
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
 double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+QByteArrayView Statement::utf8(int col) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, col) : 0);
+}
 
 Row Statement::row() const {
     const int n = columnCount();

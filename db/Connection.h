@@ -1,6 +1,7 @@
 #pragma once
 // Our access to the survey database: SQLCipher behind a small RAII wrapper.
 // Values only ever reach SQL as bound parameters.
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,9 @@ public:
     QString text(int col) const { return valueText(value(col)); }
     qint64 integer(int col) const;
     double real(int col) const;
+    // The column's text as stored (UTF-8), without a copy: valid until the
+    // next step. For loops over many rows that only compare a key.
+    QByteArrayView utf8(int col) const;
     Row row() const;
 
 private:

@@ -131,20 +131,22 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
     st.bindAll(scope.narrow ? params : params.mid(scope.params.size()));
 
     constexpr int kFirst = 2;  // columns before the classifiers
+    const Routes routes = routesOf();
     const int nClassifiers = classifiers_.size();
     const int nSlots = slots_.size();
-    QVector<qint64> classes(nClassifiers);
     QVector<double> amounts(valueColumns_.size());
-    QString enterprise;
+    QByteArray enterprise;
     double* sums = nullptr;  // the figures of the current enterprise's row
     bool first = true;
     while (st.next()) {
-        const QString code = st.text(0);
-        if (first || code != enterprise || enterprises) {
+        // Warehouses and tanks come grouped by enterprise: the code is only
+        // looked up when it changes, and compared as stored until then.
+        const QByteArrayView code = st.utf8(0);
+        if (first || enterprises || code != enterprise) {
             first = false;
-            enterprise = code;
+            enterprise = code.toByteArray();
             sums = nullptr;
-            auto member = members.constFind(code);
+            auto member = members.constFind(QString::fromUtf8(enterprise));
             if (member != members.constEnd() && (!enterprises || member->rowid == st.integer(1))) {
                 auto it = values_.find(member->rowKey);
                 if (it == values_.end())
@@ -154,17 +156,37 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
         }
         if (!sums)
             continue;
-        for (int i = 0; i < nClassifiers; ++i)
-            classes[i] = st.integer(kFirst + i);
         for (int i = 0; i < amounts.size(); ++i)
             amounts[i] = st.real(kFirst + nClassifiers + i);
-        for (int i = 0; i < nSlots; ++i) {
-            const Slot& s = slots_[i];
-            if (s.classifier >= 0 && classes[s.classifier] != s.match)
+        for (const Route& r : routes.always)
+            sums[r.slot] += r.valueColumn < 0 ? 1.0 : amounts[r.valueColumn];
+        for (int i = 0; i < nClassifiers; ++i) {
+            const qint64 match = st.integer(kFirst + i);
+            const QVector<QVector<Route>>& byMatch = routes.byClassifier[i];
+            if (match < 0 || match >= byMatch.size())
                 continue;
-            sums[i] += s.valueColumn < 0 ? 1.0 : amounts[s.valueColumn];
+            for (const Route& r : byMatch[match])
+                sums[r.slot] += r.valueColumn < 0 ? 1.0 : amounts[r.valueColumn];
         }
     }
+}
+
+// Which slots a row feeds, by classifier and the value it gives, so a row
+// costs a lookup per classifier rather than a test per figure.
+Pass::Routes Pass::routesOf() const {
+    Routes routes;
+    routes.byClassifier.resize(classifiers_.size());
+    for (int i = 0; i < classifiers_.size(); ++i)
+        routes.byClassifier[i].resize(classifiers_[i].column.isEmpty() ? 1 : classifiers_[i].values.size());
+    for (int i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_.at(i);
+        const Route r{i, s.valueColumn};
+        if (s.classifier < 0)
+            routes.always << r;
+        else
+            routes.byClassifier[s.classifier][s.match] << r;
+    }
+    return routes;
 }
 
 double Pass::value(const QString& rowKey, int index) const {

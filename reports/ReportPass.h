@@ -62,7 +62,17 @@ private:
         int valueColumn = -1; // -1: the row counts 1
     };
 
+    struct Route {
+        int slot = 0;
+        int valueColumn = -1;
+    };
+    struct Routes {
+        QVector<Route> always;
+        QVector<QVector<QVector<Route>>> byClassifier;  // [classifier][value]
+    };
+
     int classifierFor(const Condition& c, int* match);
+    Routes routesOf() const;
     QString selectList(QVariantList& params) const;
 
     QList<Classifier> classifiers_;
