@@ -1,11 +1,18 @@
 #include "reports/ReportEngine.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <latch>
 #include <optional>
+#include <utility>
 
 #include "db/Connection.h"
 #include "reports/ReportIndexes.h"
@@ -209,6 +216,86 @@ void writeHeadings(ReportGrid& g, const SummaryScope& scope) {
     g.cells[g.totalRow][0] = kTotalLabel;
 }
 
+int gParallelFrom = 2000;
+
+// Enterprise code ranges of about the same number of scope members each,
+// in the order SQLite compares text (the bytes of UTF-8), so the ranges
+// never overlap.
+QList<CodeRange> codeRanges(const ScopeMembers& members, int count) {
+    QList<QByteArray> codes;
+    codes.reserve(members.size());
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        codes << it.key().toUtf8();
+    std::sort(codes.begin(), codes.end());
+    QList<CodeRange> ranges;
+    QByteArray from;
+    for (int i = 1; i < count && !codes.isEmpty(); ++i) {
+        const QByteArray to = codes.at(static_cast<int>(static_cast<qint64>(codes.size()) * i / count));
+        if (to.isEmpty() || to <= from)
+            continue;
+        ranges.append({QString::fromUtf8(from), QString::fromUtf8(to)});
+        from = to;
+    }
+    ranges.append({QString::fromUtf8(from), QString()});
+    return ranges;
+}
+
+// Reading every warehouse of a whole country is the longest pass by far.
+// With many enterprises it is cut into ranges of enterprise codes that this
+// connection and a second one take in turn, the second from the start, this
+// one after the enterprises and tanks. Small scopes stay on one connection:
+// a second one costs a key derivation, and so does a database that is not
+// a file another connection could open.
+void runPasses(db::Connection& c, Pass (&passes)[3], const ScopeSql& sql, const ScopeMembers& members) {
+    Pass& warehouses = passes[sourceIndex(Source::Warehouse)];
+    const QString path = c.settings().path;
+    const bool parallel = !sql.narrow && !warehouses.isEmpty() && members.size() >= gParallelFrom &&
+                          !path.isEmpty() && path != QLatin1String(":memory:") && QFileInfo(path).isFile();
+    if (!parallel) {
+        for (Source s : {Source::Enterprise, Source::Warehouse, Source::Tank})
+            if (!passes[sourceIndex(s)].isEmpty())
+                passes[sourceIndex(s)].run(c, s, sql, members);
+        return;
+    }
+    constexpr int kRanges = 16;
+    const QList<CodeRange> ranges = codeRanges(members, kRanges);
+    std::atomic<int> next{0};
+    // This connection starts on the ranges only once the second one has
+    // taken its first: both always count a part, whatever the timing.
+    std::latch secondStarted(1);
+    auto readRanges = [&](db::Connection& connection, Pass& pass, std::latch* started) {
+        for (int i = next++; i < ranges.size(); i = next++) {
+            if (started)
+                std::exchange(started, nullptr)->count_down();
+            pass.run(connection, Source::Warehouse, sql, members, ranges[i]);
+        }
+        if (started)
+            started->count_down();
+    };
+    // Made and dropped on this thread: connections register themselves in
+    // the main window's list, which is not shared across threads.
+    db::Connection second(c.settings());
+    Pass secondPart = warehouses;  // the same figures, counted apart
+    std::future<void> reading =
+        std::async(std::launch::async, [&] { readRanges(second, secondPart, &secondStarted); });
+    std::exception_ptr failure;
+    try {
+        for (Source s : {Source::Enterprise, Source::Tank})
+            if (!passes[sourceIndex(s)].isEmpty())
+                passes[sourceIndex(s)].run(c, s, sql, members);
+        secondStarted.wait();
+        readRanges(c, warehouses, nullptr);
+    } catch (...) {
+        next = static_cast<int>(ranges.size());  // the second connection stops after its range
+        failure = std::current_exception();
+    }
+    reading.wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    reading.get();  // what the second connection threw
+    warehouses.addValues(secondPart);
+}
+
 }  // namespace
 
 QString figureText(double value, bool scaled) {
@@ -220,6 +307,8 @@ QString figureText(double value, bool scaled) {
         return QString::number(static_cast<qint64>(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
+
+void setParallelFrom(int enterprises) { gParallelFrom = enterprises; }
 
 QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefinition*>& reports,
                                const SummaryScope& scope) {
@@ -248,9 +337,7 @@ QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefini
         st.bindAll(sql->params);
         while (st.next())
             members.insert(st.text(0), {st.text(1), st.integer(2)});
-        for (Source s : {Source::Enterprise, Source::Warehouse, Source::Tank})
-            if (!passes[sourceIndex(s)].isEmpty())
-                passes[sourceIndex(s)].run(c, s, *sql, members);
+        runPasses(c, passes, *sql, members);
     }
 
     for (int gi = 0; gi < grids.size(); ++gi) {

@@ -40,6 +40,11 @@ struct ReportGrid {
     int firstDataRow() const { return totalRow + 1; }
 };
 
+// From how many enterprises in a whole-country scope the warehouses are
+// read on two connections at once (2,000 unless set; for tests and
+// benchmarks).
+void setParallelFrom(int enterprises);
+
 // One table.
 ReportGrid buildReport(db::Connection& c, const ReportDefinition& report, const SummaryScope& scope);
 // Several tables sharing their passes over the survey tables; grids in the

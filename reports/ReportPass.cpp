@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 
+#include <algorithm>
+
 namespace reports {
 
 namespace {
@@ -34,17 +36,49 @@ QString signatureOf(const QString& sql, const QVariantList& params) {
     return s;
 }
 
+// The interval of numbers a condition takes: "at least one" is (0, ∞).
+struct Interval {
+    double low = 0;
+    bool lowInclusive = false;
+    double high = 0;  // 0: no upper bound
+    bool highInclusive = false;
+};
+
+Interval intervalOf(const Condition& c) {
+    if (c.kind == Condition::Kind::Range)
+        return {c.low, c.lowInclusive, c.high, c.highInclusive};
+    return {};
+}
+
+bool below(const Interval& a, const Interval& b) {
+    return a.high > 0 && (a.high < b.low || (a.high == b.low && !(a.highInclusive && b.lowInclusive)));
+}
+
+bool disjoint(const Condition& a, const Condition& b) {
+    const Interval x = intervalOf(a), y = intervalOf(b);
+    return below(x, y) || below(y, x);
+}
+
 }  // namespace
 
+// Codes of one column share one CASE, and so do conditions on one column
+// that no row can meet together (the bands of a capacity or of a year):
+// SQL then tests a row once per column, not once per figure.
 int Pass::classifierFor(const Condition& c, int* match) {
     *match = 0;
     if (c.column.isEmpty())
         return -1;
-    if (c.kind == Condition::Kind::Equals) {
-        for (int i = 0; i < classifiers_.size(); ++i) {
-            Classifier& k = classifiers_[i];
-            if (k.column != c.column)
-                continue;
+    const bool coded = c.kind == Condition::Kind::Equals;
+    Branch branch;
+    if (!coded) {
+        branch.sql = conditionSql(c, branch.params);
+        branch.signature = signatureOf(branch.sql, branch.params);
+    }
+    for (int i = 0; i < classifiers_.size(); ++i) {
+        Classifier& k = classifiers_[i];
+        if (k.column != c.column || k.coded != coded)
+            continue;
+        if (coded) {
             *match = k.values.indexOf(c.value);
             if (*match < 0) {
                 *match = k.values.size();
@@ -52,18 +86,28 @@ int Pass::classifierFor(const Condition& c, int* match) {
             }
             return i;
         }
-        Classifier k;
-        k.column = c.column;
-        k.values << c.value;
-        classifiers_ << k;
-        return classifiers_.size() - 1;
+        for (int b = 0; b < k.branches.size(); ++b)
+            if (k.branches[b].signature == branch.signature) {
+                *match = b;
+                return i;
+            }
+        if (std::all_of(k.branches.cbegin(), k.branches.cend(),
+                        [&](const Branch& other) { return disjoint(other.condition, c); })) {
+            branch.condition = c;
+            *match = k.branches.size();
+            k.branches << branch;
+            return i;
+        }
     }
     Classifier k;
-    k.sql = conditionSql(c, k.params);
-    const QString signature = signatureOf(k.sql, k.params);
-    for (int i = 0; i < classifiers_.size(); ++i)
-        if (classifiers_[i].column.isEmpty() && signatureOf(classifiers_[i].sql, classifiers_[i].params) == signature)
-            return i;
+    k.column = c.column;
+    k.coded = coded;
+    if (coded) {
+        k.values << c.value;
+    } else {
+        branch.condition = c;
+        k.branches << branch;
+    }
     classifiers_ << k;
     return classifiers_.size() - 1;
 }
@@ -87,36 +131,74 @@ int Pass::add(const Figure& f) {
     return slots_.size() - 1;
 }
 
-// Columns 1.. of the pass: one per classifier (the index of the matching
-// code, or 0 when the condition holds; -1 otherwise), then the summed values.
-QString Pass::selectList(QVariantList& params) const {
-    QStringList columns;
+// Where each classifier's answer sits in the packed columns: the CASE
+// gives the index of the code or condition the row meets, or -1; plus one,
+// it takes `width` bits from `shift` of its column.
+QVector<Pass::Field> Pass::layout() const {
+    constexpr int kBits = 62;
+    QVector<Field> fields;
+    int column = 0, shift = 0;
     for (const Classifier& k : classifiers_) {
-        if (k.column.isEmpty()) {
-            columns << QStringLiteral("CASE WHEN %1 THEN 0 ELSE -1 END").arg(k.sql);
-            params += k.params;
-            continue;
+        const int outcomes = (k.coded ? k.values.size() : k.branches.size()) + 1;
+        int width = 1;
+        while ((1 << width) < outcomes)
+            ++width;
+        if (shift + width > kBits) {
+            ++column;
+            shift = 0;
         }
-        QString sql = QStringLiteral("CASE x.") + k.column;
-        for (int i = 0; i < k.values.size(); ++i) {
-            sql += QStringLiteral(" WHEN ? THEN %1").arg(i);
-            params << k.values[i];
-        }
-        columns << sql + QStringLiteral(" ELSE -1 END");
+        fields << Field{column, shift, width};
+        shift += width;
     }
-    for (const QString& v : valueColumns_)
-        columns << QStringLiteral("x.") + v;
-    return columns.join(QStringLiteral(", "));
+    return fields;
 }
 
-void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members) {
+QString Pass::caseOf(const Classifier& k, QVariantList& params) const {
+    QString sql = k.coded ? QStringLiteral("CASE x.") + k.column : QStringLiteral("CASE");
+    const int n = k.coded ? k.values.size() : k.branches.size();
+    for (int i = 0; i < n; ++i) {
+        if (k.coded) {
+            sql += QStringLiteral(" WHEN ? THEN %1").arg(i + 1);
+            params << k.values[i];
+        } else {
+            sql += QStringLiteral(" WHEN %1 THEN %2").arg(k.branches[i].sql).arg(i + 1);
+            params += k.branches[i].params;
+        }
+    }
+    return sql + QStringLiteral(" ELSE 0 END");
+}
+
+// Columns 2.. of the pass: the classifiers' answers packed into as few
+// integers as they fit (every column handed out costs more per row than a
+// shift in SQL), then the summed values.
+QString Pass::selectList(const QVector<Field>& fields, QVariantList& params) const {
+    QStringList packed;
+    for (int i = 0; i < classifiers_.size(); ++i) {
+        const Field& f = fields[i];
+        if (f.column >= packed.size())
+            packed << QString();
+        QString& column = packed[f.column];
+        const QString part = f.shift == 0 ? QStringLiteral("(%1)").arg(caseOf(classifiers_[i], params))
+                                          : QStringLiteral("((%1) << %2)").arg(caseOf(classifiers_[i], params)).arg(f.shift);
+        column += column.isEmpty() ? part : QStringLiteral(" | ") + part;
+    }
+    QStringList columns = packed;
+    for (const QString& v : valueColumns_)
+        columns << QStringLiteral("x.") + v;
+    return columns.isEmpty() ? QStringLiteral("0") : columns.join(QStringLiteral(", "));
+}
+
+void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members,
+               const CodeRange& range) {
     // Enterprises are read in row order (with their rowid, so only the first
     // record of a code counts); warehouses and tanks in enterprise order
     // through their report index, which holds every column read here. A
     // small scope seeks its enterprises; a national one reads everything
     // once and leaves out, below, what is in no row.
     QVariantList params = scope.params;
-    const QString columns = selectList(params);
+    const QVector<Field> fields = layout();
+    const int nPacked = fields.isEmpty() ? 0 : fields.last().column + 1;
+    const QString columns = selectList(fields, params);
     const bool enterprises = source == Source::Enterprise;
     const QString table = enterprises                   ? QStringLiteral("tz_qiye")
                           : source == Source::Warehouse ? QStringLiteral("tz_cangfang")
@@ -125,14 +207,25 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
     if (scope.narrow)
         sql += enterprises ? QStringLiteral("WHERE x.rowid IN (SELECT rid FROM scope)")
                            : QStringLiteral("WHERE x.qyzzjgdm IN (SELECT code FROM scope) ORDER BY x.qyzzjgdm");
-    else if (!enterprises)
+    else if (!enterprises) {
+        if (!range.from.isEmpty()) {
+            sql += QStringLiteral("WHERE x.qyzzjgdm >= ? ");
+            params << range.from;
+        }
+        if (!range.to.isEmpty()) {
+            sql += range.from.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ");
+            sql += QStringLiteral("x.qyzzjgdm < ? ");
+            params << range.to;
+        }
         sql += QStringLiteral("ORDER BY x.qyzzjgdm");
+    }
     db::Statement st = c.prepare((scope.narrow ? scope.cte : QString()) + sql.arg(columns));
     st.bindAll(scope.narrow ? params : params.mid(scope.params.size()));
 
     constexpr int kFirst = 2;  // columns before the classifiers
     const Routes routes = routesOf();
     const int nClassifiers = classifiers_.size();
+    QVector<qint64> packed(nPacked);
     const int nSlots = slots_.size();
     QVector<double> amounts(valueColumns_.size());
     QByteArray enterprise;
@@ -157,11 +250,14 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
         if (!sums)
             continue;
         for (int i = 0; i < amounts.size(); ++i)
-            amounts[i] = st.real(kFirst + nClassifiers + i);
+            amounts[i] = st.real(kFirst + nPacked + i);
+        for (int i = 0; i < nPacked; ++i)
+            packed[i] = st.integer(kFirst + i);
         for (const Route& r : routes.always)
             sums[r.slot] += r.valueColumn < 0 ? 1.0 : amounts[r.valueColumn];
         for (int i = 0; i < nClassifiers; ++i) {
-            const qint64 match = st.integer(kFirst + i);
+            const Field& f = fields[i];
+            const qint64 match = ((packed[f.column] >> f.shift) & ((qint64(1) << f.width) - 1)) - 1;
             const QVector<QVector<Route>>& byMatch = routes.byClassifier[i];
             if (match < 0 || match >= byMatch.size())
                 continue;
@@ -177,7 +273,7 @@ Pass::Routes Pass::routesOf() const {
     Routes routes;
     routes.byClassifier.resize(classifiers_.size());
     for (int i = 0; i < classifiers_.size(); ++i)
-        routes.byClassifier[i].resize(classifiers_[i].column.isEmpty() ? 1 : classifiers_[i].values.size());
+        routes.byClassifier[i].resize(classifiers_[i].coded ? classifiers_[i].values.size() : classifiers_[i].branches.size());
     for (int i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_.at(i);
         const Route r{i, s.valueColumn};
@@ -187,6 +283,17 @@ Pass::Routes Pass::routesOf() const {
             routes.byClassifier[s.classifier][s.match] << r;
     }
     return routes;
+}
+
+void Pass::addValues(const Pass& other) {
+    for (auto it = other.values_.cbegin(); it != other.values_.cend(); ++it) {
+        QVector<double>& mine = values_[it.key()];
+        if (mine.isEmpty())
+            mine = *it;
+        else
+            for (int i = 0; i < mine.size(); ++i)
+                mine[i] += it->at(i);
+    }
 }
 
 double Pass::value(const QString& rowKey, int index) const {

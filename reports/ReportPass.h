@@ -36,6 +36,13 @@ struct ScopeMember {
 };
 using ScopeMembers = QHash<QString, ScopeMember>;  // by enterprise code
 
+// Enterprise codes from `from` (inclusive) to `to` (exclusive); an empty
+// bound is open.
+struct CodeRange {
+    QString from;
+    QString to;
+};
+
 class Pass {
 public:
     // The index of the figure's value; identical figures share one.
@@ -43,18 +50,31 @@ public:
     bool isEmpty() const { return slots_.isEmpty(); }
 
     // Reads the source for the enterprises of `scope` (`members`, as the
-    // scope lists them). Throws db::Error.
-    void run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members);
+    // scope lists them); warehouses and tanks of a whole-country scope can
+    // be read a range of enterprise codes at a time. Throws db::Error.
+    void run(db::Connection& c, Source source, const ScopeSql& scope, const ScopeMembers& members,
+             const CodeRange& range = {});
+    // Adds the figures another pass of the same figures counted.
+    void addValues(const Pass& other);
 
     // The raw (unscaled) figure of a row key; 0 when nothing counted.
     double value(const QString& rowKey, int index) const;
 
 private:
-    struct Classifier {
-        QString column;          // coded column (Equals), or empty for a single condition
-        QVariantList values;     // the codes, in the order of the CASE
-        QString sql;             // a single condition
+    // A condition that is not a code comparison, as SQL.
+    struct Branch {
+        Condition condition;
+        QString sql;
         QVariantList params;
+        QString signature;  // sql and params: identical conditions share a branch
+    };
+    // One CASE of the pass over a column: its codes, or conditions no row
+    // meets together.
+    struct Classifier {
+        QString column;
+        bool coded = false;
+        QVariantList values;      // coded: the codes, in the order of the CASE
+        QList<Branch> branches;   // otherwise: the conditions, in the order of the CASE
     };
     struct Slot {
         int classifier = -1;  // -1: every row
@@ -71,9 +91,17 @@ private:
         QVector<QVector<QVector<Route>>> byClassifier;  // [classifier][value]
     };
 
+    struct Field {
+        int column = 0;
+        int shift = 0;
+        int width = 1;
+    };
+
     int classifierFor(const Condition& c, int* match);
     Routes routesOf() const;
-    QString selectList(QVariantList& params) const;
+    QVector<Field> layout() const;
+    QString caseOf(const Classifier& k, QVariantList& params) const;
+    QString selectList(const QVector<Field>& fields, QVariantList& params) const;
 
     QList<Classifier> classifiers_;
     QStringList valueColumns_;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "SurveyGenerator.h"
@@ -189,6 +190,10 @@ int main(int argc, char** argv) {
     const Figure floor = timed(a, a.runs, scanFloor);
     const Figure rowScan = timed(a, a.runs, tableScan);
     const Figure all27 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, national); });
+    // The same on one connection only, for the processor time it needs.
+    reports::setParallelFrom(std::numeric_limits<int>::max());
+    const Figure all27One = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, national); });
+    reports::setParallelFrom(2000);
     const Figure one11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, national); });
     const Figure literal = timed(a, a.literalRuns, literalTable11);
     const Figure city11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, cityScope); });
@@ -202,6 +207,7 @@ int main(int argc, char** argv) {
     out << "scan floor (count, sum of shjcr over tz_cangfang): " << floor << "\n";
     out << "the same over the table rows (NOT INDEXED): " << rowScan << "\n";
     out << "all 27 tables, 国家汇总: " << all27 << "\n";
+    out << "all 27 tables, 国家汇总, one connection: " << all27One << "\n";
     out << "table 11 alone, 国家汇总: " << one11 << "\n";
     out << "table 11 literal correlated form, 国家汇总: " << literal << "\n";
     out << "ratio all 27 / literal table 11: " << all27.wall / literal.wall << " (cpu " << all27.cpu / literal.cpu

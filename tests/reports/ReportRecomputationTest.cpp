@@ -3,10 +3,12 @@
 // catalogue), and the sums that must agree across levels.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <limits>
 
 #include "ReportFixture.h"
 #include "reports/ReportCatalogue.h"
@@ -356,6 +358,34 @@ TEST_F(ReportRecomputation, BandBoundsAreCountedOnceAndTheDuplicateOnce) {
 }  // namespace
 
 namespace {
+
+// A large database reads its warehouses in ranges of enterprise codes on two
+// connections; the fixture is made to do so too and must give the grids
+// read on one connection (which the recomputation above checks).
+TEST_F(ReportRecomputation, WarehousesReadOnTwoConnectionsGiveTheSameTables) {
+    ASSERT_TRUE(QFileInfo(c.settings().path).isFile());
+    QList<const reports::ReportDefinition*> all;
+    for (const reports::ReportDefinition& d : reports::reportCatalogue())
+        all << &d;
+    struct Restore {
+        ~Restore() { reports::setParallelFrom(2000); }
+    } restore;
+    for (const SummaryScope& scope : {SummaryScope{"国家汇总", "", "", "", ""}, SummaryScope{"新疆生产建设兵团", "", "", "", ""}}) {
+        reports::setParallelFrom(std::numeric_limits<int>::max());
+        const QList<reports::ReportGrid> one = reports::buildReports(c, all, scope);
+        reports::setParallelFrom(0);
+        const QList<reports::ReportGrid> two = reports::buildReports(c, all, scope);
+        ASSERT_EQ(one.size(), two.size());
+        int figures = 0;
+        for (int t = 0; t < one.size(); ++t) {
+            EXPECT_EQ(two[t].cells, one[t].cells) << scope.level.toStdString() << " table " << t + 1;
+            for (const QList<double>& row : one[t].values)
+                for (double v : row)
+                    figures += v != 0;
+        }
+        EXPECT_GT(figures, scope.level == "国家汇总" ? 500 : 20) << scope.level.toStdString();
+    }
+}
 
 TEST_F(ReportRecomputation, NoRegionOrNoLevelGivesHeadingsAndAZeroTotalOnly) {
     const SummaryScope cases[] = {{"省级汇总", "", "", "", ""},      {"地级汇总", "", "", "", ""},
