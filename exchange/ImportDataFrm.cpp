@@ -1,5 +1,6 @@
 #include "exchange/ImportDataFrm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -60,11 +61,30 @@ void TImportDataForm::setBusy(bool busy) {
     progress_->setVisible(busy);
 }
 
+// Several packages can be chosen at once; they are imported one after the
+// other under one progress bar.
 QStringList TImportDataForm::choosePackages() {
     QDir().mkpath(settings::glob().tempFolder());
-    const QString file = widgets::Dialogs::openFileName(this, QStringLiteral("选择数据包"), QString(),
-                                                        QString::fromUtf8(kFilter));
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    return widgets::Dialogs::openFileNames(this, QStringLiteral("选择数据包"), QString(), QString::fromUtf8(kFilter));
+}
+
+void TImportDataForm::stepProgress() {
+    progress_->setValue(progress_->value() + 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// After several packages: what was imported and what was refused, and why.
+void TImportDataForm::showClosingList(const QStringList& imported, const QStringList& refused) {
+    QStringList text;
+    text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
+    if (!imported.isEmpty())
+        text << QString() << QStringLiteral("已导入：") << imported;
+    if (!refused.isEmpty())
+        text << QString() << QStringLiteral("未导入：") << refused;
+    if (refused.isEmpty())
+        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
+    else
+        widgets::Messages::critical(this, QStringLiteral("错误"), text.join(u'\n'));
 }
 
 QString TImportDataForm::previewText(const QList<PackageOutcome>& preview) {
@@ -114,7 +134,7 @@ void TImportDataForm::importDataPackages() {
         (o.refused ? refused : imported) << QFileInfo(file).fileName() + QStringLiteral("：") +
                                                 (o.refused ? o.reason : rowsText(o));
         changed = changed || o.changedDatabase();
-        progress_->setValue(progress_->value() + 1);
+        stepProgress();
     }
     try {
         if (changed)
@@ -127,16 +147,7 @@ void TImportDataForm::importDataPackages() {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
         return;
     }
-    QStringList text;
-    text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
-    if (!imported.isEmpty())
-        text << QString() << QStringLiteral("已导入：") << imported;
-    if (!refused.isEmpty())
-        text << QString() << QStringLiteral("未导入：") << refused;
-    if (refused.isEmpty())
-        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
-    else
-        widgets::Messages::critical(this, QStringLiteral("错误"), text.join(u'\n'));
+    showClosingList(imported, refused);
 }
 
 void TImportDataForm::importPicturePackage() {
@@ -144,17 +155,29 @@ void TImportDataForm::importPicturePackage() {
     if (files.isEmpty())
         return;
     setBusy(true);
-    progress_->setRange(0, 1);
+    progress_->setRange(0, files.size());
     progress_->setValue(0);
-    const PackageOutcome o = exchange::importPicturePackage(db_, settings::glob().programFolder, files.first(), {});
-    progress_->setValue(1);
+    QList<PackageOutcome> outcomes;
+    for (const QString& file : files) {
+        outcomes << exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
+        stepProgress();
+    }
     setBusy(false);
-    if (!o.refused)
-        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
-    else if (o.reason == QStringLiteral("没有找到相应文件"))
-        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("没有找到相应文件，导入结束"));
-    else
-        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);
+    if (outcomes.size() == 1) {
+        const PackageOutcome& o = outcomes.first();
+        if (!o.refused)
+            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
+        else if (o.reason == QStringLiteral("没有找到相应文件"))
+            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("没有找到相应文件，导入结束"));
+        else
+            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);
+        return;
+    }
+    QStringList imported, refused;
+    for (const PackageOutcome& o : outcomes)
+        (o.refused ? refused : imported) << QFileInfo(o.file).fileName() + QStringLiteral("：") +
+                                                (o.refused ? o.reason : QStringLiteral("%1 张照片").arg(o.photos));
+    showClosingList(imported, refused);
 }
 
 }  // namespace exchange

@@ -33,6 +33,8 @@ private:
     QStringList choosePackages();
     bool confirm(const QStringList& files);
     void setBusy(bool busy);
+    void stepProgress();
+    void showClosingList(const QStringList& imported, const QStringList& refused);
 
     db::Connection db_;
     QPushButton* dataButton_;

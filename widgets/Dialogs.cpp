@@ -30,6 +30,12 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& dir
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    if (gTestMode)
+        return nextName(dir).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
 QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filter,
                      const QString& defaultSuffix) {
     if (gTestMode)

@@ -130,6 +130,56 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     EXPECT_TRUE(widgets::Messages::shown()[1].text.contains(u"bad.zip"_s));
 }
 
+TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingList) {
+    Home from;
+    const QStringList codes = {u"000000001"_s, u"000000002"_s};
+    QStringList zips;
+    for (const QString& code : codes) {
+        Home one;
+        pkgtest::fillEnterprise(*one.c, code, u"粮库"_s + code.right(1));
+        zips << from.file(code + u".zip"_s);
+        exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(), QDateTime::currentDateTime());
+    }
+    pkgtest::writeZip(from.file(u"bad.zip"_s), {{u"a\\..\\b"_s, "x"}});
+    Home to;
+    exchange::TImportDataForm form;
+
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({zips[0] + u"\n"_s + from.file(u"bad.zip"_s) + u"\n"_s + zips[1]});
+    widgets::Messages::setNextAnswers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 2);
+    const QString preview = widgets::Messages::shown()[0].text;
+    EXPECT_TRUE(preview.contains(u"新增企业：000000001"_s) && preview.contains(u"新增企业：000000002"_s))
+        << preview.toStdString();
+    EXPECT_TRUE(preview.contains(u"bad.zip：\n  不能导入："_s)) << preview.toStdString();
+    const auto& closing = widgets::Messages::shown()[1];
+    EXPECT_EQ(closing.title, u"错误"_s);
+    EXPECT_EQ(closing.icon, Icon::Critical);
+    EXPECT_TRUE(closing.text.startsWith(u"导入失败\n\n已导入：\n000000001.zip："_s)) << closing.text.toStdString();
+    EXPECT_TRUE(closing.text.contains(u"\n000000002.zip："_s));
+    EXPECT_TRUE(closing.text.contains(u"未导入：\nbad.zip："_s));
+    EXPECT_EQ(form.progress()->maximum(), 3);
+    EXPECT_EQ(form.progress()->value(), 3);
+    EXPECT_EQ(to.c->scalar(u"SELECT group_concat(qyzzjgdm) FROM (SELECT qyzzjgdm FROM tz_qiye ORDER BY 1)"_s).toString(),
+              u"000000001,000000002"_s);
+    EXPECT_TRUE(form.dataButton()->isEnabled());
+
+    // Two picture packages: one list of what each brought.
+    QStringList pictureZips;
+    for (const char* name : {"110101_a.jpg", "110101_b.jpg"}) {
+        pictureZips << from.file(QString::fromUtf8(name) + u".zip"_s);
+        pkgtest::writeZip(pictureZips.last(), {{QString::fromUtf8(name), pkgtest::jpegBytes(name)}});
+    }
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({pictureZips.join(u'\n')});
+    QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
+    EXPECT_EQ(widgets::Messages::shown()[0].text,
+              u"文件导入成功！\n\n已导入：\n110101_a.jpg.zip：1 张照片\n110101_b.jpg.zip：1 张照片"_s);
+}
+
 TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
     Home from;
     pkgtest::fillEnterprise(*from.c, kCode);
