@@ -275,14 +275,12 @@ QString mergeScript(const QString& package) {
     for (const survey::Table& t : survey::tables()) {
         if (t.name == QLatin1String("tz_qiye"))
             continue;
-        QStringList keys, fromPackage;
-        for (const QString& k : t.keyColumns()) {
-            keys << k;
-            fromPackage << QStringLiteral("s.") + k;
-        }
-        sql += QStringLiteral("DELETE FROM main.%1 WHERE (%2) IN (SELECT %3 FROM pkg.%1 AS s WHERE NOT EXISTS "
-                              "(SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm));\n")
-                   .arg(t.name, keys.join(u','), fromPackage.join(u','));
+        QStringList sameKey;
+        for (const QString& k : t.keyColumns())
+            sameKey << QStringLiteral("m.%1 = s.%1").arg(k);
+        sql += QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
+                              "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm));\n")
+                   .arg(t.name, sameKey.join(QStringLiteral(" AND ")));
     }
     for (const survey::Table& t : survey::tables()) {
         const QString columns = t.packageColumns().join(u',');
