@@ -188,16 +188,17 @@ QString columnList(const QStringList& columns) {
 
 // Rows whose enterprise is not in the package's tz_qiye are appended; a
 // stored row with the same key goes first, so a second import of the same
-// package leaves one copy.
+// package leaves one copy. The stored rows are found from the package's
+// rows through the key index: written as a row value IN (...), the engine
+// scans the whole stored table instead, seconds per package in a national
+// database.
 void removeStrayKeys(db::Connection& c, const survey::Table& t) {
-    QStringList keys, fromPackage;
-    for (const QString& k : t.keyColumns()) {
-        keys << db::quoteIdentifier(k);
-        fromPackage << QStringLiteral("s.") + db::quoteIdentifier(k);
-    }
-    c.exec(QStringLiteral("DELETE FROM main.%1 WHERE (%2) IN (SELECT %3 FROM pkg.%1 AS s WHERE NOT EXISTS "
-                          "(SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm))")
-               .arg(db::quoteIdentifier(t.name), keys.join(u','), fromPackage.join(u',')));
+    QStringList sameKey;
+    for (const QString& k : t.keyColumns())
+        sameKey << QStringLiteral("m.%1 = s.%1").arg(db::quoteIdentifier(k));
+    c.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm))")
+               .arg(db::quoteIdentifier(t.name), sameKey.join(QStringLiteral(" AND "))));
 }
 
 // Every enterprise of the package goes first with everything it owns, then

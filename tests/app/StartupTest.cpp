@@ -73,4 +73,33 @@ TEST(CommandLine, BadOptionsFailWithAMessage) {
     }
 }
 
+// The package commands start without widgets: a package made on each route
+// by the program as a process, and imported by it again.
+TEST(CommandLine, PackageCommandsRunAsProcesses) {
+    testsupport::TestHome home;
+    const QString code = QStringLiteral("000000001");
+    {
+        db::Connection c;
+        c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES (?, ?)", {QStringLiteral("粮库"), code});
+    }
+    db::Registry::closeAll();
+    for (const QString& route : {QStringLiteral("database"), QStringLiteral("workbook")}) {
+        SCOPED_TRACE(route.toStdString());
+        const QString zip = home.file(QStringLiteral("p-%1.zip").arg(route));
+        const ProgramRun made = skelvar({"--home", home.path(), "package", "data", zip, "--route", route});
+        ASSERT_EQ(made.code, 0) << made.err.toStdString();
+        {
+            db::Connection c;
+            c.exec("DELETE FROM tz_qiye");
+        }
+        db::Registry::closeAll();
+        const ProgramRun imported = skelvar({"--home", home.path(), "import", zip});
+        EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+        EXPECT_TRUE(imported.out.startsWith(zip + QStringLiteral(": replaced=0 added=1 "))) << imported.out.toStdString();
+        db::Connection c;
+        EXPECT_EQ(c.scalar("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ?", {code}).toString(), QStringLiteral("粮库"));
+        db::Registry::closeAll();
+    }
+}
+
 }  // namespace

@@ -183,6 +183,54 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
     EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei WHERE qyzzjgdm = ?"_s, {kBystander}).toInt(), 1);
 }
 
+// Rows of an enterprise the package does not carry replace stored rows with
+// the same whole key (compared without regard to case, as keys are) and
+// leave rows differing in any key part alone, in each of the five tables.
+TEST(Package, RowsWithoutTheirEnterpriseReplaceOnlyTheSameKey) {
+    struct Case {
+        const char* table;
+        const char* name;      // a column that shows which copy survived
+        QStringList keys;      // key columns; the last one differs in the row kept
+    } cases[] = {
+        {"tz_kudian", "kdmc", {u"kdbm"_s}},
+        {"tz_cangfang", "cfmc", {u"kdbm"_s, u"cfbm"_s}},
+        {"tz_aojian", "ajmc", {u"kdbm"_s, u"cfbm"_s, u"ajbh"_s}},
+        {"tz_huowei", "hwmc", {u"kdbm"_s, u"cfbm"_s, u"ajbh"_s, u"hwbh"_s}},
+        {"tz_youguan", "ygmc", {u"kdbm"_s, u"ygbm"_s}},
+    };
+    // Key parts as the editors make them: 1 for every part but the last, `last` for that.
+    const auto row = [](const Case& c, const QString& code, int last, const QString& name) {
+        extest::Values v{{u"qyzzjgdm"_s, code}, {QString::fromLatin1(c.name), name}};
+        for (const QString& k : c.keys)
+            v[k] = QStringLiteral("%1").arg(k == c.keys.last() ? last : 1, k == u"hwbh"_s ? 2 : 3, 10, QChar(u'0'));
+        return v;
+    };
+    Home from;
+    fillEnterprise(*from.c, kCode);
+    for (const Case& c : cases)
+        extest::insertRow(*from.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 2, u"新"_s));
+    const QString zip = makePackage(from, exchange::Route::Database, u"p.zip"_s);
+
+    Home to;
+    for (const Case& c : cases) {
+        extest::insertRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555x"_s, 2, u"旧"_s));
+        extest::insertRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 3, u"留"_s));
+    }
+    for (int round = 0; round < 2; ++round) {
+        const exchange::PackageOutcome o = importData(to, zip);
+        ASSERT_FALSE(o.refused) << o.reason.toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.table);
+            QStringList names;
+            for (const db::Row& r : to.c->query(u"SELECT %1 FROM %2 WHERE qyzzjgdm = ? ORDER BY %3"_s.arg(
+                                                    QString::fromLatin1(c.name), QString::fromLatin1(c.table), c.keys.last()),
+                                                {u"55555555X"_s}))
+                names << r.text(0);
+            EXPECT_EQ(names, (QStringList{u"新"_s, u"留"_s}));
+        }
+    }
+}
+
 TEST(Package, DryRunChangesNothing) {
     Home from;
     fillEnterprise(*from.c, kCode);

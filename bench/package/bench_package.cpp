@@ -1,0 +1,475 @@
+// The report package with the real program, each step a child process:
+//
+//  typical  one package of a typical enterprise (3 storage areas, 20
+//           warehouses, 100 cargo positions, 5 tanks) imported by
+//           `skelvar import` into a database of 30,000 such enterprises,
+//           against the same ATTACH + DELETE + INSERT ... SELECT statements
+//           typed into the sqlcipher shell on the same files, alternating,
+//           each run on a fresh copy of the database; once an enterprise new
+//           to the database, once one it holds already. Beside them the
+//           floor: the shell opening the keyed database (and the package)
+//           and reading the schema, and the program starting a command.
+//  batch    1,000 such packages in one `skelvar import`.
+//  large    one package of 100,000 cargo positions: time and peak memory.
+//  make     `skelvar package data` of an enterprise with 3,000 cargo
+//           positions, database and workbook routes.
+//
+//     bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N]
+//                   [--only typical,batch,large,make] [--regenerate]
+//
+// The generated databases and packages are kept under --cache
+// (/tmp/skelvar-bench-package) for later runs; --regenerate makes them anew.
+// Copies are written and synced to disk before a timed step, so the step's
+// own commit does not pay for flushing the copy.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "PackageData.h"
+#include "db/Connection.h"
+#include "exchange/PackageArchive.h"
+#include "survey/Tables.h"
+
+namespace {
+
+const QString kShell = QStringLiteral("/usr/bin/sqlcipher");
+const QString kBuildHome = QStringLiteral(SKELVAR_BUILD_HOME);
+const QString kSkelvar = QStringLiteral(SKELVAR_EXECUTABLE);
+constexpr int kNational = 30000;       // enterprises already in the office's database
+constexpr int kFirstIncoming = 30001;  // codes of the packages new to it
+constexpr int kFirstLarge = 90001;
+constexpr int kFirstMake = 80001;
+
+QTextStream out(stdout);
+
+struct Args {
+    QString cache = QStringLiteral("/tmp/skelvar-bench-package");
+    int runs = 7;
+    int batch = 1000;
+    int batchRuns = 1;
+    QStringList only = {"typical", "batch", "large", "make"};
+    bool regenerate = false;
+};
+
+[[noreturn]] void fail(const QString& message) {
+    QTextStream(stderr) << "bench_package: " << message << "\n";
+    std::exit(1);
+}
+
+Args parse(const QStringList& a) {
+    Args args;
+    for (int i = 1; i < a.size(); ++i) {
+        const bool value = i + 1 < a.size();
+        if (a[i] == QLatin1String("--cache") && value) args.cache = a[++i];
+        else if (a[i] == QLatin1String("--runs") && value) args.runs = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--batch") && value) args.batch = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--batch-runs") && value) args.batchRuns = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--only") && value) args.only = a[++i].split(u',');
+        else if (a[i] == QLatin1String("--regenerate")) args.regenerate = true;
+        else fail(QStringLiteral("usage: bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N] "
+                                 "[--only typical,batch,large,make] [--regenerate]"));
+    }
+    return args;
+}
+
+QString load() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+}
+
+// ---- child processes -----------------------------------------------------------
+
+struct Run {
+    double wall = 0;  // s
+    double cpu = 0;   // s, user + system of the child
+    long peakKb = 0;  // ru_maxrss of the child
+};
+
+// Runs `argv` with standard input from `input` (or /dev/null) and both
+// output streams into `output`; fails unless it exits with `expect`.
+Run spawn(const QStringList& argv, const QString& input, const QString& output, int expect = 0) {
+    std::vector<QByteArray> words;
+    for (const QString& w : argv)
+        words.push_back(QFile::encodeName(w));
+    std::vector<char*> args;
+    for (QByteArray& w : words)
+        args.push_back(w.data());
+    args.push_back(nullptr);
+    const QByteArray in = QFile::encodeName(input.isEmpty() ? QStringLiteral("/dev/null") : input);
+    const QByteArray outName = QFile::encodeName(output);
+    out.flush();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int i = open(in.constData(), O_RDONLY);
+        const int o = open(outName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0)
+            _exit(126);
+        dup2(i, 0);
+        dup2(o, 1);
+        dup2(o, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    r.peakKb = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expect) {
+        QFile log(output);
+        log.open(QIODevice::ReadOnly);
+        fail(QStringLiteral("%1 ended with %2 (wanted %3):\n%4")
+                 .arg(argv.join(u' '))
+                 .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+                 .arg(expect)
+                 .arg(QString::fromUtf8(log.read(4000))));
+    }
+    return r;
+}
+
+struct Figure {
+    double wall = 0, cpu = 0;
+    long peakKb = 0;  // the largest of the runs
+    double minWall = 0, maxWall = 0;
+};
+
+Figure summarise(const std::vector<Run>& runs) {
+    std::vector<double> wall, cpu;
+    Figure f;
+    for (const Run& r : runs) {
+        wall.push_back(r.wall);
+        cpu.push_back(r.cpu);
+        f.peakKb = std::max(f.peakKb, r.peakKb);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    f.wall = wall[wall.size() / 2];
+    f.cpu = cpu[cpu.size() / 2];
+    f.minWall = wall.front();
+    f.maxWall = wall.back();
+    return f;
+}
+
+QString ms(double seconds) { return QString::number(seconds * 1000, 'f', 0) + QStringLiteral(" ms"); }
+
+void line(const QString& what, const Figure& f, bool memory = false) {
+    out << "  " << what << ": " << ms(f.wall) << " (cpu " << ms(f.cpu) << ", wall " << ms(f.minWall) << "–"
+        << ms(f.maxWall) << ")";
+    if (memory)
+        out << ", peak " << f.peakKb / 1024 << " MiB";
+    out << "\n";
+}
+
+// ---- files -----------------------------------------------------------------
+
+// A copy that is on the disk before the timed step starts: otherwise the
+// step's first fsync would write back the whole copy.
+void copyDurably(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-journal"));
+    if (!QFile::copy(from, to))
+        fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    const int fd = open(QFile::encodeName(to).constData(), O_RDONLY);
+    if (fd < 0 || fsync(fd) != 0)
+        fail(QStringLiteral("cannot sync %1").arg(to));
+    close(fd);
+}
+
+// A program folder: its own conf.ini (the defaults) and the generated
+// templates of the build; ccdata.db is put in by each step.
+QString makeHome(const QString& path) {
+    QDir().mkpath(path);
+    QFile::remove(path + QStringLiteral("/conf.ini"));
+    if (!QFile::copy(kBuildHome + QStringLiteral("/conf.ini"), path + QStringLiteral("/conf.ini")))
+        fail(QStringLiteral("no conf.ini in %1").arg(kBuildHome));
+    QFile::remove(path + QStringLiteral("/template"));
+    QFile::link(kBuildHome + QStringLiteral("/template"), path + QStringLiteral("/template"));
+    return path;
+}
+
+struct Cache {
+    Args args;
+    QString dir;
+    QString blank = kBuildHome + QStringLiteral("/doc/ccdata_blank.db");
+    QString file(const QString& name) const { return dir + u'/' + name; }
+
+    // `make` when the file is missing or everything is to be made anew.
+    QString ensure(const QString& name, const std::function<void(const QString&)>& make) const {
+        const QString path = file(name);
+        if (args.regenerate || !QFileInfo::exists(path)) {
+            QElapsedTimer t;
+            t.start();
+            make(path);
+            out << "generated " << name << " in " << t.elapsed() / 1000.0 << " s\n";
+        }
+        return path;
+    }
+    QString database(const QString& name, const benchgen::Sizes& sizes) const {
+        return ensure(name, [&](const QString& path) { benchpkg::generateDatabase(blank, path, sizes); });
+    }
+    // The packages of the first `count` enterprises of `survey`, in a folder
+    // of their own; a folder with fewer is cut again.
+    QStringList packages(const QString& folder, const QString& survey, int count) const {
+        const QString path = file(folder);
+        QStringList zips;
+        for (const QString& name : QDir(path).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name))
+            zips << QDir(path).filePath(name);
+        if (args.regenerate || zips.size() < count) {
+            QDir(path).removeRecursively();
+            QElapsedTimer t;
+            t.start();
+            zips = benchpkg::cutPackages(blank, survey, path, count, file(QStringLiteral("work")));
+            out << "cut " << zips.size() << " packages into " << folder << " in " << t.elapsed() / 1000.0 << " s\n";
+        }
+        return zips.mid(0, count);
+    }
+    // The database member of a package, unpacked once for the shell.
+    QString unpacked(const QString& zip) const {
+        const QString folder = file(QStringLiteral("unpacked/") + QFileInfo(zip).completeBaseName());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QList<exchange::UnpackedMember> members = exchange::unpackArchive(zip, folder);
+        for (const exchange::UnpackedMember& m : members)
+            if (m.name.endsWith(QLatin1String(".db")))
+                return m.path;
+        fail(QStringLiteral("no database in %1").arg(zip));
+    }
+};
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write %1").arg(path));
+    f.write(text.toUtf8());
+}
+
+QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// The statements the import runs on a package database, typed as a person
+// would into the shell: the package's enterprises deleted from every table,
+// rows of other enterprises replaced by key, every table filled.
+QString mergeScript(const QString& package) {
+    QString sql = QStringLiteral("PRAGMA key = %1;\nATTACH DATABASE %2 AS pkg KEY %1;\nBEGIN;\n")
+                      .arg(literal(benchpkg::kKey), literal(package));
+    for (const survey::Table& t : survey::tables())
+        sql += QStringLiteral("DELETE FROM main.%1 WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye);\n").arg(t.name);
+    for (const survey::Table& t : survey::tables()) {
+        if (t.name == QLatin1String("tz_qiye"))
+            continue;
+        QStringList sameKey;
+        for (const QString& k : t.keyColumns())
+            sameKey << QStringLiteral("m.%1 = s.%1").arg(k);
+        sql += QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
+                              "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm));\n")
+                   .arg(t.name, sameKey.join(QStringLiteral(" AND ")));
+    }
+    for (const survey::Table& t : survey::tables()) {
+        const QString columns = t.packageColumns().join(u',');
+        const QString only = t.name == QLatin1String("tz_qiye")
+                                 ? QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye GROUP BY qyzzjgdm)")
+                                 : QString();
+        sql += QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM pkg.%1%3;\n").arg(t.name, columns, only);
+    }
+    return sql + QStringLiteral("COMMIT;\nDETACH DATABASE pkg;\n");
+}
+
+void checkImported(const QString& log, int packages) {
+    QFile f(log);
+    f.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(f.readAll());
+    if (text.count(QStringLiteral(": replaced=")) != packages || text.contains(QStringLiteral("refused")))
+        fail(QStringLiteral("the import did not take every package:\n%1").arg(text.left(4000)));
+}
+
+qint64 rows(const QString& database, const QString& table) {
+    db::Connection c(db::Settings{database, benchpkg::kKey, false});
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+}
+
+QString describe(const QString& database) {
+    QStringList parts;
+    for (const survey::Table& t : survey::tables())
+        parts << QStringLiteral("%1 %2").arg(t.name).arg(rows(database, t.name));
+    return parts.join(QStringLiteral(", ")) +
+           QStringLiteral(", %1 MB").arg(QFileInfo(database).size() / 1e6, 0, 'f', 0);
+}
+
+// ---- the sections --------------------------------------------------------------
+
+void typical(const Cache& cache, const QString& national, const QString& incoming) {
+    const Args& a = cache.args;
+    const QString home = makeHome(cache.file(QStringLiteral("home")));
+    const QString live = home + QStringLiteral("/ccdata.db");
+    const QString shellCopy = cache.file(QStringLiteral("shell.db"));
+    const QString log = cache.file(QStringLiteral("child.log"));
+    const QString fresh = cache.packages(QStringLiteral("incoming"), incoming, 1).first();
+    const QString again = cache.packages(QStringLiteral("stored"), national, 1).first();
+    out << "\n== typical package into " << kNational << " enterprises (load " << load() << ")\n";
+    out << "  package " << QFileInfo(fresh).fileName() << ": " << QFileInfo(fresh).size() << " bytes zipped\n";
+
+    // The floor: what every opening of a keyed file costs the shell.
+    const QString freshDb = cache.unpacked(fresh);
+    const QString floorOne = cache.file(QStringLiteral("floor1.sql"));
+    const QString floorTwo = cache.file(QStringLiteral("floor2.sql"));
+    const QString bare = cache.file(QStringLiteral("bare.sql"));
+    writeText(floorOne, QStringLiteral("PRAGMA key = %1;\nSELECT count(*) FROM sqlite_master;\n").arg(literal(benchpkg::kKey)));
+    writeText(floorTwo, QStringLiteral("PRAGMA key = %1;\nATTACH DATABASE %2 AS pkg KEY %1;\n"
+                                       "SELECT count(*) FROM sqlite_master;\nSELECT count(*) FROM pkg.sqlite_master;\n")
+                            .arg(literal(benchpkg::kKey), literal(freshDb)));
+    writeText(bare, QStringLiteral("SELECT 1;\n"));
+    copyDurably(national, live);
+    std::vector<Run> shellStart, oneKey, twoKeys, programStart;
+    for (int i = 0; i < a.runs; ++i) {
+        shellStart.push_back(spawn({kShell, QStringLiteral(":memory:")}, bare, log));
+        oneKey.push_back(spawn({kShell, live}, floorOne, log));
+        twoKeys.push_back(spawn({kShell, live}, floorTwo, log));
+        // A command without packages: start-up, settings and usage, no database.
+        programStart.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import")}, {}, log, 2));
+    }
+    out << "  floor\n";
+    line(QStringLiteral("sqlcipher shell start, no database"), summarise(shellStart));
+    line(QStringLiteral("sqlcipher: key + schema of the survey database"), summarise(oneKey));
+    line(QStringLiteral("sqlcipher: key + schema of the survey database and the package"), summarise(twoKeys));
+    line(QStringLiteral("skelvar import without packages (start-up)"), summarise(programStart));
+
+    for (const auto& [label, zip] : {std::pair{QStringLiteral("new enterprise"), fresh},
+                                     std::pair{QStringLiteral("stored enterprise replaced"), again}}) {
+        const QString script = cache.file(QStringLiteral("merge-%1.sql").arg(QFileInfo(zip).completeBaseName()));
+        writeText(script, mergeScript(cache.unpacked(zip)));
+        std::vector<Run> program, shell;
+        for (int i = 0; i < a.runs; ++i) {
+            // Alternating which goes first, so neither always finds the
+            // other's pages in the cache.
+            for (int side = 0; side < 2; ++side) {
+                if ((side + i) % 2 == 0) {
+                    copyDurably(national, live);
+                    program.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import"), zip}, {}, log));
+                    checkImported(log, 1);
+                } else {
+                    copyDurably(national, shellCopy);
+                    shell.push_back(spawn({kShell, QStringLiteral("-bail"), shellCopy}, script, log));
+                }
+            }
+        }
+        const Figure p = summarise(program), s = summarise(shell);
+        out << "  " << label << " (" << a.runs << " runs each, medians, load " << load() << ")\n";
+        line(QStringLiteral("skelvar import"), p);
+        line(QStringLiteral("sqlcipher shell, same statements"), s);
+        out << "  ratio " << QString::number(p.wall / s.wall, 'f', 2) << " wall, " << QString::number(p.cpu / s.cpu, 'f', 2)
+            << " cpu\n";
+    }
+    QFile::remove(shellCopy);
+}
+
+void batch(const Cache& cache, const QString& national, const QString& incoming) {
+    const Args& a = cache.args;
+    const QString home = makeHome(cache.file(QStringLiteral("home")));
+    const QString live = home + QStringLiteral("/ccdata.db");
+    const QString log = cache.file(QStringLiteral("child.log"));
+    const QStringList zips = cache.packages(QStringLiteral("incoming"), incoming, a.batch);
+    out << "\n== batch of " << zips.size() << " packages in one import (load " << load() << ")\n";
+    std::vector<Run> runs;
+    for (int i = 0; i < a.batchRuns; ++i) {
+        copyDurably(national, live);
+        QStringList argv = {kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import")};
+        runs.push_back(spawn(argv + zips, {}, log));
+        checkImported(log, zips.size());
+    }
+    line(QStringLiteral("skelvar import, %1 packages").arg(zips.size()), summarise(runs), true);
+    out << "  per package " << ms(summarise(runs).wall / zips.size()) << "; after: " << describe(live) << " (load "
+        << load() << ")\n";
+}
+
+void large(const Cache& cache, const QString& national) {
+    const Args& a = cache.args;
+    const QString home = makeHome(cache.file(QStringLiteral("home")));
+    const QString live = home + QStringLiteral("/ccdata.db");
+    const QString log = cache.file(QStringLiteral("child.log"));
+    const QString source = cache.database(QStringLiteral("large.db"), benchpkg::oneEnterprise(100000, kFirstLarge));
+    const QString zip = cache.packages(QStringLiteral("large"), source, 1).first();
+    out << "\n== one package of 100,000 cargo positions (" << QFileInfo(zip).size() << " bytes zipped, load " << load()
+        << ")\n";
+    std::vector<Run> runs;
+    for (int i = 0; i < std::max(1, a.runs / 2); ++i) {
+        copyDurably(national, live);
+        runs.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import"), zip}, {}, log));
+        checkImported(log, 1);
+    }
+    line(QStringLiteral("skelvar import into %1 enterprises").arg(kNational), summarise(runs), true);
+}
+
+void make(const Cache& cache) {
+    const Args& a = cache.args;
+    const QString home = makeHome(cache.file(QStringLiteral("home-make")));
+    const QString source = cache.database(QStringLiteral("make3000.db"), benchpkg::oneEnterprise(3000, kFirstMake));
+    const QString log = cache.file(QStringLiteral("child.log"));
+    copyDurably(source, home + QStringLiteral("/ccdata.db"));
+    out << "\n== making the data package of 3,000 cargo positions (load " << load() << ")\n";
+    for (const char* route : {"database", "workbook"}) {
+        const QString zip = cache.file(QStringLiteral("made-%1.zip").arg(route));
+        std::vector<Run> runs;
+        for (int i = 0; i < a.runs; ++i)
+            runs.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("package"),
+                                  QStringLiteral("data"), zip, QStringLiteral("--route"), route},
+                                 {}, log));
+        line(QStringLiteral("package data --route %1 (%2 bytes)").arg(route).arg(QFileInfo(zip).size()), summarise(runs),
+             true);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Cache cache;
+    cache.args = parse(app.arguments());
+    cache.dir = cache.args.cache;
+    QDir().mkpath(cache.dir);
+    if (!QFileInfo::exists(kShell))
+        fail(QStringLiteral("%1 is missing (Debian package sqlcipher)").arg(kShell));
+    out << "bench_package: load " << load() << ", cache " << cache.dir << "\n";
+    try {
+        const QStringList& only = cache.args.only;
+        const bool needNational = only.contains(QLatin1String("typical")) || only.contains(QLatin1String("batch")) ||
+                                  only.contains(QLatin1String("large"));
+        QString national, incoming;
+        if (needNational) {
+            national = cache.database(QStringLiteral("national.db"), benchpkg::typicalSizes(kNational, 1));
+            out << "national database: " << describe(national) << "\n";
+        }
+        if (only.contains(QLatin1String("typical")) || only.contains(QLatin1String("batch")))
+            incoming = cache.database(QStringLiteral("incoming.db"),
+                                      benchpkg::typicalSizes(std::max(cache.args.batch, 1), kFirstIncoming));
+        if (only.contains(QLatin1String("typical")))
+            typical(cache, national, incoming);
+        if (only.contains(QLatin1String("batch")))
+            batch(cache, national, incoming);
+        if (only.contains(QLatin1String("large")))
+            large(cache, national);
+        if (only.contains(QLatin1String("make")))
+            make(cache);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    out << "\nload at the end " << load() << "\n";
+    return 0;
+}
