@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "settings/Glob.h"
+#include "survey/Tables.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
 
@@ -19,10 +20,11 @@ constexpr int kButtonWidth = 260;
 constexpr int kButtonHeight = 60;
 const char* const kFilter = "ZIP文件(*.zip)";
 
+// Rows per table under the names the clerks know ("企业 1 行，库区 3 行").
 QString rowsText(const PackageOutcome& o) {
     QStringList parts;
     for (const auto& [table, n] : o.rows)
-        parts << QStringLiteral("%1 %2 行").arg(table).arg(n);
+        parts << QStringLiteral("%1 %2 行").arg(survey::table(table).caption).arg(n);
     return parts.join(QStringLiteral("，"));
 }
 

@@ -156,7 +156,7 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
     const auto& closing = widgets::Messages::shown()[1];
     EXPECT_EQ(closing.title, u"错误"_s);
     EXPECT_EQ(closing.icon, Icon::Critical);
-    EXPECT_TRUE(closing.text.startsWith(u"导入失败\n\n已导入：\n000000001.zip："_s)) << closing.text.toStdString();
+    EXPECT_TRUE(closing.text.startsWith(u"导入失败\n\n已导入：\n000000001.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行"_s)) << closing.text.toStdString();
     EXPECT_TRUE(closing.text.contains(u"\n000000002.zip："_s));
     EXPECT_TRUE(closing.text.contains(u"未导入：\nbad.zip："_s));
     EXPECT_EQ(form.progress()->maximum(), 3);
