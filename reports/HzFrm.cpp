@@ -39,6 +39,8 @@ SummaryScope sessionScope() {
 THzForm::THzForm(const ReportDefinition& report, QWidget* parent) : QDialog(parent), report_(report) {
     setObjectName(report.className);
     setWindowTitle(report.windowCaption);
+    // Maximized where the desktop allows it; a readable size where it does not.
+    resize(1024, 680);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     grid_ = new QTableWidget(this);
