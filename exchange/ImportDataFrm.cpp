@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -16,8 +15,6 @@ namespace exchange {
 
 namespace {
 
-constexpr int kButtonWidth = 260;
-constexpr int kButtonHeight = 60;
 const char* const kFilter = "ZIP文件(*.zip)";
 
 // Rows per table under the names the clerks know ("企业 1 行，库区 3 行").
@@ -30,37 +27,11 @@ QString rowsText(const PackageOutcome& o) {
 
 }  // namespace
 
-TImportDataForm::TImportDataForm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ImportDataForm"));
-    setWindowTitle(QStringLiteral("上报数据入库"));
-    setModal(true);
-    setFixedSize(400, 320);
-    auto* heading = new QLabel(QStringLiteral("数据包导入"), this);
-    heading->setObjectName(QStringLiteral("heading"));
-    QFont font = heading->font();
-    font.setPointSize(font.pointSize() + 6);
-    font.setBold(true);
-    heading->setFont(font);
-    heading->setGeometry(0, 20, width(), 40);
-    heading->setAlignment(Qt::AlignCenter);
-    dataButton_ = new QPushButton(QStringLiteral("数据文件入库"), this);
-    dataButton_->setObjectName(QStringLiteral("dataButton"));
-    dataButton_->setGeometry((width() - kButtonWidth) / 2, 90, kButtonWidth, kButtonHeight);
-    pictureButton_ = new QPushButton(QStringLiteral(" 图片入库"), this);
-    pictureButton_->setObjectName(QStringLiteral("pictureButton"));
-    pictureButton_->setGeometry((width() - kButtonWidth) / 2, 170, kButtonWidth, kButtonHeight);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("progress"));
-    progress_->setGeometry(30, 260, width() - 60, 24);
-    progress_->hide();
+TImportDataForm::TImportDataForm(QWidget* parent)
+    : PackageWindow(QStringLiteral("ImportDataForm"), QStringLiteral("上报数据入库"), QStringLiteral("数据包导入"),
+                    QStringLiteral("数据文件入库"), QStringLiteral(" 图片入库"), parent) {
     connect(dataButton_, &QPushButton::clicked, this, &TImportDataForm::importDataPackages);
     connect(pictureButton_, &QPushButton::clicked, this, &TImportDataForm::importPicturePackage);
-}
-
-void TImportDataForm::setBusy(bool busy) {
-    dataButton_->setEnabled(!busy);
-    pictureButton_->setEnabled(!busy);
-    progress_->setVisible(busy);
 }
 
 // Several packages can be chosen at once; they are imported one after the

@@ -10,6 +10,7 @@
 #include "exchange/PackageMaker.h"
 #include "settings/Glob.h"
 
+#include <functional>
 #include <optional>
 
 namespace exchange {
@@ -21,17 +22,11 @@ int usage(QTextStream& err, const char* text) {
     return 2;
 }
 
-int makeData(const QString& out, std::optional<Route> forced, QTextStream& err, const QString& programFolder) {
-    const settings::Config& config = settings::glob().config;
+// Runs `work` on the survey database; "压缩文件失败：<why>" and 1 when it threw.
+int making(QTextStream& err, const std::function<int(db::Connection&)>& work) {
     try {
         db::Connection c;
-        const Route route = forced ? *forced : chooseRoute(c, config.summaryEdition(), config.recordCount);
-        const MakeResult result = makeDataPackage(c, programFolder, route, out, QDateTime::currentDateTime());
-        if (!result.made) {
-            err << result.message << "\n";
-            return 1;
-        }
-        return 0;
+        return work(c);
     } catch (const Error& e) {
         err << "压缩文件失败：" << e.message() << "\n";
     } catch (const db::Error& e) {
@@ -40,17 +35,24 @@ int makeData(const QString& out, std::optional<Route> forced, QTextStream& err, 
     return 1;
 }
 
+int makeData(const QString& out, std::optional<Route> forced, QTextStream& err, const QString& programFolder) {
+    const settings::Config& config = settings::glob().config;
+    return making(err, [&](db::Connection& c) {
+        const Route route = forced ? *forced : chooseRoute(c, config.summaryEdition(), config.recordCount);
+        const MakeResult result = makeDataPackage(c, programFolder, route, out, QDateTime::currentDateTime());
+        if (!result.made) {
+            err << result.message << "\n";
+            return 1;
+        }
+        return 0;
+    });
+}
+
 int makePhotos(const QString& out, QTextStream& err, const QString& programFolder) {
-    try {
-        db::Connection c;
+    return making(err, [&](db::Connection& c) {
         makePicturePackage(c, programFolder, out);
         return 0;
-    } catch (const Error& e) {
-        err << "压缩文件失败：" << e.message() << "\n";
-    } catch (const db::Error& e) {
-        err << "压缩文件失败：" << e.message() << "\n";
-    }
-    return 1;
+    });
 }
 
 }  // namespace
