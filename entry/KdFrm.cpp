@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "db/Schema.h"
+#include "entry/CustomCondition.h"
 #include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
@@ -150,22 +150,12 @@ void TKdForm::customSearch() {
 }
 
 void TKdForm::applyCondition(const SearchCondition& condition) {
-    if (condition.isEmpty())
-        return;
-    try {
-        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_kudian"));
-        QString sql;
-        QVariantList params;
-        if (!condition.toSql(columns, &sql, &params)) {
-            widgets::Messages::critical(this, kError, QStringLiteral("查询条件中有不存在的指标项！"));
-            return;
-        }
-        // In brackets: an "or" of the condition must not reach past this
-        // enterprise's own storage areas.
-        openList(QStringLiteral(" AND (") + sql + QStringLiteral(")"), params);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
-    }
+    // In brackets: an "or" of the condition must not reach past this
+    // enterprise's own storage areas.
+    applyCustomCondition(this, c_, QStringLiteral("tz_kudian"), condition,
+                         [this](const QString& sql, const QVariantList& params) {
+                             openList(QStringLiteral(" AND (") + sql + QStringLiteral(")"), params);
+                         });
 }
 
 void TKdForm::editorChanged() {

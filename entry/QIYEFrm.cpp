@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "db/Schema.h"
+#include "entry/CustomCondition.h"
 #include "entry/CodeList.h"
 #include "entry/ConfirmDelete.h"
 #include "entry/FacilityDelete.h"
@@ -180,20 +180,10 @@ void TQIYEForm::customSearch() {
 }
 
 void TQIYEForm::applyCondition(const SearchCondition& condition) {
-    if (condition.isEmpty())
-        return;
-    try {
-        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_qiye"));
-        QString sql;
-        QVariantList params;
-        if (!condition.toSql(columns, &sql, &params)) {
-            widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("查询条件中有不存在的指标项！"));
-            return;
-        }
-        openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
-    }
+    applyCustomCondition(this, c_, QStringLiteral("tz_qiye"), condition,
+                         [this](const QString& sql, const QVariantList& params) {
+                             openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
+                         });
 }
 
 TQIYEEditForm* TQIYEForm::openEditor(const QString& qyzzjgdm) {

@@ -73,16 +73,15 @@ TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
 
 void TYGForm::buildFilters(QWidget* parent) {
     auto* grid = new QGridLayout(parent);
-    numberFilter_ = filterEdit(QStringLiteral("NumberFilter"), parent);
-    nameFilter_ = filterEdit(QStringLiteral("NameFilter"), parent);
-    sizeFilter_ = filterCombo(QStringLiteral("SizeFilter"), parent);
-    useFilter_ = filterCombo(QStringLiteral("UseFilter"), parent);
-    stateFilter_ = filterCombo(QStringLiteral("StateFilter"), parent);
-    photoFilter_ = photoFilterCombo(QStringLiteral("PhotoFilter"), kUploaded, kNotUploaded, parent);
+    // Each filter is made beside its caption, in the order Tab goes through them.
     filters_ = {
-        {QStringLiteral("油罐编号："), numberFilter_}, {QStringLiteral("油罐名称："), nameFilter_},
-        {QStringLiteral("油罐规格："), sizeFilter_},   {QStringLiteral("使用情况："), useFilter_},
-        {QStringLiteral("油罐状态："), stateFilter_},  {QStringLiteral("油罐照片："), photoFilter_},
+        {QStringLiteral("油罐编号："), numberFilter_ = filterEdit(QStringLiteral("NumberFilter"), parent)},
+        {QStringLiteral("油罐名称："), nameFilter_ = filterEdit(QStringLiteral("NameFilter"), parent)},
+        {QStringLiteral("油罐规格："), sizeFilter_ = filterCombo(QStringLiteral("SizeFilter"), parent)},
+        {QStringLiteral("使用情况："), useFilter_ = filterCombo(QStringLiteral("UseFilter"), parent)},
+        {QStringLiteral("油罐状态："), stateFilter_ = filterCombo(QStringLiteral("StateFilter"), parent)},
+        {QStringLiteral("油罐照片："),
+         photoFilter_ = photoFilterCombo(QStringLiteral("PhotoFilter"), kUploaded, kNotUploaded, parent)},
     };
     layOutFilters(grid, filters_, parent);
     // Enter in a filter runs the query, as in every query window.
