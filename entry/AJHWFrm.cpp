@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "entry/QueryList.h"
 #include "survey/DateText.h"
 #include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
@@ -50,12 +51,7 @@ struct GridColumn {
 };
 
 void fill(QTableWidget* t, const QList<db::Row>& rows, const QList<GridColumn>& columns) {
-    t->clear();
-    t->setColumnCount(int(columns.size()));
-    t->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < columns.size(); ++col)
-            t->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    showRows(t, rows, int(columns.size()));
     for (int col = 0; col < columns.size(); ++col) {
         t->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(columns.at(col).heading)));
         t->setColumnWidth(col, columns.at(col).width);
@@ -65,15 +61,34 @@ void fill(QTableWidget* t, const QList<db::Row>& rows, const QList<GridColumn>& 
         t->setCurrentCell(0, 1);
 }
 
-QString cell(const QTableWidget* t, int row, int col) {
-    const QTableWidgetItem* item = t->item(row, col);
-    return item ? item->text() : QString();
-}
-
 QPushButton* button(const char* caption, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setAutoDefault(false);
     return b;
+}
+
+struct PanelButtons {
+    QPushButton* save;
+    QPushButton* remove;
+};
+
+// Bays and cargo positions are kept alike: the list, under it the name,
+// code and remark boxes with their captions, then the save and delete
+// buttons.
+PanelButtons layOutPanel(QGroupBox* panel, QTableWidget* list, const QList<QPair<QString, QLineEdit*>>& boxes,
+                         const char* saveCaption, const char* deleteCaption) {
+    auto* form = new QFormLayout;
+    for (const auto& [caption, edit] : boxes)
+        form->addRow(caption, edit);
+    const PanelButtons made{button(saveCaption, panel), button(deleteCaption, panel)};
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(made.save);
+    buttons->addWidget(made.remove);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addWidget(list, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    return made;
 }
 
 }  // namespace
@@ -88,38 +103,22 @@ TAJHWForm::TAJHWForm(const QString& qyzzjgdm, const QString& kdbm, const QString
     bayName_ = box("ajmc", 50, false, bayPanel);
     bayCode_ = box("ajbh", 3, true, bayPanel);
     bayRemark_ = box("ajremark", 255, false, bayPanel);
-    auto* bayForm = new QFormLayout;
-    bayForm->addRow(QStringLiteral("廒间名称："), bayName_);
-    bayForm->addRow(QStringLiteral("廒间编号："), bayCode_);
-    bayForm->addRow(QStringLiteral("备注："), bayRemark_);
-    auto* saveBayButton = button("保存廒间信息", bayPanel);
-    auto* deleteBayButton = button("删除廒间信息", bayPanel);
-    auto* bayButtons = new QHBoxLayout;
-    bayButtons->addWidget(saveBayButton);
-    bayButtons->addWidget(deleteBayButton);
-    auto* bayLayout = new QVBoxLayout(bayPanel);
-    bayLayout->addWidget(bays_, 1);
-    bayLayout->addLayout(bayForm);
-    bayLayout->addLayout(bayButtons);
+    const PanelButtons bayButtons = layOutPanel(bayPanel, bays_,
+                                                {{QStringLiteral("廒间名称："), bayName_},
+                                                 {QStringLiteral("廒间编号："), bayCode_},
+                                                 {QStringLiteral("备注："), bayRemark_}},
+                                                "保存廒间信息", "删除廒间信息");
 
     auto* cargoPanel = new QGroupBox(QStringLiteral("货位信息一览"), this);
     cargo_ = grid("CargoGrid", cargoPanel);
     cargoName_ = box("hwmc", 0, false, cargoPanel);
     cargoCode_ = box("hwbh", 2, true, cargoPanel);
     cargoRemark_ = box("hwremark", 0, false, cargoPanel);
-    auto* cargoForm = new QFormLayout;
-    cargoForm->addRow(QStringLiteral("货位名称："), cargoName_);
-    cargoForm->addRow(QStringLiteral("货位编号："), cargoCode_);
-    cargoForm->addRow(QStringLiteral("备注："), cargoRemark_);
-    auto* saveCargoButton = button("保存货位信息", cargoPanel);
-    auto* deleteCargoButton = button("删除货位信息", cargoPanel);
-    auto* cargoButtons = new QHBoxLayout;
-    cargoButtons->addWidget(saveCargoButton);
-    cargoButtons->addWidget(deleteCargoButton);
-    auto* cargoLayout = new QVBoxLayout(cargoPanel);
-    cargoLayout->addWidget(cargo_, 1);
-    cargoLayout->addLayout(cargoForm);
-    cargoLayout->addLayout(cargoButtons);
+    const PanelButtons cargoButtons = layOutPanel(cargoPanel, cargo_,
+                                                  {{QStringLiteral("货位名称："), cargoName_},
+                                                   {QStringLiteral("货位编号："), cargoCode_},
+                                                   {QStringLiteral("备注："), cargoRemark_}},
+                                                  "保存货位信息", "删除货位信息");
 
     auto* back = button("返回", this);
     auto* panels = new QHBoxLayout;
@@ -130,10 +129,10 @@ TAJHWForm::TAJHWForm(const QString& qyzzjgdm, const QString& kdbm, const QString
     layout->addWidget(back, 0, Qt::AlignRight);
     resize(900, 500);
 
-    connect(saveBayButton, &QPushButton::clicked, this, &TAJHWForm::saveBay);
-    connect(deleteBayButton, &QPushButton::clicked, this, &TAJHWForm::deleteBay);
-    connect(saveCargoButton, &QPushButton::clicked, this, &TAJHWForm::saveCargo);
-    connect(deleteCargoButton, &QPushButton::clicked, this, &TAJHWForm::deleteCargo);
+    connect(bayButtons.save, &QPushButton::clicked, this, &TAJHWForm::saveBay);
+    connect(bayButtons.remove, &QPushButton::clicked, this, &TAJHWForm::deleteBay);
+    connect(cargoButtons.save, &QPushButton::clicked, this, &TAJHWForm::saveCargo);
+    connect(cargoButtons.remove, &QPushButton::clicked, this, &TAJHWForm::deleteCargo);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(bays_, &QTableWidget::cellClicked, this, [this](int row, int) { bayClicked(row); });
     connect(cargo_, &QTableWidget::cellClicked, this, [this](int row, int) { cargoClicked(row); });
@@ -172,17 +171,17 @@ void TAJHWForm::listCargo() {
 }
 
 void TAJHWForm::showBay(int row) {
-    selectedBay_ = cell(bays_, row, 2);
-    bayName_->setText(cell(bays_, row, 1));
+    selectedBay_ = cellText(bays_, row, 2);
+    bayName_->setText(cellText(bays_, row, 1));
     bayCode_->setText(selectedBay_);
-    bayRemark_->setText(cell(bays_, row, 3));
+    bayRemark_->setText(cellText(bays_, row, 3));
 }
 
 void TAJHWForm::showCargo(int row) {
-    selectedCargo_ = cell(cargo_, row, 3);
-    cargoName_->setText(cell(cargo_, row, 2));
+    selectedCargo_ = cellText(cargo_, row, 3);
+    cargoName_->setText(cellText(cargo_, row, 2));
     cargoCode_->setText(selectedCargo_);
-    cargoRemark_->setText(cell(cargo_, row, 4));
+    cargoRemark_->setText(cellText(cargo_, row, 4));
 }
 
 void TAJHWForm::clearCargoBoxes() {

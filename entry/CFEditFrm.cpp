@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +21,10 @@
 #include "survey/DateText.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
+#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -117,10 +118,7 @@ TCFEditForm::TCFEditForm(const StorageAreaRef& area, const QString& cfbm, QWidge
 }
 
 void TCFEditForm::buildForm() {
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    for (const char* caption : {"保存", "廒间货位", "返回"})
-        actions_ << toolBar->addAction(QString::fromUtf8(caption));
+    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"廒间货位"}, {"返回"}});
     connect(action(QStringLiteral("保存")), &QAction::triggered, this, &TCFEditForm::save);
     connect(action(QStringLiteral("廒间货位")), &QAction::triggered, this, &TCFEditForm::openBays);
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
@@ -170,21 +168,11 @@ void TCFEditForm::buildForm() {
         w->setPalette(p);
     }
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(toolBar);
-    layout->addWidget(scroll_);
+    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
     resize(800, 700);
 }
 
-QAction* TCFEditForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TCFEditForm::action(const QString& caption) const { return tools_.action(caption); }
 
 void TCFEditForm::fillLists() {
     for (const ListSource& s : listSources()) {
@@ -211,11 +199,8 @@ survey::Values TCFEditForm::readWarehouse(const QString& cfbm) {
 bool TCFEditForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the code box looks the code up; a window losing the focus to
     // another window or a popup is no leaving.
-    if (watched == fields_.widget(q("cfbm")) && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            lookUpCode();
-    }
+    if (watched == fields_.widget(q("cfbm")) && widgets::focusLeft(event))
+        lookUpCode();
     return QDialog::eventFilter(watched, event);
 }
 

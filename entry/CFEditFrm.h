@@ -14,6 +14,7 @@
 #include "entry/StorageAreaRef.h"
 #include "fields/Photo.h"
 #include "widgets/FieldView.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QLabel;
@@ -81,7 +82,7 @@ private:
     QRadioButton* bulk_ = nullptr;
     QRadioButton* bagged_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
     QPointer<TAJHWForm> bayWindow_;
 };
 

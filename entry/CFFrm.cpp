@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,9 +11,10 @@
 #include <QVBoxLayout>
 
 #include "entry/CodeList.h"
+#include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
+#include "entry/QueryList.h"
 #include "entry/WarehouseStore.h"
-#include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -49,60 +48,32 @@ QString listSelect() {
         .arg(names.join(QLatin1Char(',')));
 }
 
-QComboBox* editableCombo(const char* name, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
 }  // namespace
 
 TCFForm::TCFForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent), area_(area) {
     setWindowTitle(QStringLiteral("仓房信息查询"));
     setObjectName(QStringLiteral("CFForm"));
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    const struct {
-        const char* caption;
-        void (TCFForm::*slot)();
-    } tools[] = {{"添加", &TCFForm::addWarehouse},
-                 {"修改", &TCFForm::editWarehouse},
-                 {"删除", &TCFForm::deleteWarehouse},
-                 {"返回", nullptr}};
-    for (const auto& t : tools) {
-        QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
-        if (t.slot)
-            connect(a, &QAction::triggered, this, t.slot);
-        actions_ << a;
-    }
+    QToolBar* toolBar = tools_.build(this, {{"添加"}, {"修改"}, {"删除"}, {"返回"}});
+    connect(action(QStringLiteral("添加")), &QAction::triggered, this, &TCFForm::addWarehouse);
+    connect(action(QStringLiteral("修改")), &QAction::triggered, this, &TCFForm::editWarehouse);
+    connect(action(QStringLiteral("删除")), &QAction::triggered, this, &TCFForm::deleteWarehouse);
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
 
     auto* filters = new QGroupBox(QStringLiteral("仓房信息查询"), this);
     auto* grid = new QGridLayout(filters);
-    codeFilter_ = new QLineEdit(filters);
-    codeFilter_->setObjectName(QStringLiteral("CodeFilter"));
-    nameFilter_ = new QLineEdit(filters);
-    nameFilter_->setObjectName(QStringLiteral("NameFilter"));
-    typeFilter_ = editableCombo("TypeFilter", filters);
-    useFilter_ = editableCombo("UseFilter", filters);
-    statusFilter_ = editableCombo("StatusFilter", filters);
-    photoFilter_ = new QComboBox(filters);
-    photoFilter_->setObjectName(QStringLiteral("PhotoFilter"));
-    photoFilter_->addItems({QString(), kUploaded, kNotUploaded});
+    codeFilter_ = filterEdit(QStringLiteral("CodeFilter"), filters);
+    nameFilter_ = filterEdit(QStringLiteral("NameFilter"), filters);
+    typeFilter_ = filterCombo(QStringLiteral("TypeFilter"), filters);
+    useFilter_ = filterCombo(QStringLiteral("UseFilter"), filters);
+    statusFilter_ = filterCombo(QStringLiteral("StatusFilter"), filters);
+    photoFilter_ = photoFilterCombo(QStringLiteral("PhotoFilter"), kUploaded, kNotUploaded, filters);
     const QList<QPair<QString, QWidget*>> fields = {
         {QStringLiteral("仓房编号："), codeFilter_}, {QStringLiteral("仓房名称："), nameFilter_},
         {QStringLiteral("仓房类型："), typeFilter_}, {QStringLiteral("使用情况："), useFilter_},
         {QStringLiteral("仓房状态："), statusFilter_}, {QStringLiteral("仓房照片："), photoFilter_},
     };
-    for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, filters), i / 3, (i % 3) * 2);
-        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
-    auto* searchButton = new QPushButton(QStringLiteral("查询"), filters);
-    searchButton->setObjectName(QStringLiteral("SearchButton"));
-    searchButton->setAutoDefault(false);
+    layOutFilters(grid, fields, filters);
+    auto* searchButton = filterButton(QStringLiteral("查询"), QStringLiteral("SearchButton"), filters);
     grid->addWidget(searchButton, 0, 6);
     connect(searchButton, &QPushButton::clicked, this, &TCFForm::search);
     // Enter in a filter field runs the query.
@@ -111,19 +82,12 @@ TCFForm::TCFForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
         connect(edit, &QLineEdit::returnPressed, this, &TCFForm::search);
 
     list_ = new QTableWidget(this);
-    list_->setObjectName(QStringLiteral("DBGrid1"));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->verticalHeader()->hide();
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, 1) ? list_->item(row, 1)->text() : QString();
-    });
+    setUpList(list_);
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { selected_ = cellText(list_, row, 1); });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, 1) ? list_->item(row, 1)->text() : QString();
+        selected_ = cellText(list_, row, 1);
         editWarehouse();
     });
-    new widgets::WheelToKeys(list_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(toolBar);
@@ -141,12 +105,7 @@ TCFForm::TCFForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
     }
 }
 
-QAction* TCFForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TCFForm::action(const QString& caption) const { return tools_.action(caption); }
 
 void TCFForm::openList(const QString& where, const QVariantList& params) {
     const QList<db::Row> rows =
@@ -155,12 +114,7 @@ void TCFForm::openList(const QString& where, const QVariantList& params) {
     where_ = where;
     whereParams_ = params;
     const int columns = int(std::size(kColumns));
-    list_->clear();
-    list_->setColumnCount(columns);
-    list_->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < columns; ++col)
-            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    showRows(list_, rows, columns);
     for (int col = 0; col < columns; ++col) {
         list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
         list_->setColumnWidth(col, kColumns[col].width);
@@ -221,17 +175,10 @@ void TCFForm::editWarehouse() {
 }
 
 void TCFForm::deleteWarehouse() {
-    if (selected_.isEmpty()) {
-        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
-        return;
-    }
     const QString code = selected_;
-    if (!widgets::Messages::question(this, kAsk,
-                                     QStringLiteral("请确认是否删除仓房信息和附带的廒间、货位信息，编号为：") + code +
-                                         QStringLiteral("！")) ||
-        !widgets::Messages::question(this, kAsk,
-                                     QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：") +
-                                         code + QStringLiteral("！")))
+    if (!confirmDelete(this, code,
+                       {QStringLiteral("请确认是否删除仓房信息和附带的廒间、货位信息，编号为："),
+                        QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：")}))
         return;
     try {
         entry::deleteWarehouse(c_, area_.qyzzjgdm, area_.kdbm, code);

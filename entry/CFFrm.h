@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "entry/CFEditFrm.h"
 #include "entry/StorageAreaRef.h"
+#include "widgets/ToolActions.h"
 
 class QComboBox;
 class QLineEdit;
@@ -61,7 +62,7 @@ private:
     QComboBox* useFilter_ = nullptr;
     QComboBox* statusFilter_ = nullptr;
     QComboBox* photoFilter_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
     QString selected_;
     QPointer<TCFEditForm> editor_;
 };

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +25,10 @@
 #include "survey/KudianChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
+#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -175,10 +176,7 @@ void TKdEditForm::openChildWindowsOnRequest() {
 }
 
 void TKdEditForm::buildForm() {
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    for (const char* caption : {"保存", "仓房维护", "油罐维护", "返回"})
-        actions_ << toolBar->addAction(QString::fromUtf8(caption));
+    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"仓房维护"}, {"油罐维护"}, {"返回"}});
     connect(action(QStringLiteral("保存")), &QAction::triggered, this, &TKdEditForm::save);
     connect(action(QStringLiteral("仓房维护")), &QAction::triggered, this, &TKdEditForm::openWarehouses);
     connect(action(QStringLiteral("油罐维护")), &QAction::triggered, this, &TKdEditForm::openTanks);
@@ -199,12 +197,7 @@ void TKdEditForm::buildForm() {
     pageLayout->addWidget(lower);
     pageLayout->addStretch();
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(toolBar);
-    layout->addWidget(scroll_);
+    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
     resize(900, 700);
 }
 
@@ -231,12 +224,7 @@ QWidget* TKdEditForm::buildPhotoRow(QWidget* parent, const char* caption, QLineE
     return row;
 }
 
-QAction* TKdEditForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TKdEditForm::action(const QString& caption) const { return tools_.action(caption); }
 
 QString TKdEditForm::regionCode() const { return regions_->regionCode(); }
 
@@ -245,11 +233,8 @@ StorageAreaRef TKdEditForm::storageArea() const { return {qyzzjgdm_, editingCode
 bool TKdEditForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the code field looks the code up; a window losing the focus
     // to another window or a popup is no leaving.
-    if (watched == fields_.widget(q("kdbm")) && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            codeFieldLeft();
-    }
+    if (watched == fields_.widget(q("kdbm")) && widgets::focusLeft(event))
+        codeFieldLeft();
     return QDialog::eventFilter(watched, event);
 }
 

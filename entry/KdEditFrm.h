@@ -12,6 +12,7 @@
 #include "fields/Photo.h"
 #include "survey/Checks.h"
 #include "widgets/FieldView.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QLineEdit;
@@ -96,7 +97,7 @@ private:
     QLineEdit* entranceBox_ = nullptr;
     RegionCascade* regions_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
 };
 
 }  // namespace entry

@@ -4,21 +4,20 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "db/Schema.h"
+#include "entry/CustomCondition.h"
+#include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
+#include "entry/QueryList.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
 #include "entry/StorageAreaDelete.h"
 #include "settings/Glob.h"
-#include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -49,88 +48,49 @@ QString listSelect() {
     return QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ?").arg(names.join(QLatin1Char(',')));
 }
 
-QLineEdit* lineEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QComboBox* photoFilter(const QString& name, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems({QString(), kUploaded, kNotUploaded});
-    return combo;
-}
-
 }  // namespace
 
 TKdForm::TKdForm(const QString& qyzzjgdm, QWidget* parent) : QDialog(parent), qyzzjgdm_(qyzzjgdm) {
     setWindowTitle(QStringLiteral("库区信息查询"));
     setObjectName(QStringLiteral("KdForm"));
 
-    auto* toolBar = new QToolBar(QStringLiteral("工具栏"), this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    const struct {
-        const char* caption;
-        void (TKdForm::*slot)();
-    } tools[] = {
-        {"添加", &TKdForm::addStorageArea},
-        {"修改", &TKdForm::editStorageArea},
-        {"删除", &TKdForm::deleteStorageArea},
-        {"返回", nullptr},
-    };
-    for (const auto& t : tools) {
-        QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
-        if (t.slot)
-            connect(a, &QAction::triggered, this, t.slot);
-        actions_ << a;
-    }
+    QToolBar* toolBar = tools_.build(this, {{"添加"}, {"修改"}, {"删除"}, {"返回"}}, QStringLiteral("工具栏"));
+    connect(action(QStringLiteral("添加")), &QAction::triggered, this, &TKdForm::addStorageArea);
+    connect(action(QStringLiteral("修改")), &QAction::triggered, this, &TKdForm::editStorageArea);
+    connect(action(QStringLiteral("删除")), &QAction::triggered, this, &TKdForm::deleteStorageArea);
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
 
     auto* filters = new QGroupBox(QStringLiteral("库区信息查询"), this);
     auto* grid = new QGridLayout(filters);
-    codeFilter_ = lineEdit(QStringLiteral("CodeFilter"), filters);
-    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), filters);
-    addressFilter_ = lineEdit(QStringLiteral("AddressFilter"), filters);
-    planFilter_ = photoFilter(QStringLiteral("PlanFilter"), filters);
-    entranceFilter_ = photoFilter(QStringLiteral("EntranceFilter"), filters);
+    codeFilter_ = filterEdit(QStringLiteral("CodeFilter"), filters);
+    nameFilter_ = filterEdit(QStringLiteral("NameFilter"), filters);
+    addressFilter_ = filterEdit(QStringLiteral("AddressFilter"), filters);
+    planFilter_ = photoFilterCombo(QStringLiteral("PlanFilter"), kUploaded, kNotUploaded, filters);
+    entranceFilter_ = photoFilterCombo(QStringLiteral("EntranceFilter"), kUploaded, kNotUploaded, filters);
     const QList<QPair<QString, QWidget*>> fields = {
         {QStringLiteral("库区编码："), codeFilter_},         {QStringLiteral("库区名称："), nameFilter_},
         {QStringLiteral("库区地址："), addressFilter_},      {QStringLiteral("库区平面示意图："), planFilter_},
         {QStringLiteral("主要入口照片："), entranceFilter_},
     };
-    for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, filters), i / 3, (i % 3) * 2);
-        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
+    layOutFilters(grid, fields, filters);
     // Enter in a filter box runs the query.
     for (QLineEdit* edit : {codeFilter_, nameFilter_, addressFilter_})
         connect(edit, &QLineEdit::returnPressed, this, &TKdForm::search);
-    auto* searchButton = new QPushButton(QStringLiteral("查询"), filters);
-    searchButton->setObjectName(QStringLiteral("SearchButton"));
-    customButton_ = new QPushButton(QStringLiteral("自定义查询"), filters);
-    customButton_->setObjectName(QStringLiteral("CustomSearchButton"));
-    for (QPushButton* b : {searchButton, customButton_})
-        b->setAutoDefault(false);
+    auto* searchButton = filterButton(QStringLiteral("查询"), QStringLiteral("SearchButton"), filters);
+    customButton_ = filterButton(QStringLiteral("自定义查询"), QStringLiteral("CustomSearchButton"), filters);
     grid->addWidget(searchButton, 0, 6);
     grid->addWidget(customButton_, 1, 6);
     connect(searchButton, &QPushButton::clicked, this, &TKdForm::search);
     connect(customButton_, &QPushButton::clicked, this, &TKdForm::customSearch);
 
     list_ = new QTableWidget(this);
-    list_->setObjectName(QStringLiteral("DBGrid1"));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->verticalHeader()->hide();
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, kCodeColumn) ? list_->item(row, kCodeColumn)->text() : QString();
-    });
+    setUpList(list_);
+    connect(list_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { selected_ = cellText(list_, row, kCodeColumn); });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, kCodeColumn) ? list_->item(row, kCodeColumn)->text() : QString();
+        selected_ = cellText(list_, row, kCodeColumn);
         editStorageArea();
     });
-    new widgets::WheelToKeys(list_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(toolBar);
@@ -142,24 +102,14 @@ TKdForm::TKdForm(const QString& qyzzjgdm, QWidget* parent) : QDialog(parent), qy
     refreshList();
 }
 
-QAction* TKdForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TKdForm::action(const QString& caption) const { return tools_.action(caption); }
 
 void TKdForm::openList(const QString& where, const QVariantList& params) {
     const QList<db::Row> rows = c_.query(listSelect() + where + QStringLiteral(" ORDER BY xzqhdm, qyzzjgdm, kdbm"),
                                          QVariantList{qyzzjgdm_} + params);
     where_ = where;
     whereParams_ = params;
-    list_->clear();
-    list_->setColumnCount(int(std::size(kColumns)));
-    list_->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < int(std::size(kColumns)); ++col)
-            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    showRows(list_, rows, int(std::size(kColumns)));
     for (int col = 0; col < int(std::size(kColumns)); ++col) {
         list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
         list_->setColumnWidth(col, kColumns[col].width);
@@ -200,22 +150,12 @@ void TKdForm::customSearch() {
 }
 
 void TKdForm::applyCondition(const SearchCondition& condition) {
-    if (condition.isEmpty())
-        return;
-    try {
-        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_kudian"));
-        QString sql;
-        QVariantList params;
-        if (!condition.toSql(columns, &sql, &params)) {
-            widgets::Messages::critical(this, kError, QStringLiteral("查询条件中有不存在的指标项！"));
-            return;
-        }
-        // In brackets: an "or" of the condition must not reach past this
-        // enterprise's own storage areas.
-        openList(QStringLiteral(" AND (") + sql + QStringLiteral(")"), params);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
-    }
+    // In brackets: an "or" of the condition must not reach past this
+    // enterprise's own storage areas.
+    applyCustomCondition(this, c_, QStringLiteral("tz_kudian"), condition,
+                         [this](const QString& sql, const QVariantList& params) {
+                             openList(QStringLiteral(" AND (") + sql + QStringLiteral(")"), params);
+                         });
 }
 
 void TKdForm::editorChanged() {
@@ -253,19 +193,9 @@ void TKdForm::editStorageArea() {
 
 void TKdForm::deleteStorageArea() {
     const QString code = selected_;
-    if (code.isEmpty()) {
-        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
-        return;
-    }
-    if (!widgets::Messages::question(
-            this, kAsk,
-            QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：") + code +
-                QStringLiteral("！")))
-        return;
-    if (!widgets::Messages::question(
-            this, kAsk,
-            QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：") + code +
-                QStringLiteral("！")))
+    if (!confirmDelete(this, code,
+                       {QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为："),
+                        QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：")}))
         return;
     try {
         const QStringList left = entry::deleteStorageArea(c_, qyzzjgdm_, code, settings::glob().programFolder);

@@ -9,6 +9,7 @@
 
 #include "db/Connection.h"
 #include "entry/KdEditFrm.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QComboBox;
@@ -76,7 +77,7 @@ private:
     QComboBox* planFilter_ = nullptr;
     QComboBox* entranceFilter_ = nullptr;
     QPushButton* customButton_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
     QString selected_;
     QPointer<TKdEditForm> editor_;
 };

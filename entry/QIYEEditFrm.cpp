@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +21,10 @@
 #include "survey/QiyeChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
+#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -120,10 +121,7 @@ TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
 }
 
 void TQIYEEditForm::buildForm() {
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    for (const char* caption : {"保存", "库区维护", "打印汇总报表", "生成二维码", "返回"})
-        actions_ << toolBar->addAction(QString::fromUtf8(caption));
+    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"库区维护"}, {"打印汇总报表"}, {"生成二维码"}, {"返回"}});
     connect(action(QStringLiteral("保存")), &QAction::triggered, this, &TQIYEEditForm::save);
     connect(action(QStringLiteral("库区维护")), &QAction::triggered, this, &TQIYEEditForm::openStorageAreas);
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, [this] {
@@ -150,32 +148,19 @@ void TQIYEEditForm::buildForm() {
     pageLayout->addWidget(lower);
     pageLayout->addStretch();
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(toolBar);
-    layout->addWidget(scroll_);
+    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
     resize(900, 700);
 }
 
-QAction* TQIYEEditForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TQIYEEditForm::action(const QString& caption) const { return tools_.action(caption); }
 
 QString TQIYEEditForm::regionCode() const { return regions_->regionCode(); }
 
 bool TQIYEEditForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the code field looks the code up; a window losing the focus
     // to another window or a popup is no leaving.
-    if (watched == fields_.widget(q("qyzzjgdm")) && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            codeFieldLeft();
-    }
+    if (watched == fields_.widget(q("qyzzjgdm")) && widgets::focusLeft(event))
+        codeFieldLeft();
     return QDialog::eventFilter(watched, event);
 }
 

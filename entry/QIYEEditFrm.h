@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "entry/CodeList.h"
 #include "widgets/FieldView.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QScrollArea;
@@ -67,7 +68,7 @@ private:
     CodeList businesses_;  // dm_jyywlx beside "经营业务类型："
     RegionCascade* regions_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
 };
 
 }  // namespace entry

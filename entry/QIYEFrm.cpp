@@ -4,23 +4,22 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "db/Schema.h"
+#include "entry/CustomCondition.h"
 #include "entry/CodeList.h"
+#include "entry/ConfirmDelete.h"
 #include "entry/FacilityDelete.h"
+#include "entry/QueryList.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
 #include "entry/WorkbookPrint.h"
 #include "settings/Glob.h"
 #include "survey/Tables.h"
-#include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -53,47 +52,23 @@ QString listSelect() {
     return QStringLiteral("SELECT %1 FROM tz_qiye").arg(names.join(QLatin1Char(',')));
 }
 
-QComboBox* editableCombo(const QString& name, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QLineEdit* lineEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 }  // namespace
 
 TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("企业信息查询"));
     setObjectName(QStringLiteral("QIYEForm"));
 
-    auto* toolBar = new QToolBar(QStringLiteral("工具栏"), this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    const struct {
-        const char* caption;
-        const char* name;
-        void (TQIYEForm::*slot)();
-    } tools[] = {
-        {"添加", "AddAction", &TQIYEForm::addEnterprise},
-        {"修改", "EditAction", &TQIYEForm::editEnterprise},
-        {"删除", "DeleteAction", &TQIYEForm::deleteEnterprise},
-        {"打印汇总表", "SummaryAction", nullptr},
-        {"返回", "BackAction", nullptr},
-        {"生成二维码", "QrAction", nullptr},
-    };
-    for (const auto& t : tools) {
-        QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
-        a->setObjectName(QString::fromLatin1(t.name));
-        if (t.slot)
-            connect(a, &QAction::triggered, this, t.slot);
-        actions_ << a;
-    }
+    QToolBar* toolBar = tools_.build(this,
+                                     {{"添加", "AddAction"},
+                                      {"修改", "EditAction"},
+                                      {"删除", "DeleteAction"},
+                                      {"打印汇总表", "SummaryAction"},
+                                      {"返回", "BackAction"},
+                                      {"生成二维码", "QrAction"}},
+                                     QStringLiteral("工具栏"));
+    connect(action(QStringLiteral("添加")), &QAction::triggered, this, &TQIYEForm::addEnterprise);
+    connect(action(QStringLiteral("修改")), &QAction::triggered, this, &TQIYEForm::editEnterprise);
+    connect(action(QStringLiteral("删除")), &QAction::triggered, this, &TQIYEForm::deleteEnterprise);
     connect(action(QStringLiteral("打印汇总表")), &QAction::triggered, this,
             [this] { printSummaryWorkbook(this, selected_); });
     connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
@@ -102,27 +77,20 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
 
     auto* filters = new QGroupBox(QStringLiteral("企业信息查询"), this);
     auto* grid = new QGridLayout(filters);
-    codeFilter_ = lineEdit(QStringLiteral("CodeFilter"), filters);
-    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), filters);
-    natureFilter_ = editableCombo(QStringLiteral("NatureFilter"), filters);
-    addressFilter_ = lineEdit(QStringLiteral("AddressFilter"), filters);
-    provinceFilter_ = editableCombo(QStringLiteral("ProvinceFilter"), filters);
-    relationFilter_ = editableCombo(QStringLiteral("RelationFilter"), filters);
+    codeFilter_ = filterEdit(QStringLiteral("CodeFilter"), filters);
+    nameFilter_ = filterEdit(QStringLiteral("NameFilter"), filters);
+    natureFilter_ = filterCombo(QStringLiteral("NatureFilter"), filters);
+    addressFilter_ = filterEdit(QStringLiteral("AddressFilter"), filters);
+    provinceFilter_ = filterCombo(QStringLiteral("ProvinceFilter"), filters);
+    relationFilter_ = filterCombo(QStringLiteral("RelationFilter"), filters);
     const QList<QPair<QString, QWidget*>> fields = {
         {QStringLiteral("组织机构代码："), codeFilter_}, {QStringLiteral("企业名称："), nameFilter_},
         {QStringLiteral("单位性质："), natureFilter_},   {QStringLiteral("企业地址："), addressFilter_},
         {QStringLiteral("省："), provinceFilter_},       {QStringLiteral("隶属关系："), relationFilter_},
     };
-    for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(new QLabel(fields.at(i).first, filters), i / 3, (i % 3) * 2);
-        grid->addWidget(fields.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
-    auto* searchButton = new QPushButton(QStringLiteral("查询"), filters);
-    searchButton->setObjectName(QStringLiteral("SearchButton"));
-    customButton_ = new QPushButton(QStringLiteral("自定义查询"), filters);
-    customButton_->setObjectName(QStringLiteral("CustomSearchButton"));
-    for (QPushButton* b : {searchButton, customButton_})
-        b->setAutoDefault(false);
+    layOutFilters(grid, fields, filters);
+    auto* searchButton = filterButton(QStringLiteral("查询"), QStringLiteral("SearchButton"), filters);
+    customButton_ = filterButton(QStringLiteral("自定义查询"), QStringLiteral("CustomSearchButton"), filters);
     grid->addWidget(searchButton, 0, 6);
     grid->addWidget(customButton_, 1, 6);
     connect(searchButton, &QPushButton::clicked, this, &TQIYEForm::search);
@@ -135,18 +103,11 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     connect(customButton_, &QPushButton::clicked, this, &TQIYEForm::customSearch);
 
     list_ = new QTableWidget(this);
-    list_->setObjectName(QStringLiteral("DBGrid1"));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->verticalHeader()->hide();
+    setUpList(list_);
     // Only a click picks the enterprise that 修改 works on; moving the
     // highlight with the keys or the wheel does not.
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
-    });
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { selected_ = cellText(list_, row, 0); });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { editEnterprise(); });
-    new widgets::WheelToKeys(list_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(toolBar);
@@ -167,23 +128,13 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
     }
 }
 
-QAction* TQIYEForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TQIYEForm::action(const QString& caption) const { return tools_.action(caption); }
 
 void TQIYEForm::openList(const QString& where, const QVariantList& params) {
     const QList<db::Row> rows = c_.query(listSelect() + where + QStringLiteral(" ORDER BY xzqhdm"), params);
     where_ = where;
     whereParams_ = params;
-    list_->clear();
-    list_->setColumnCount(int(std::size(kColumns)));
-    list_->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < int(std::size(kColumns)); ++col)
-            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    showRows(list_, rows, int(std::size(kColumns)));
     for (int col = 0; col < int(std::size(kColumns)); ++col) {
         list_->setHorizontalHeaderItem(col, new QTableWidgetItem(heading(kColumns[col])));
         list_->setColumnWidth(col, kColumns[col].width);
@@ -229,20 +180,10 @@ void TQIYEForm::customSearch() {
 }
 
 void TQIYEForm::applyCondition(const SearchCondition& condition) {
-    if (condition.isEmpty())
-        return;
-    try {
-        const QStringList columns = db::columnNames(c_, QStringLiteral("tz_qiye"));
-        QString sql;
-        QVariantList params;
-        if (!condition.toSql(columns, &sql, &params)) {
-            widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("查询条件中有不存在的指标项！"));
-            return;
-        }
-        openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
-    }
+    applyCustomCondition(this, c_, QStringLiteral("tz_qiye"), condition,
+                         [this](const QString& sql, const QVariantList& params) {
+                             openList(QStringLiteral(" WHERE 1=1 AND ") + sql, params);
+                         });
 }
 
 TQIYEEditForm* TQIYEForm::openEditor(const QString& qyzzjgdm) {
@@ -290,21 +231,11 @@ void TQIYEForm::editEnterprise() {
 void TQIYEForm::deleteEnterprise() {
     // Delete works on the highlighted row, whichever way it was reached.
     const int row = list_->currentRow();
-    const QString code = row >= 0 && list_->item(row, 0) ? list_->item(row, 0)->text() : QString();
+    const QString code = row >= 0 ? cellText(list_, row, 0) : QString();
     selected_ = code;
-    if (code.isEmpty()) {
-        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
-        return;
-    }
-    if (!widgets::Messages::question(
-            this, kAsk,
-            QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
-                QStringLiteral("！")))
-        return;
-    if (!widgets::Messages::question(
-            this, kAsk,
-            QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：") + code +
-                QStringLiteral("！")))
+    if (!confirmDelete(this, code,
+                       {QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为："),
+                        QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：")}))
         return;
     try {
         deleteFacilities(c_, code);

@@ -7,6 +7,7 @@
 
 #include "db/Connection.h"
 #include "entry/QIYEEditFrm.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QComboBox;
@@ -65,7 +66,7 @@ private:
     QComboBox* provinceFilter_ = nullptr;
     QComboBox* relationFilter_ = nullptr;
     QPushButton* customButton_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
     QString selected_;
     QPointer<TQIYEEditForm> editor_;
     // Every editor still open, so a second 修改 of one enterprise (or a

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include "survey/YouguanChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusLeft.h"
 #include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
@@ -90,10 +90,7 @@ TYGEditForm::TYGEditForm(const StorageAreaRef& area, const QString& ygbm, QWidge
 }
 
 void TYGEditForm::buildForm() {
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    for (const char* caption : {"保存", "返回"})
-        actions_ << toolBar->addAction(QString::fromUtf8(caption));
+    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"返回"}});
     connect(action(QStringLiteral("保存")), &QAction::triggered, this, &TYGEditForm::save);
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, [this] {
         c_.close();
@@ -135,12 +132,7 @@ void TYGEditForm::buildForm() {
     resize(760, 520);
 }
 
-QAction* TYGEditForm::action(const QString& caption) const {
-    for (QAction* a : actions_)
-        if (a->text() == caption)
-            return a;
-    return nullptr;
-}
+QAction* TYGEditForm::action(const QString& caption) const { return tools_.action(caption); }
 
 void TYGEditForm::fillLists() {
     for (const char* name : kCodedNames) {
@@ -154,11 +146,8 @@ void TYGEditForm::fillLists() {
 bool TYGEditForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the number field looks the tank up; a window losing the focus
     // to another window or a popup is no leaving.
-    if (watched == fields_.widget(q("ygbm")) && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            numberLeft();
-    }
+    if (watched == fields_.widget(q("ygbm")) && widgets::focusLeft(event))
+        numberLeft();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 #include "entry/StorageAreaRef.h"
 #include "fields/Photo.h"
 #include "widgets/FieldView.h"
+#include "widgets/ToolActions.h"
 
 class QAction;
 class QLineEdit;
@@ -73,7 +74,7 @@ private:
     QLineEdit* areaName_ = nullptr;
     QPushButton* choose_ = nullptr;
     QPushButton* view_ = nullptr;
-    QList<QAction*> actions_;
+    widgets::ToolActions tools_;
 };
 
 }  // namespace entry

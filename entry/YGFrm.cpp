@@ -4,17 +4,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "entry/CodeList.h"
+#include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
+#include "entry/QueryList.h"
 #include "entry/TankStore.h"
-#include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -43,20 +42,6 @@ const QString kSelect = QStringLiteral(
     "WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?");
 const QString kOrder = QStringLiteral(" ORDER BY yg.qyzzjgdm, yg.kdbm, yg.ygbm");
 
-QComboBox* editableCombo(const QString& name, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QLineEdit* lineEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
 }  // namespace
 
 TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent), area_(area) {
@@ -67,16 +52,9 @@ TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
     buildFilters(filters);
 
     list_ = new QTableWidget(this);
-    list_->setObjectName(QStringLiteral("DBGrid1"));
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->verticalHeader()->hide();
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        selected_ = list_->item(row, 1) ? list_->item(row, 1)->text() : QString();
-    });
+    setUpList(list_);
+    connect(list_, &QTableWidget::cellClicked, this, [this](int row, int) { selected_ = cellText(list_, row, 1); });
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] { editTank(); });
-    new widgets::WheelToKeys(list_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(filters);
@@ -95,23 +73,17 @@ TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
 
 void TYGForm::buildFilters(QWidget* parent) {
     auto* grid = new QGridLayout(parent);
-    numberFilter_ = lineEdit(QStringLiteral("NumberFilter"), parent);
-    nameFilter_ = lineEdit(QStringLiteral("NameFilter"), parent);
-    sizeFilter_ = editableCombo(QStringLiteral("SizeFilter"), parent);
-    useFilter_ = editableCombo(QStringLiteral("UseFilter"), parent);
-    stateFilter_ = editableCombo(QStringLiteral("StateFilter"), parent);
-    photoFilter_ = new QComboBox(parent);
-    photoFilter_->setObjectName(QStringLiteral("PhotoFilter"));
-    photoFilter_->addItems({QString(), kUploaded, kNotUploaded});
+    // Each filter is made beside its caption, in the order Tab goes through them.
     filters_ = {
-        {QStringLiteral("油罐编号："), numberFilter_}, {QStringLiteral("油罐名称："), nameFilter_},
-        {QStringLiteral("油罐规格："), sizeFilter_},   {QStringLiteral("使用情况："), useFilter_},
-        {QStringLiteral("油罐状态："), stateFilter_},  {QStringLiteral("油罐照片："), photoFilter_},
+        {QStringLiteral("油罐编号："), numberFilter_ = filterEdit(QStringLiteral("NumberFilter"), parent)},
+        {QStringLiteral("油罐名称："), nameFilter_ = filterEdit(QStringLiteral("NameFilter"), parent)},
+        {QStringLiteral("油罐规格："), sizeFilter_ = filterCombo(QStringLiteral("SizeFilter"), parent)},
+        {QStringLiteral("使用情况："), useFilter_ = filterCombo(QStringLiteral("UseFilter"), parent)},
+        {QStringLiteral("油罐状态："), stateFilter_ = filterCombo(QStringLiteral("StateFilter"), parent)},
+        {QStringLiteral("油罐照片："),
+         photoFilter_ = photoFilterCombo(QStringLiteral("PhotoFilter"), kUploaded, kNotUploaded, parent)},
     };
-    for (int i = 0; i < filters_.size(); ++i) {
-        grid->addWidget(new QLabel(filters_.at(i).first, parent), i / 3, (i % 3) * 2);
-        grid->addWidget(filters_.at(i).second, i / 3, (i % 3) * 2 + 1);
-    }
+    layOutFilters(grid, filters_, parent);
     // Enter in a filter runs the query, as in every query window.
     for (QLineEdit* edit : {numberFilter_, nameFilter_, sizeFilter_->lineEdit(), useFilter_->lineEdit(),
                             stateFilter_->lineEdit()})
@@ -128,9 +100,7 @@ void TYGForm::buildFilters(QWidget* parent) {
         {"返回", "BackButton", nullptr},
     };
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), parent);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
+        QPushButton* button = filterButton(QString::fromUtf8(b.caption), QString::fromLatin1(b.name), parent);
         if (b.slot)
             connect(button, &QPushButton::clicked, this, b.slot);
         else
@@ -160,12 +130,7 @@ void TYGForm::openList(const QString& where, const QVariantList& params) {
     const QList<db::Row> rows = c_.query(kSelect + where + kOrder, QVariantList{area_.qyzzjgdm, area_.kdbm} + params);
     where_ = where;
     whereParams_ = params;
-    list_->clear();
-    list_->setColumnCount(kColumnCount);
-    list_->setRowCount(rows.size());
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < kColumnCount; ++col)
-            list_->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
+    showRows(list_, rows, kColumnCount);
     for (int col = 0; col < kColumnCount; ++col) {
         list_->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(kColumns[col].heading)));
         list_->setColumnWidth(col, kColumns[col].width);
@@ -225,13 +190,7 @@ void TYGForm::editTank() {
 }
 
 void TYGForm::deleteTank() {
-    if (selected_.isEmpty()) {
-        widgets::Messages::warning(this, kAsk, QStringLiteral("请选择要删除的记录！"));
-        return;
-    }
-    if (!widgets::Messages::question(this, kAsk,
-                                     QStringLiteral("请确认是否删除油罐信息，编号为：") + selected_ +
-                                         QStringLiteral("！")))
+    if (!confirmDelete(this, selected_, {QStringLiteral("请确认是否删除油罐信息，编号为：")}))
         return;
     try {
         entry::deleteTank(c_, area_, selected_);

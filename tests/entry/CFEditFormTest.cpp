@@ -8,6 +8,7 @@
 #include "entry/AJHWFrm.h"
 #include "fields/NewDES.h"
 #include "survey/DateText.h"
+#include "tests/entry/CheckCases.h"
 #include "tests/entry/WarehouseFixture.h"
 
 using namespace entrytest;
@@ -59,20 +60,9 @@ TEST_F(WarehouseTest, NewEditorStartsAsDesigned) {
 TEST_F(WarehouseTest, EveryCheckStopsTheSave) {
     const QString input = QStringLiteral("输入错误提示");
     const QString ask = QStringLiteral("操作提示");
-    struct Case {
-        const char* name;
-        std::function<void(TCFEditForm&)> change;
-        QString message;
-        QString title;
-        Icon icon;
-        const char* focus;
-    };
-    auto text = [](const char* column, const char* value) {
-        return [=](TCFEditForm& f) { f.fields().setText(QString::fromLatin1(column), QString::fromUtf8(value)); };
-    };
-    auto none = [](const char* column) {
-        return [=](TCFEditForm& f) { f.fields().comboBox(QString::fromLatin1(column))->setCurrentIndex(-1); };
-    };
+    using Case = checkcases::FormCase<TCFEditForm>;
+    const auto text = &checkcases::typed<TCFEditForm>;
+    const auto none = &checkcases::unchosen<TCFEditForm>;
     auto photo = [](const char* lon, const char* lat, const char* remark) {
         return [=](TCFEditForm& f) {
             f.fields().setText(QStringLiteral("cfzppath"), QStringLiteral("upload\\images\\a.jpg"));
@@ -122,15 +112,8 @@ TEST_F(WarehouseTest, EveryCheckStopsTheSave) {
         TCFEditForm f(storageArea());
         fillWarehouse(f);
         k.change(f);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        widgets::Messages::clearShown();
-        EXPECT_FALSE(f.save());
-        ASSERT_EQ(widgets::Messages::shown().size(), 1);
-        EXPECT_EQ(widgets::Messages::shown().first().text, k.message);
-        EXPECT_EQ(widgets::Messages::shown().first().title, k.title);
-        EXPECT_EQ(widgets::Messages::shown().first().icon, k.icon);
-        EXPECT_EQ(QApplication::focusWidget(), f.fields().widget(QString::fromLatin1(k.focus)));
+        ASSERT_NO_FATAL_FAILURE(checkcases::expectSaveRefused(f, k, nullptr));
+        EXPECT_EQ(QApplication::focusWidget(), f.fields().widget(k.focus));
         EXPECT_EQ(rows("tz_cangfang"), 0);
         EXPECT_EQ(rows("tz_aojian"), 0);
     }

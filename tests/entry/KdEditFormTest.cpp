@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "entry/KdEditFrm.h"
+#include "tests/entry/CheckCases.h"
 #include "tests/entry/KdFixture.h"
 #include "tests/fields/PhotoFixtures.h"
 #include "widgets/Dialogs.h"
@@ -62,14 +63,7 @@ TEST_F(KdEditorTest, EveryCheckStopsTheSave) {
     const QString input = QStringLiteral("输入错误提示");
     const QString ask = QStringLiteral("操作提示");
     const QString remarkMessage = QStringLiteral("备注信息长度5-20个汉字！");
-    struct Case {
-        const char* name;
-        std::function<void(KdEditorTest&, TKdEditForm&)> change;
-        QString message;
-        QString title;
-        Icon icon;
-        QString focus;  // column, or empty when the focus stays
-    };
+    using Case = checkcases::Case<std::function<void(KdEditorTest&, TKdEditForm&)>>;
     auto text = [](const char* column, const char* value) {
         return [=](KdEditorTest& t, TKdEditForm& f) { t.set(f, column, value); };
     };
@@ -141,21 +135,12 @@ TEST_F(KdEditorTest, EveryCheckStopsTheSave) {
         TKdEditForm f(kEnterprise);
         fillValid(f);
         k.change(*this, f);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QWidget* before = f.fields().widget(QStringLiteral("tbr"));
-        before->setFocus();
-        widgets::Messages::clearShown();
-        EXPECT_FALSE(f.save());
-        ASSERT_EQ(widgets::Messages::shown().size(), 1);
-        EXPECT_EQ(widgets::Messages::shown().first().text, k.message);
-        EXPECT_EQ(widgets::Messages::shown().first().title, k.title);
-        EXPECT_EQ(widgets::Messages::shown().first().icon, k.icon);
+        ASSERT_NO_FATAL_FAILURE(checkcases::expectSaveRefused(f, k, before));
         QWidget* expected = k.focus.isEmpty()                  ? before
                             : f.fields().has(k.focus)          ? f.fields().widget(k.focus)
                                                                : f.indicators().widget(k.focus);
-        EXPECT_EQ(QApplication::focusWidget(), expected)
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(QApplication::focusWidget(), expected) << checkcases::focusName();
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM tz_kudian")).toInt(), 0);
         EXPECT_TRUE(QDir(home.file(QStringLiteral("upload/images"))).isEmpty());
     }

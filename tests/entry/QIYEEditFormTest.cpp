@@ -9,6 +9,7 @@
 
 #include "entry/QIYEEditFrm.h"
 #include "survey/DateText.h"
+#include "tests/entry/CheckCases.h"
 #include "tests/entry/EntryFixture.h"
 
 using namespace entrytest;
@@ -140,23 +141,12 @@ TEST_F(EditorTest, CompanyCascade) {
 
 // Every check in order: the message, its box and the focus, and no row written.
 TEST_F(EditorTest, EveryCheckStopsTheSave) {
-    using Icon = widgets::Messages::Icon;
+    using Icon = checkcases::Icon;
     const QString input = QStringLiteral("输入错误提示");
     const QString ask = QStringLiteral("操作提示");
-    struct Case {
-        const char* name;
-        std::function<void(TQIYEEditForm&)> change;
-        QString message;
-        QString title;
-        Icon icon;
-        QString focus;  // column, or empty when the focus stays
-    };
-    auto text = [](const char* column, const char* value) {
-        return [=](TQIYEEditForm& f) { f.fields().setText(QString::fromLatin1(column), QString::fromUtf8(value)); };
-    };
-    auto none = [](const char* column) {
-        return [=](TQIYEEditForm& f) { f.fields().comboBox(QString::fromLatin1(column))->setCurrentIndex(-1); };
-    };
+    using Case = checkcases::FormCase<TQIYEEditForm>;
+    const auto text = &checkcases::typed<TQIYEEditForm>;
+    const auto none = &checkcases::unchosen<TQIYEEditForm>;
     const QList<Case> cases = {
         {"name", text("qymc", ""), QStringLiteral("请输入企业名称"), input, Icon::Information, "qymc"},
         {"name of blanks", text("qymc", "   "), QStringLiteral("请输入企业名称"), input, Icon::Information, "qymc"},
@@ -223,21 +213,13 @@ TEST_F(EditorTest, EveryCheckStopsTheSave) {
         TQIYEEditForm f;
         fillValid(f);
         k.change(f);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QWidget* before = f.fields().widget(QStringLiteral("remark"));
-        before->setFocus();
-        widgets::Messages::clearShown();
-        EXPECT_FALSE(f.save());
-        ASSERT_EQ(widgets::Messages::shown().size(), 1);
-        EXPECT_EQ(widgets::Messages::shown().first().text, k.message);
-        EXPECT_EQ(widgets::Messages::shown().first().title, k.title);
-        EXPECT_EQ(widgets::Messages::shown().first().icon, k.icon);
+        ASSERT_NO_FATAL_FAILURE(checkcases::expectSaveRefused(f, k, before));
         QWidget* expected = k.focus.isEmpty() ? before : f.fields().widget(k.focus);
         EXPECT_EQ(QApplication::focusWidget() == expected ||
                       (expected && expected->isAncestorOf(QApplication::focusWidget())),
                   true)
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            << checkcases::focusName();
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM tz_qiye")).toInt(), 0);
     }
 }

@@ -5,6 +5,7 @@
 #include "fields/Photo.h"
 #include "survey/DateText.h"
 #include "survey/YouguanChecks.h"
+#include "tests/entry/CheckCases.h"
 #include "tests/entry/YGFixture.h"
 #include "tests/fields/PhotoFixtures.h"
 #include "widgets/Dialogs.h"
@@ -45,20 +46,9 @@ TEST_F(TankEditorTest, OpensWithTheStorageAreaAndTheDescribedInputs) {
 TEST_F(TankEditorTest, EveryCheckStopsTheSaveInOrder) {
     const QString input = s("输入错误提示");
     const QString ask = s("操作提示");
-    struct Case {
-        const char* name;
-        std::function<void(TYGEditForm&)> change;
-        QString message;
-        QString title;
-        Icon icon;
-        QString focus;  // column, or empty when the focus stays
-    };
-    auto text = [](const char* column, const char* value) {
-        return [=](TYGEditForm& f) { f.fields().setText(QString::fromLatin1(column), QString::fromUtf8(value)); };
-    };
-    auto none = [](const char* column) {
-        return [=](TYGEditForm& f) { f.fields().comboBox(QString::fromLatin1(column))->setCurrentIndex(-1); };
-    };
+    using Case = checkcases::FormCase<TYGEditForm>;
+    const auto text = &checkcases::typed<TYGEditForm>;
+    const auto none = &checkcases::unchosen<TYGEditForm>;
     auto both = [](std::function<void(TYGEditForm&)> a, std::function<void(TYGEditForm&)> b) {
         return [=](TYGEditForm& f) { a(f); b(f); };
     };
@@ -102,19 +92,10 @@ TEST_F(TankEditorTest, EveryCheckStopsTheSaveInOrder) {
         TYGEditForm f(area());
         fillValid(f);
         k.change(f);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QWidget* before = f.fields().widget(QStringLiteral("jrzz"));
-        before->setFocus();
-        widgets::Messages::clearShown();
-        EXPECT_FALSE(f.save());
-        ASSERT_EQ(widgets::Messages::shown().size(), 1);
-        EXPECT_EQ(widgets::Messages::shown().first().text, k.message);
-        EXPECT_EQ(widgets::Messages::shown().first().title, k.title);
-        EXPECT_EQ(widgets::Messages::shown().first().icon, k.icon);
+        ASSERT_NO_FATAL_FAILURE(checkcases::expectSaveRefused(f, k, before));
         QWidget* expected = k.focus.isEmpty() ? before : f.fields().widget(k.focus);
-        EXPECT_EQ(QApplication::focusWidget(), expected)
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(QApplication::focusWidget(), expected) << checkcases::focusName();
         EXPECT_EQ(tankCount(), 0);
         EXPECT_TRUE(areaTotal().isNull());
     }
