@@ -22,11 +22,6 @@ QString engineMessage(sqlite3* db, const QString& context = {}) {
 }
 
 sqlite3* openKeyed(const QString& path, const QString& key, int flags) {
-    // Without memory statistics the engine takes no process-wide lock on
-    // every allocation, which two connections reading at once would share.
-    // Only possible before the engine starts, so at the first open.
-    static const int statisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    Q_UNUSED(statisticsOff);
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {

@@ -308,7 +308,7 @@ QString figureText(double value, bool scaled) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-void setParallelFrom(int enterprises) { gParallelFrom = enterprises; }
+int setParallelFrom(int enterprises) { return std::exchange(gParallelFrom, enterprises); }
 
 QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefinition*>& reports,
                                const SummaryScope& scope) {

@@ -42,8 +42,8 @@ struct ReportGrid {
 
 // From how many enterprises in a whole-country scope the warehouses are
 // read on two connections at once (2,000 unless set; for tests and
-// benchmarks).
-void setParallelFrom(int enterprises);
+// benchmarks). Returns the number set before.
+int setParallelFrom(int enterprises);
 
 // One table.
 ReportGrid buildReport(db::Connection& c, const ReportDefinition& report, const SummaryScope& scope);

@@ -36,28 +36,14 @@ QString signatureOf(const QString& sql, const QVariantList& params) {
     return s;
 }
 
-// The interval of numbers a condition takes: "at least one" is (0, ∞).
-struct Interval {
-    double low = 0;
-    bool lowInclusive = false;
-    double high = 0;  // 0: no upper bound
-    bool highInclusive = false;
-};
-
-Interval intervalOf(const Condition& c) {
-    if (c.kind == Condition::Kind::Range)
-        return {c.low, c.lowInclusive, c.high, c.highInclusive};
-    return {};
-}
-
-bool below(const Interval& a, const Interval& b) {
+// Whether every number `a` takes lies below every number `b` takes. An
+// "at least one" condition keeps the default bounds, (0, ∞), which is what
+// it takes.
+bool below(const Condition& a, const Condition& b) {
     return a.high > 0 && (a.high < b.low || (a.high == b.low && !(a.highInclusive && b.lowInclusive)));
 }
 
-bool disjoint(const Condition& a, const Condition& b) {
-    const Interval x = intervalOf(a), y = intervalOf(b);
-    return below(x, y) || below(y, x);
-}
+bool disjoint(const Condition& a, const Condition& b) { return below(a, b) || below(b, a); }
 
 }  // namespace
 

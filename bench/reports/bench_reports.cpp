@@ -191,9 +191,9 @@ int main(int argc, char** argv) {
     const Figure rowScan = timed(a, a.runs, tableScan);
     const Figure all27 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, national); });
     // The same on one connection only, for the processor time it needs.
-    reports::setParallelFrom(std::numeric_limits<int>::max());
+    const int parallelFrom = reports::setParallelFrom(std::numeric_limits<int>::max());
     const Figure all27One = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, national); });
-    reports::setParallelFrom(2000);
+    reports::setParallelFrom(parallelFrom);
     const Figure one11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, national); });
     const Figure literal = timed(a, a.literalRuns, literalTable11);
     const Figure city11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, cityScope); });

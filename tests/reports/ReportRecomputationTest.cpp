@@ -368,7 +368,8 @@ TEST_F(ReportRecomputation, WarehousesReadOnTwoConnectionsGiveTheSameTables) {
     for (const reports::ReportDefinition& d : reports::reportCatalogue())
         all << &d;
     struct Restore {
-        ~Restore() { reports::setParallelFrom(2000); }
+        const int from = reports::setParallelFrom(0);
+        ~Restore() { reports::setParallelFrom(from); }
     } restore;
     for (const SummaryScope& scope : {SummaryScope{"国家汇总", "", "", "", ""}, SummaryScope{"新疆生产建设兵团", "", "", "", ""}}) {
         reports::setParallelFrom(std::numeric_limits<int>::max());
