@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "settings/Glob.h"
 #include "survey/Tables.h"
 #include "widgets/Dialogs.h"
@@ -46,8 +48,14 @@ void TImportDataForm::stepProgress() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// After several packages: what was imported and what was refused, and why.
-void TImportDataForm::showClosingList(const QStringList& imported, const QStringList& refused) {
+// After several packages: what each imported package brought (as
+// `brought` says it) and why each refused one was refused.
+void TImportDataForm::showClosingList(const QList<PackageOutcome>& outcomes,
+                                      const std::function<QString(const PackageOutcome&)>& brought) {
+    QStringList imported, refused;
+    for (const PackageOutcome& o : outcomes)
+        (o.refused ? refused : imported) << QFileInfo(o.file).fileName() + QStringLiteral("：") +
+                                                (o.refused ? o.reason : brought(o));
     QStringList text;
     text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
     if (!imported.isEmpty())
@@ -92,35 +100,39 @@ bool TImportDataForm::confirm(const QStringList& files) {
     return widgets::Messages::question(this, QStringLiteral("提示"), previewText(preview));
 }
 
+QList<PackageOutcome> TImportDataForm::importEach(const QStringList& files,
+                                                  const std::function<PackageOutcome(const QString&)>& importOne) {
+    progress_->setRange(0, files.size());
+    progress_->setValue(0);
+    QList<PackageOutcome> outcomes;
+    for (const QString& file : files) {
+        outcomes << importOne(file);
+        stepProgress();
+    }
+    return outcomes;
+}
+
 void TImportDataForm::importDataPackages() {
     const QStringList files = choosePackages();
     if (files.isEmpty() || !confirm(files))
         return;
     const settings::Session& session = settings::glob();
     setBusy(true);
-    progress_->setRange(0, files.size());
-    progress_->setValue(0);
-    QStringList imported, refused;
-    bool changed = false;
-    for (const QString& file : files) {
-        const PackageOutcome o = importDataPackage(db_, session.programFolder, session.config.dbPassword, file, {});
-        (o.refused ? refused : imported) << QFileInfo(file).fileName() + QStringLiteral("：") +
-                                                (o.refused ? o.reason : rowsText(o));
-        changed = changed || o.changedDatabase();
-        stepProgress();
-    }
+    const QList<PackageOutcome> outcomes = importEach(files, [&](const QString& file) {
+        return importDataPackage(db_, session.programFolder, session.config.dbPassword, file, {});
+    });
     try {
-        if (changed)
+        if (std::any_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.changedDatabase(); }))
             compactIfWorthwhile(db_);
     } catch (const db::Error&) {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("压缩数据库失败！"));
     }
     setBusy(false);
-    if (refused.isEmpty() && files.size() == 1) {
+    if (outcomes.size() == 1 && !outcomes.first().refused) {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
         return;
     }
-    showClosingList(imported, refused);
+    showClosingList(outcomes, rowsText);
 }
 
 void TImportDataForm::importPicturePackage() {
@@ -128,13 +140,9 @@ void TImportDataForm::importPicturePackage() {
     if (files.isEmpty())
         return;
     setBusy(true);
-    progress_->setRange(0, files.size());
-    progress_->setValue(0);
-    QList<PackageOutcome> outcomes;
-    for (const QString& file : files) {
-        outcomes << exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
-        stepProgress();
-    }
+    const QList<PackageOutcome> outcomes = importEach(files, [&](const QString& file) {
+        return exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
+    });
     setBusy(false);
     if (outcomes.size() == 1) {
         const PackageOutcome& o = outcomes.first();
@@ -146,11 +154,7 @@ void TImportDataForm::importPicturePackage() {
             widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);
         return;
     }
-    QStringList imported, refused;
-    for (const PackageOutcome& o : outcomes)
-        (o.refused ? refused : imported) << QFileInfo(o.file).fileName() + QStringLiteral("：") +
-                                                (o.refused ? o.reason : QStringLiteral("%1 张照片").arg(o.photos));
-    showClosingList(imported, refused);
+    showClosingList(outcomes, [](const PackageOutcome& o) { return QStringLiteral("%1 张照片").arg(o.photos); });
 }
 
 }  // namespace exchange

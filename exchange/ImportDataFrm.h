@@ -4,6 +4,8 @@
 // anything is written.
 #include <QList>
 
+#include <functional>
+
 #include "db/Connection.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageWindow.h"
@@ -26,7 +28,11 @@ private:
     QStringList choosePackages();
     bool confirm(const QStringList& files);
     void stepProgress();
-    void showClosingList(const QStringList& imported, const QStringList& refused);
+    // Imports the packages one after the other under the progress bar.
+    QList<PackageOutcome> importEach(const QStringList& files,
+                                     const std::function<PackageOutcome(const QString&)>& importOne);
+    void showClosingList(const QList<PackageOutcome>& outcomes,
+                         const std::function<QString(const PackageOutcome&)>& brought);
 
     db::Connection db_;
 };
