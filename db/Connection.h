@@ -8,7 +8,8 @@
 #include <QVariant>
 
 #include <memory>
-#include <stdexcept>
+
+#include "errors/Error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,10 +17,9 @@ struct sqlite3_stmt;
 namespace db {
 
 // Engine errors, with the engine's message.
-class Error : public std::runtime_error {
+class Error : public errors::Error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using errors::Error::Error;
 };
 
 struct Settings {

@@ -13,14 +13,14 @@
 #include <QVBoxLayout>
 
 #include "entry/AJHWFrm.h"
-#include "entry/WarehouseStore.h"
 #include "fields/NewDES.h"
-#include "fields/PhotoStaging.h"
+#include "facilities/Store.h"
 #include "settings/Glob.h"
 #include "survey/CangfangChecks.h"
 #include "survey/DateText.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
@@ -315,39 +315,40 @@ survey::Values TCFEditForm::storedValues(const survey::Values& typed, const QStr
 
 bool TCFEditForm::save() {
     const survey::Values typed = values();
+    QStringList unplaced;
     try {
         if (!widgets::runChecks(this, survey::warehouseChecks([this](const survey::Values& v) { return nameDiffers(v); }),
                                 typed, fields_))
             return false;
-        const fields::PhotoSettings photoSettings = widgets::photoSettings();
-        fields::PhotoStaging staging;
-        QString photoPath = fields_.text(q("cfzppath")).isEmpty() ? QString() : photo_.storedPath();
-        if (photo_.isNew() && !fields_.text(q("cfzppath")).isEmpty()) {
-            const fields::PhotoOwner owner{area_.regionCode, area_.qyzzjgdm.trimmed(), area_.kdbm.trimmed(),
-                                           survey::trimmed(typed, q("cfbm"))};
-            photoPath = fields::photoFolder(c_, area_.regionCode) + fields::photoFileName(owner, fields::kWarehouseSlot);
-            const QString target = fields::storedPhotoFile(photoSettings.programFolder, photoPath);
-            if (target.isEmpty())
-                throw fields::PhotoError(QStringLiteral("照片路径无效：%1").arg(photoPath));
-            staging.stage(photo_.sourcePath(), target, [&photoSettings](const QString& from, const QString& to) {
-                fields::resizePhoto(from, to, photoSettings.imageWidth, photoSettings.quality);
-            });
-        }
-        writeWarehouse(c_, storedValues(typed, photoPath), survey::dateTimeText(QDateTime::currentDateTime()));
-        // The new photo replaces the stored one only now that its row is committed.
-        staging.commit();
-        photo_.load(photoPath, photoSettings.programFolder);
+        facilities::Store store(c_, widgets::photoSettings());
+        const bool boxEmpty = fields_.text(q("cfzppath")).isEmpty();
+        facilities::RowChange change{QStringLiteral("tz_cangfang"),
+                                     storedValues(typed, boxEmpty ? QString() : photo_.storedPath()),
+                                     {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+        if (photo_.isNew() && !boxEmpty)
+            change.photos.append({q("cfzppath"), photo_.sourcePath()});
+        // A warehouse never stands without its first bay and cargo position.
+        const survey::Values key{{q("qyzzjgdm"), change.values.value(q("qyzzjgdm"))},
+                                 {q("kdbm"), change.values.value(q("kdbm"))},
+                                 {q("cfbm"), change.values.value(q("cfbm"))}};
+        const QVariant name = change.values.value(q("cfmc"));
+        survey::Values bay = key, cargo = key;
+        bay.insert({{q("ajbh"), QStringLiteral("001")}, {q("ajmc"), name}});
+        cargo.insert({{q("ajbh"), QStringLiteral("001")}, {q("hwbh"), QStringLiteral("01")}, {q("hwmc"), name}});
+        change.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}}, {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
+        const facilities::SaveResult result = store.save(change);
+        unplaced = result.unplaced;
+        const QString photoPath = result.photoPaths.value(q("cfzppath"), change.values.value(q("cfzppath")).toString());
+        photo_.load(photoPath, store.photoSettings().programFolder);
         fields_.setText(q("cfzppath"), photoPath);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
-        return false;
-    } catch (const fields::PhotoError& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    } catch (const errors::Error& e) {
+        widgets::showFailure(this, e);
         return false;
     }
     widgets::Dialogs::wait(settings::glob().config.freshTime);
     savedCode_ = fields_.trimmed(q("cfbm"));
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    widgets::warnPhotosNotFollowed(this, widgets::PhotoFollowUp::Placed, unplaced);
     emit saved();
     return true;
 }

@@ -14,7 +14,7 @@
 #include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
-#include "entry/WarehouseStore.h"
+#include "entry/FacilityDelete.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -180,12 +180,10 @@ void TCFForm::deleteWarehouse() {
                        {QStringLiteral("请确认是否删除仓房信息和附带的廒间、货位信息，编号为："),
                         QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：")}))
         return;
-    try {
-        entry::deleteWarehouse(c_, area_.qyzzjgdm, area_.kdbm, code);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    if (!deleteFacility(this, c_, QStringLiteral("tz_cangfang"),
+                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm}, {QStringLiteral("kdbm"), area_.kdbm},
+                         {QStringLiteral("cfbm"), code}}))
         return;
-    }
     emit totalsChanged();
     refreshList();
 }

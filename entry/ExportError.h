@@ -1,15 +1,13 @@
 #pragma once
 // A workbook export that cannot go on: no such enterprise, a symbol that
 // cannot be made. Carries a message fit for standard error or a log.
-#include <QString>
-#include <stdexcept>
+#include "errors/Error.h"
 
 namespace entry {
 
-class ExportError : public std::runtime_error {
+class ExportError : public errors::Error {
 public:
-    explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using errors::Error::Error;
 };
 
 }  // namespace entry

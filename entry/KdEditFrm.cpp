@@ -15,16 +15,16 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "db/Rollup.h"
 #include "entry/CFFrm.h"
 #include "entry/RegionCascade.h"
 #include "entry/YGFrm.h"
-#include "fields/PhotoStaging.h"
+#include "facilities/Store.h"
 #include "settings/Glob.h"
 #include "survey/DateText.h"
 #include "survey/KudianChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
@@ -349,73 +349,43 @@ bool TKdEditForm::storedAlready(const survey::Values& values) {
                 .isEmpty();
 }
 
-void TKdEditForm::write(const survey::Values& values) {
-    const QString enterprise = survey::trimmed(values, q("qyzzjgdm"));
-    const QString code = survey::text(values, q("kdbm"));
+QStringList TKdEditForm::write(const survey::Values& values) {
     const QString region = survey::trimmed(values, q("xzqhdm"));
-    const fields::PhotoSettings settings = widgets::photoSettings();
-
-    // New photos are written beside the stored ones and put in place only
-    // once the row is committed: a save that fails keeps the old photos.
-    fields::PhotoStaging photos;
-    QList<QPair<fields::PhotoSelection*, QString>> placed;
-    survey::Values row = values;
-    QString folder;
+    facilities::RowChange change{QStringLiteral("tz_kudian"), values,
+                                 {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+    for (const fields::PhotoSelection* s : {&plan_, &entrance_}) {
+        const QString column = QString::fromLatin1(s->slot().column);
+        change.values.insert(column, s->storedPath());
+        if (s->isNew())
+            change.photos.append({column, s->sourcePath()});
+    }
+    // The totals of the warehouses and tanks are counted again by the store
+    // rather than taken from the form, whose boxes a retyped code has set to 0.
+    facilities::Store store(c_, widgets::photoSettings());
+    const facilities::SaveResult saved = store.save(change);
     for (fields::PhotoSelection* s : {&plan_, &entrance_}) {
         const QString column = QString::fromLatin1(s->slot().column);
-        row.insert(column, s->storedPath());
-        if (!s->isNew())
-            continue;
-        if (folder.isEmpty())
-            folder = fields::photoFolder(c_, region);
-        const QString relative = folder + fields::photoFileName({region, enterprise, code, {}}, s->slot());
-        const QString target = fields::storedPhotoFile(settings.programFolder, relative);
-        if (target.isEmpty())
-            throw fields::PhotoError(QStringLiteral("照片路径无效：%1").arg(relative));
-        const bool resized = s->slot().resized;
-        photos.stage(s->sourcePath(), target, [&settings, resized](const QString& source, const QString& destination) {
-            if (resized)
-                fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
-            else
-                fields::copyPhoto(source, destination);
-        });
-        row.insert(column, relative);
-        placed.append({s, relative});
+        if (saved.photoPaths.contains(column))
+            s->load(saved.photoPaths.value(column), store.photoSettings().programFolder);
     }
-
-    // The totals of the warehouses and tanks are counted again rather than
-    // taken from the form, whose boxes a retyped code has set to 0.
-    survey::Write w{row, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}},
-                    [enterprise, code](db::Connection& c) {
-                        db::rollUpWarehouses(c, enterprise, code);
-                        db::rollUpTanks(c, enterprise, code);
-                        db::rollUpStorageAreas(c, enterprise);
-                    }};
-    survey::upsert(c_, kudian(), w);
-    const QStringList notPlaced = photos.commit();
-    for (const auto& [selection, relative] : placed)
-        selection->load(relative, settings.programFolder);
     storedRegion_ = region;
-    if (!notPlaced.isEmpty())
-        widgets::Messages::critical(this, kError, QStringLiteral("照片未能保存：") + notPlaced.join(QLatin1Char('\n')));
+    return saved.unplaced;
 }
 
 bool TKdEditForm::save() {
     lookUpChangedCode();
     const survey::Values v = values();
     auto stored = [this](const survey::Values& values) { return storedAlready(values); };
+    QStringList unplaced;
     try {
         const survey::CheckList checks = survey::storageAreaChecks(stored);
         if (!widgets::runChecks(this, checks, v, fields_)) {
             focusIndicator(checks, v);
             return false;
         }
-        write(v);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
-        return false;
-    } catch (const fields::PhotoError& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        unplaced = write(v);
+    } catch (const errors::Error& e) {
+        widgets::showFailure(this, e);
         return false;
     }
     editingCode_ = fields_.trimmed(q("kdbm"));
@@ -423,6 +393,7 @@ bool TKdEditForm::save() {
     lookedUpCode_ = fields_.text(q("kdbm"));
     widgets::Dialogs::wait(settings::glob().config.freshTime);
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    widgets::warnPhotosNotFollowed(this, widgets::PhotoFollowUp::Placed, unplaced);
     emit saved();
     fields::rememberedCoordinates() = {sixDecimals(fields_.text(q("qywd"))), sixDecimals(fields_.text(q("qyjd")))};
     return true;

@@ -78,7 +78,8 @@ private:
     void sumParts(const char* total, std::initializer_list<const char*> parts);
     bool storedAlready(const survey::Values& values);
     survey::Values values() const;
-    void write(const survey::Values& values);
+    // Saves through the store; the photo files that could not be put in place.
+    QStringList write(const survey::Values& values);
     void focusIndicator(const survey::CheckList& checks, const survey::Values& values);
     bool checkSaved();
 

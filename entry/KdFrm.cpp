@@ -16,7 +16,7 @@
 #include "entry/QueryList.h"
 #include "entry/SearchCondition.h"
 #include "entry/SearchFrm.h"
-#include "entry/StorageAreaDelete.h"
+#include "entry/FacilityDelete.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
 
@@ -197,13 +197,8 @@ void TKdForm::deleteStorageArea() {
                        {QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为："),
                         QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：")}))
         return;
-    try {
-        const QStringList left = entry::deleteStorageArea(c_, qyzzjgdm_, code, settings::glob().programFolder);
-        if (!left.isEmpty())
-            widgets::Messages::critical(this, kError, QStringLiteral("照片未能删除：") + left.join(QLatin1Char('\n')));
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
-    }
+    (void)deleteFacility(this, c_, QStringLiteral("tz_kudian"),
+                         {{QStringLiteral("qyzzjgdm"), qyzzjgdm_}, {QStringLiteral("kdbm"), code}});
     refreshList();
     emit totalsChanged();
 }

@@ -16,11 +16,14 @@
 #include "entry/RegionCascade.h"
 #include "entry/WorkbookPrint.h"
 #include "fields/Validators.h"
+#include "facilities/Store.h"
 #include "settings/Glob.h"
 #include "survey/DateText.h"
 #include "survey/QiyeChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
+#include "widgets/PhotoPicker.h"
 #include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
 #include "widgets/KeepOpenOnEscape.h"
@@ -237,14 +240,16 @@ survey::Values TQIYEEditForm::values() const {
 }
 
 void TQIYEEditForm::write(const survey::Values& values) {
-    survey::Write w{values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}};
+    facilities::RowChange w{QStringLiteral("tz_qiye"), values,
+                            {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
     // "No subsidy" is only ever set: ticking a box later keeps what is stored.
     bool anySubsidy = false;
     for (const char* column : {"bzzj_gj", "bzzj_sheng", "bzzj_shi", "bzzj_xian"})
         anySubsidy = anySubsidy || fields_.checkBox(q(column))->isChecked();
     if (!anySubsidy)
         w.values.insert(q("bzzj_fou"), 1);
-    survey::upsert(c_, qiye(), w);
+    facilities::Store store(c_, widgets::photoSettings());
+    (void)store.save(w);  // an enterprise row has no photos to follow
 }
 
 bool TQIYEEditForm::save() {
@@ -257,8 +262,8 @@ bool TQIYEEditForm::save() {
         if (!widgets::runChecks(this, survey::enterpriseChecks(stored), v, fields_))
             return false;
         write(v);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    } catch (const errors::Error& e) {
+        widgets::showFailure(this, e);
         return false;
     }
     editingCode_ = fields_.text(q("qyzzjgdm"));

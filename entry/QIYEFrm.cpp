@@ -237,11 +237,7 @@ void TQIYEForm::deleteEnterprise() {
                        {QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为："),
                         QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：")}))
         return;
-    try {
-        deleteFacilities(c_, code);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
-    }
+    (void)deleteFacility(this, c_, QStringLiteral("tz_qiye"), {{QStringLiteral("qyzzjgdm"), code}});
     refreshList();
 }
 

@@ -12,14 +12,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "entry/TankStore.h"
 #include "fields/NewDES.h"
-#include "fields/PhotoStaging.h"
+#include "facilities/Store.h"
 #include "settings/Glob.h"
 #include "survey/DateText.h"
 #include "survey/YouguanChecks.h"
 #include "widgets/CheckRunner.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "widgets/FocusLeft.h"
 #include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
@@ -28,6 +28,17 @@
 namespace entry {
 
 namespace {
+
+// Whether tank number `ygbm` of the storage area belongs to a stored tank
+// whose name is not `ygmc` (both compared trimmed).
+bool tankNumberTakenByAnother(db::Connection& c, const StorageAreaRef& area, const QString& ygbm,
+                              const QString& ygmc) {
+    return c
+        .scalar(QStringLiteral("SELECT count(*) FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ? "
+                               "AND (ygmc IS NULL OR ygmc <> ?)"),
+                {area.qyzzjgdm.trimmed(), area.kdbm.trimmed(), ygbm.trimmed(), ygmc.trimmed()})
+        .toInt() > 0;
+}
 
 using widgets::Control;
 using widgets::Field;
@@ -160,7 +171,9 @@ void TYGEditForm::numberChanged() {
 }
 
 void TYGEditForm::numberLeft() {
-    photo_.clearNew();
+    // The chosen photo stays chosen: typing a number already drops it, and a
+    // loaded tank brings its own. Dropping it here as well saved the tank
+    // without the photo its box still named (and with the photo's position).
     const QString number = fields_.text(q("ygbm"));
     if (number.isEmpty())
         return;
@@ -231,7 +244,7 @@ survey::Values TYGEditForm::values() const {
     return v;
 }
 
-survey::Write TYGEditForm::rowToWrite(const survey::Values& checked, const QString& photoPath) const {
+facilities::RowChange TYGEditForm::rowToWrite(const survey::Values& checked, const QString& photoPath) const {
     survey::Values v = checked;
     // Key and name are compared trimmed by the overwrite question; stored
     // the same way, a second save finds the tank again.
@@ -246,7 +259,7 @@ survey::Write TYGEditForm::rowToWrite(const survey::Values& checked, const QStri
                                 : fields::NewDES::encryptColumn(cipherKey(column), typed));
     }
     v.insert(q("ygzppath"), photoPath);
-    return {v, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}};
+    return {QStringLiteral("tz_youguan"), v, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
 }
 
 bool TYGEditForm::save() {
@@ -255,36 +268,26 @@ bool TYGEditForm::save() {
         return tankNumberTakenByAnother(c_, area_, survey::trimmed(values, q("ygbm")),
                                         survey::trimmed(values, q("ygmc")));
     };
-    const fields::PhotoSettings settings = widgets::photoSettings();
-    fields::PhotoStaging staging;
-    QString photoPath = photo_.storedPath();
     QStringList unplaced;
     try {
         if (!widgets::runChecks(this, survey::tankChecks(takenByAnother), v, fields_))
             return false;
-        if (photo_.isNew() && !fields_.text(q("ygzppath")).isEmpty()) {
-            const fields::PhotoOwner owner{area_.regionCode, area_.qyzzjgdm, area_.kdbm, survey::trimmed(v, q("ygbm"))};
-            photoPath = fields::photoFolder(c_, area_.regionCode) + fields::photoFileName(owner, fields::kTankSlot);
-            staging.stage(photo_.sourcePath(), fields::storedPhotoFile(settings.programFolder, photoPath),
-                          [&settings](const QString& source, const QString& destination) {
-                              fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
-                          });
-        }
-        unplaced = saveTank(c_, area_, rowToWrite(v, photoPath), staging);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
-        return false;
-    } catch (const fields::PhotoError& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        facilities::Store store(c_, widgets::photoSettings());
+        facilities::RowChange change = rowToWrite(v, photo_.storedPath());
+        if (photo_.isNew() && !fields_.text(q("ygzppath")).isEmpty())
+            change.photos.append({q("ygzppath"), photo_.sourcePath()});
+        const facilities::SaveResult result = store.save(change);
+        unplaced = result.unplaced;
+        if (result.photoPaths.contains(q("ygzppath")))
+            photo_.load(result.photoPaths.value(q("ygzppath")), store.photoSettings().programFolder);
+    } catch (const errors::Error& e) {
+        widgets::showFailure(this, e);
         return false;
     }
-    if (photo_.isNew())
-        photo_.load(photoPath, settings.programFolder);
     editingCode_ = survey::trimmed(v, q("ygbm"));
     widgets::Dialogs::wait(settings::glob().config.freshTime);
-    if (!unplaced.isEmpty())
-        widgets::Messages::warning(this, kAsk, QStringLiteral("照片未能保存：") + unplaced.join(QStringLiteral("，")));
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    widgets::warnPhotosNotFollowed(this, widgets::PhotoFollowUp::Placed, unplaced);
     emit saved();
     return true;
 }

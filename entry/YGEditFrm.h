@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "entry/CodeList.h"
 #include "entry/StorageAreaRef.h"
+#include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "widgets/FieldView.h"
 #include "widgets/ToolActions.h"
@@ -60,7 +61,7 @@ private:
     bool loadTank(const QString& ygbm);
     void showCoordinate(const char* column, const QVariant& stored);
     survey::Values values() const;
-    survey::Write rowToWrite(const survey::Values& checked, const QString& photoPath) const;
+    facilities::RowChange rowToWrite(const survey::Values& checked, const QString& photoPath) const;
 
     db::Connection c_;
     StorageAreaRef area_;

@@ -13,7 +13,7 @@
 #include "entry/ConfirmDelete.h"
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
-#include "entry/TankStore.h"
+#include "entry/FacilityDelete.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -192,10 +192,9 @@ void TYGForm::editTank() {
 void TYGForm::deleteTank() {
     if (!confirmDelete(this, selected_, {QStringLiteral("请确认是否删除油罐信息，编号为：")}))
         return;
-    try {
-        entry::deleteTank(c_, area_, selected_);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+    if (!deleteFacility(this, c_, QStringLiteral("tz_youguan"),
+                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm}, {QStringLiteral("kdbm"), area_.kdbm},
+                         {QStringLiteral("ygbm"), selected_}})) {
         refreshList();
         return;
     }

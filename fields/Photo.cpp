@@ -350,19 +350,6 @@ void PhotoSelection::accept(const QString& path) {
     sourcePath_ = path;
 }
 
-void PhotoSelection::store(const PhotoSettings& settings, const QString& folderRelative, const QString& fileName) {
-    checkPathPart(fileName);
-    const QString relative = folderRelative + fileName;
-    const QString target = storedPhotoFile(settings.programFolder, relative);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    if (slot_->resized)
-        resizePhoto(sourcePath_, target, settings.imageWidth, settings.quality);
-    else
-        copyPhoto(sourcePath_, target);
-    storedPath_ = relative;
-    isNew_ = false;
-}
-
 QString photoFolder(db::Connection& db, const QString& regionCode) {
     const QList<db::Row> rows =
         db.query(QStringLiteral("select * from county where 代码 = ? order by 代码"), {regionCode});
@@ -386,22 +373,6 @@ QString photoFileName(const PhotoOwner& owner, const PhotoSlot& slot) {
     name += QString::fromUtf8(slot.suffix) + QStringLiteral(".jpg");
     checkPathPart(name);
     return name;
-}
-
-void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections,
-                 const PhotoSettings& settings) {
-    bool any = false;
-    for (const PhotoSelection* s : selections)
-        any = any || (s && s->isNew());
-    if (!any)
-        return;
-    const QString folder = photoFolder(db, owner.regionCode);
-    const QString full = storedPhotoFile(settings.programFolder, folder);
-    if (!QDir().mkpath(full))
-        throw PhotoError(QStringLiteral("无法创建照片目录：%1").arg(full));
-    for (PhotoSelection* s : selections)
-        if (s && s->isNew())
-            s->store(settings, folder, photoFileName(owner, s->slot()));
 }
 
 }  // namespace fields

@@ -3,7 +3,8 @@
 // photo was taken (EXIF first, the exiv2 tool second), and storing it under
 // its fixed name below upload/images. The editors hold one PhotoSelection
 // per photo slot, let the widget helpers choose and show it from their
-// buttons and call storePhotos from their save. Nothing here reads the
+// buttons and hand the chosen file to the facilities store, which files it
+// after the save has committed. Nothing here reads the
 // session or shows a window: the program folder and the limits come in as
 // PhotoSettings.
 #include <QList>
@@ -12,7 +13,8 @@
 #include <QStringList>
 
 #include <optional>
-#include <stdexcept>
+
+#include "errors/Error.h"
 
 namespace db {
 class Connection;
@@ -24,10 +26,9 @@ class TExifInfo;
 
 // A photo could not be read, converted or written, or its path would be
 // unsafe. The save that met it writes nothing to the database.
-class PhotoError : public std::runtime_error {
+class PhotoError : public errors::Error {
 public:
-    explicit PhotoError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using errors::Error::Error;
 };
 
 // ---- position ---------------------------------------------------------------
@@ -156,10 +157,6 @@ public:
         QString fileName;        // without its folder, for the slot's box
         PhotoLocation location;  // for slots that read a position
     };
-    // Writes the chosen file to `folderRelative` + `fileName` (by copy or
-    // resize as the slot says, replacing a file there) and remembers the new
-    // relative path. PhotoError on failure.
-    void store(const PhotoSettings& settings, const QString& folderRelative, const QString& fileName);
 
 private:
     const PhotoSlot* slot_;
@@ -180,11 +177,4 @@ struct PhotoOwner {
 // "upload\images\<省>\<市>\<名称>\" from the county row of the region code.
 QString photoFolder(db::Connection& db, const QString& regionCode);
 QString photoFileName(const PhotoOwner& owner, const PhotoSlot& slot);
-// Stores every selection whose new flag is set, in its slot's way, under the
-// owner's folder (created when missing); each then holds its stored path.
-// Selections without a new photo are left alone (the warehouse and tank
-// editors also leave out a slot whose box is empty). PhotoError on failure.
-void storePhotos(db::Connection& db, const PhotoOwner& owner, const QList<PhotoSelection*>& selections,
-                 const PhotoSettings& settings);
-
 }  // namespace fields

@@ -74,8 +74,14 @@ struct Column {
     int keyPart = -1;           // position in the table's key; -1: no key part
     bool travels = true;        // carried by a report package
     bool storedDefaultZero = false;  // DEFAULT 0 in the schema
+    // A total kept up to date from the rows the row owns: the column `fromColumn` of the
+    // child table `fromTable`, summed (or the largest, for an age). Empty: not rolled up.
+    QString fromTable;
+    QString fromColumn;
+    bool largest = false;
 
     bool isKey() const { return keyPart >= 0; }
+    bool isRolledUp() const { return !fromTable.isEmpty(); }
     bool isNumber() const { return type != SqlType::Text; }
     // Caption that stands on its own (a list heading, a search entry).
     QString standaloneCaption() const { return longCaption.isEmpty() ? caption : longCaption; }

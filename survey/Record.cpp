@@ -96,7 +96,7 @@ Values readRecord(db::Connection& c, const Table& table, const Values& key) {
     return out;
 }
 
-Written upsert(db::Connection& c, const Table& table, const Write& write) {
+Written writeRow(db::Connection& c, const Table& table, const Write& write) {
     const QStringList keys = table.keyColumns();
     const QVariantList keyParams = keyValues(table, write.values);
 
@@ -109,7 +109,6 @@ Written upsert(db::Connection& c, const Table& table, const Write& write) {
         return v;
     };
 
-    db::Connection::Transaction t(c);
     const QVariant rowid = c.scalar(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table.name, where(keys)), keyParams);
     Values values = write.values;
@@ -134,9 +133,6 @@ Written upsert(db::Connection& c, const Table& table, const Write& write) {
                    .arg(table.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                params);
     }
-    if (write.rollUp)
-        write.rollUp(c);
-    t.commit();
     return rowid.isValid() ? Written::Updated : Written::Inserted;
 }
 

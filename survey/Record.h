@@ -1,11 +1,10 @@
 #pragma once
-// Records of the survey tables as value maps (column -> value). Editors copy
-// their inputs into a map and hand it here; the tests and later the imports
-// write through the same upsert, so there is one INSERT/UPDATE per table.
+// Records of the survey tables as value maps (column -> value): editors copy
+// their inputs into a map, checks run on it, and the facilities store writes
+// it with the one INSERT/UPDATE per table below.
 #include <QMap>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 #include "db/Connection.h"
 #include "survey/Tables.h"
@@ -37,15 +36,15 @@ Values readRecord(db::Connection& c, const Table& table, const Values& key);
 struct Write {
     Values values;        // the columns this writer owns, key columns included
     Values onUpdateOnly;  // written only when the row exists (a change time)
-    // Totals refreshed after the row is written, inside the same transaction.
-    std::function<void(db::Connection&)> rollUp;
 };
 
 enum class Written { Inserted, Updated };
 
 // Inserts the row or updates the one with the same key, writing only the
-// columns of `write`; all or nothing. Throws UnknownName for a column the
-// table does not have, BadValue for a value it cannot hold, db::Error.
-Written upsert(db::Connection& c, const Table& table, const Write& write);
+// columns of `write`, inside the caller's transaction. Throws UnknownName for
+// a column the table does not have, BadValue for a value it cannot hold,
+// db::Error. The survey hierarchy is written through the facilities store,
+// which keeps totals and photos in step; this is its row primitive.
+Written writeRow(db::Connection& c, const Table& table, const Write& write);
 
 }  // namespace survey

@@ -5,7 +5,8 @@
 //              caption, unit, package membership, key part
 //   Tables.h   the six tables; lookups throw UnknownName on a mistyped name
 //   Codes.h    the dm_ code lists
-//   Record.h   a row as a value map; readRecord and the one shared upsert
+//   Record.h   a row as a value map; readRecord and the row primitive the
+//              facilities store writes with
 //   Checks.h   checks on a value map: made from the description or by hand
 //   Schema.h   the blank database's tables, made from the description
 //
@@ -19,7 +20,8 @@
 //  3. The editor lays its inputs out with widgets::FieldView from column
 //     names (overriding a caption only where its text differs), copies them
 //     into a Values map, runs the list through widgets::runChecks and saves
-//     with survey::upsert, passing its roll-up in Write::rollUp.
+//     through facilities::Store, which refreshes the totals the description
+//     marks (Column::fromTable) and files the photos after the commit.
 #include "survey/Checks.h"
 #include "survey/Codes.h"
 #include "survey/Column.h"

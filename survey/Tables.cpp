@@ -56,6 +56,9 @@ struct Def : Column {
     Def& resetTo(const char* t) { reset = QString::fromUtf8(t); return *this; }
     Def& local() { travels = false; return *this; }
     Def& defaultZero() { storedDefaultZero = true; reset = QStringLiteral("0"); return *this; }
+    Def& sumOf(const char* table, const char* column) {
+        fromTable = QString::fromLatin1(table); fromColumn = QString::fromLatin1(column); return *this;
+    }
 };
 
 // The indicators that a storage area records and an enterprise totals:
@@ -120,6 +123,9 @@ Def enterpriseTotal(const char* name) {
     d.total(type);
     d.unit = unit;
     d.keys = KeyClass::Any;
+    d.sumOf("tz_kudian", name);
+    // The enterprise has been in use as long as its oldest storage area.
+    d.largest = d.name == QLatin1String("synx");
     return d;
 }
 
@@ -137,6 +143,11 @@ Def computedTotal(const char* name) {
     d.total(d.type);
     d.keys = KeyClass::Any;
     return d;
+}
+
+// A storage-area total of its warehouses or tanks.
+Def rolledUpTotal(const char* name, const char* table, const char* column) {
+    return computedTotal(name).sumOf(table, column);
 }
 
 Def sbbs() { return Def("sbbs").text().cap("上报标识").local(); }
@@ -198,6 +209,7 @@ Table qiye() {
 
 Table kudian() {
     Table t{QStringLiteral("tz_kudian"), QStringLiteral("库区"), {}, false, true};
+    t.parent = QStringLiteral("tz_qiye");
     QList<Column>& c = t.columns;
     const Notice postcode = info("请输入正确的邮政编码");
     const Notice code = info("请输入3位库区编码");
@@ -222,7 +234,8 @@ Table kudian() {
       << computedTotal("zdmj");
     for (const char* n : {"tdxz_hb", "tdxz_cr", "tdxz_qt", "kdmj", "tdjz", "ccssyz"})
         c << storageAreaIndicator(n);
-    c << Def(computedTotal("kqh")).resetTo("1") << computedTotal("cfzcr") << computedTotal("ygzcr");
+    c << Def(computedTotal("kqh")).resetTo("1") << rolledUpTotal("cfzcr", "tz_cangfang", "shjcr")
+      << rolledUpTotal("ygzcr", "tz_youguan", "shjgr");
     c << storageAreaIndicator("tlzyx").bad(info("请输入正确的铁路专用线长度"))
       << storageAreaIndicator("yxcd").req(info("请输入正确的铁路专用线有效长度"))
       << storageAreaIndicator("zymt") << storageAreaIndicator("dp")
@@ -237,8 +250,9 @@ Table kudian() {
         c << storageAreaIndicator(n);
     c << Def("kdsypath").text().photo("_p").cap("库区平面示意图")
       << Def("kdqmpath").text().photo("_n").cap("主要入口照片");
-    for (const char* n : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt"})
-        c << computedTotal(n);
+    for (const char* n : {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl"})
+        c << rolledUpTotal(n, "tz_cangfang", n);
+    c << rolledUpTotal("qt", "tz_cangfang", "qtjs");
     c << Def("tdxz").text().cap("土地性质") << sbbs();
     return t;
 }
@@ -255,6 +269,7 @@ Def dimension(const char* name, const char* caption) {
 
 Table cangfang() {
     Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true};
+    t.parent = QStringLiteral("tz_kudian");
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey()
       << Def("cfbm").text().key(2, 3).cap("仓房编号").req(info("请输入仓房编号"))
@@ -302,6 +317,7 @@ Table cangfang() {
 
 Table aojian() {
     Table t{QStringLiteral("tz_aojian"), QStringLiteral("廒间"), {}, true, true};
+    t.parent = QStringLiteral("tz_cangfang");
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号").req(info("请输入廒间编号")).exact(3, info("廒间编号应为三位"))
@@ -312,6 +328,7 @@ Table aojian() {
 
 Table huowei() {
     Table t{QStringLiteral("tz_huowei"), QStringLiteral("货位"), {}, true, true};
+    t.parent = QStringLiteral("tz_aojian");
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号")
@@ -323,6 +340,7 @@ Table huowei() {
 
 Table youguan() {
     Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false};
+    t.parent = QStringLiteral("tz_kudian");
     QList<Column>& c = t.columns;
     c << Def("ID").rowId()
       << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码").exact(9, info("组织机构代码长度应为9位！"))
@@ -395,6 +413,43 @@ QStringList Table::columnNames() const {
     QStringList out;
     for (const Column& c : columns)
         out << c.name;
+    return out;
+}
+
+QList<Column> Table::rolledUpColumns() const {
+    QList<Column> out;
+    for (const Column& c : columns)
+        if (c.isRolledUp())
+            out << c;
+    return out;
+}
+
+QStringList Table::photoColumns() const {
+    QStringList out;
+    for (const Column& c : columns)
+        if (c.kind == Kind::Photo)
+            out << c.name;
+    return out;
+}
+
+QList<const Table*> ancestors(const QString& name) {
+    QList<const Table*> out;
+    for (const Table* t = &table(name); !t->parent.isEmpty();) {
+        t = &table(t->parent);
+        out << t;
+    }
+    return out;
+}
+
+QList<const Table*> descendants(const QString& name) {
+    const QString owner = table(name).name;
+    QList<const Table*> out;
+    for (const Table& t : tables())
+        for (const Table* a : ancestors(t.name))
+            if (a->name == owner) {
+                out << &t;
+                break;
+            }
     return out;
 }
 

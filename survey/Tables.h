@@ -24,6 +24,7 @@ struct Table {
     QList<Column> columns;    // table order; package columns come in package order
     bool hasId = false;       // engine row number ID
     bool hasSbbs = false;     // concatenated key, refreshed in bulk
+    QString parent;           // the table whose row owns a row of this one; empty for tz_qiye
 
     // Throws UnknownName.
     const Column& column(const QString& name) const;
@@ -34,6 +35,10 @@ struct Table {
     QStringList packageColumns() const;
     // Every stored column name, in table order.
     QStringList columnNames() const;
+    // The columns kept as totals of the rows this table owns.
+    QList<Column> rolledUpColumns() const;
+    // The columns that hold a photo path.
+    QStringList photoColumns() const;
 };
 
 // The six tables, in the order a cascade delete walks them:
@@ -41,6 +46,11 @@ struct Table {
 const QList<Table>& tables();
 // Throws UnknownName (case-insensitive lookup, as the engine's).
 const Table& table(const QString& name);
+// The tables whose rows a row of `name` owns, directly or further down, in
+// the order of tables().
+QList<const Table*> descendants(const QString& name);
+// The tables above `name`, nearest first (tz_cangfang: tz_kudian, tz_qiye).
+QList<const Table*> ancestors(const QString& name);
 // Short for table(t).column(c).
 const Column& column(const QString& table, const QString& column);
 

@@ -12,7 +12,7 @@ namespace screenshots {
 namespace {
 
 void put(db::Connection& c, const char* table, const survey::Values& values) {
-    survey::upsert(c, survey::table(QString::fromLatin1(table)), {values, {}, {}});
+    survey::writeRow(c, survey::table(QString::fromLatin1(table)), {values, {}});
 }
 
 QString path(const QTemporaryDir& dir, const char* name) { return dir.filePath(QString::fromLatin1(name)); }

@@ -16,10 +16,10 @@
 
 namespace entrytest {
 
-// Writes one row through the program's own upsert; `values` maps column to
+// Writes one row through the program's own row write; `values` maps column to
 // value and must hold the table's key.
 inline void insertRow(db::Connection& c, const QString& table, const QMap<QString, QVariant>& values) {
-    survey::upsert(c, survey::table(table), {values, {}, {}});
+    survey::writeRow(c, survey::table(table), {values, {}});
 }
 
 inline int countRows(db::Connection& c, const QString& table, const QString& code) {

@@ -276,73 +276,21 @@ TEST_F(Photo, ChooseChecksTheFileAndReadsThePosition) {
     EXPECT_FALSE(widgets::viewPhoto(fields::PhotoSelection(fields::kTankSlot)));
 }
 
-TEST_F(Photo, StoreWritesUnderTheCountyFolder) {
+// Where a photo is filed and under which name; the store files it there.
+TEST_F(Photo, FolderAndNamesOfStoredPhotos) {
     testsupport::TestHome home;
     db::Connection db;
-    const QString sketchFile = photo(QStringLiteral("sketch.jpg"), jpeg(300, 200));
-    const QString entranceFile = photo(QStringLiteral("entrance.jpg"), jpeg(2000, 1500));
-    const QString folder = QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\");
-    EXPECT_EQ(fields::photoFolder(db, QStringLiteral("110101")), folder);
-
-    fields::PhotoSelection sketch(fields::kPlanSketchSlot);
-    fields::PhotoSelection entrance(fields::kEntranceSlot);
-    fields::PhotoSelection unchanged(fields::kPlanSketchSlot);
-    unchanged.load(QStringLiteral("upload\\images\\x\\y\\z\\old_p.jpg"), settings::glob().programFolder);
-    widgets::Dialogs::setNextFileNames({sketchFile, entranceFile});
-    widgets::choosePhoto(nullptr, sketch);
-    widgets::choosePhoto(nullptr, entrance);
-    // An old file of the same name is replaced.
-    const QString sketchTarget = home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/110101_123456789_001_p.jpg"));
-    QDir().mkpath(QFileInfo(sketchTarget).path());
-    writeFile(sketchTarget, "old");
-
-    const fields::PhotoOwner owner{QStringLiteral("110101"), QStringLiteral("123456789"), QStringLiteral("001"), {}};
-    fields::storePhotos(db, owner, {&sketch, &entrance, &unchanged}, widgets::photoSettings());
-    EXPECT_EQ(sketch.storedPath(), folder + QStringLiteral("110101_123456789_001_p.jpg"));
-    EXPECT_EQ(entrance.storedPath(), folder + QStringLiteral("110101_123456789_001_n.jpg"));
-    EXPECT_EQ(unchanged.storedPath(), QStringLiteral("upload\\images\\x\\y\\z\\old_p.jpg"));
-    EXPECT_FALSE(sketch.isNew());
-    QFile copied(sketchTarget);
-    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
-    QFile original(sketchFile);
-    original.open(QIODevice::ReadOnly);
-    EXPECT_EQ(copied.readAll(), original.readAll());
-    EXPECT_EQ(QImageReader(fields::storedPhotoFile(settings::glob().programFolder, entrance.storedPath())).size(), QSize(1024, 768));
-
-    // Loading the record points the source at the stored file.
-    fields::PhotoSelection loaded(fields::kEntranceSlot);
-    loaded.load(entrance.storedPath(), settings::glob().programFolder);
-    EXPECT_EQ(loaded.sourcePath(), home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/110101_123456789_001_n.jpg")));
-    EXPECT_FALSE(loaded.isNew());
-}
-
-TEST_F(Photo, StoreNamesWarehouseAndTankPhotosAndRefusesBadOnes) {
-    testsupport::TestHome home;
-    db::Connection db;
+    EXPECT_EQ(fields::photoFolder(db, QStringLiteral("110101")), QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\"));
+    EXPECT_THROW(fields::photoFolder(db, QStringLiteral("999999")), fields::PhotoError);
     const fields::PhotoOwner warehouse{QStringLiteral("110101"), QStringLiteral("123456789"), QStringLiteral("001"),
                                        QStringLiteral(" 002 ")};
     EXPECT_EQ(fields::photoFileName(warehouse, fields::kWarehouseSlot), QStringLiteral("110101_123456789_001_002_f.jpg"));
     EXPECT_EQ(fields::photoFileName(warehouse, fields::kTankSlot), QStringLiteral("110101_123456789_001_002_y.jpg"));
     EXPECT_EQ(fields::photoFileName(warehouse, fields::kEntranceSlot), QStringLiteral("110101_123456789_001_n.jpg"));
-
-    const QString file = photo(QStringLiteral("tank.jpg"), jpeg(100, 80));
-    fields::PhotoSelection tank(fields::kTankSlot);
-    widgets::Dialogs::setNextFileNames({file, file});
-    widgets::choosePhoto(nullptr, tank);
     // A typed number that would leave the photo folder.
     fields::PhotoOwner escaping = warehouse;
     escaping.part = QStringLiteral("../../../x");
-    EXPECT_THROW(fields::storePhotos(db, escaping, {&tank}, widgets::photoSettings()), fields::PhotoError);
-    // A region without a county row.
-    fields::PhotoOwner nowhere = warehouse;
-    nowhere.regionCode = QStringLiteral("999999");
-    EXPECT_THROW(fields::storePhotos(db, nowhere, {&tank}, widgets::photoSettings()), fields::PhotoError);
-    EXPECT_TRUE(tank.isNew());
-    EXPECT_TRUE(tank.storedPath().isEmpty());
-    QDirIterator written(home.path(), {QStringLiteral("*_y.jpg")}, QDir::Files, QDirIterator::Subdirectories);
-    EXPECT_FALSE(written.hasNext());
-    fields::storePhotos(db, warehouse, {&tank}, widgets::photoSettings());
-    EXPECT_TRUE(QFile::exists(fields::storedPhotoFile(settings::glob().programFolder, tank.storedPath())));
+    EXPECT_THROW(fields::photoFileName(escaping, fields::kTankSlot), fields::PhotoError);
 }
 
 }  // namespace

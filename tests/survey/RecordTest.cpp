@@ -1,9 +1,8 @@
-// One upsert for every table: the key decides insert or update, only the
-// caller's columns are written, and the roll-ups share its transaction.
+// One row write for every table: the key decides insert or update, and only
+// the caller's columns are written.
 #include <gtest/gtest.h>
 
 #include "db/Connection.h"
-#include "db/Rollup.h"
 #include "support/TestHome.h"
 #include "survey/Record.h"
 
@@ -22,8 +21,8 @@ protected:
 TEST_F(Record, UpdateWritesOnlyTheOwnedColumnsAndTheChangeTimeOnlyThen) {
     c.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, cfzcr, bzzj_fou) VALUES ('000000001', 'old', 3500, 1)");
     const survey::Write w{{{"qyzzjgdm", "000000001"}, {"qymc", " new "}, {"cyry", " 12 "}},
-                          {{"xgsj", "2026-01-02 03:04:05"}}, {}};
-    EXPECT_EQ(survey::upsert(c, qiye, w), survey::Written::Updated);
+                          {{"xgsj", "2026-01-02 03:04:05"}}};
+    EXPECT_EQ(survey::writeRow(c, qiye, w), survey::Written::Updated);
     const Values row = survey::readRecord(c, qiye, {{"qyzzjgdm", "000000001"}});
     EXPECT_EQ(row.value("qymc").toString(), QStringLiteral(" new "));  // texts as typed
     EXPECT_EQ(row.value("cyry").toLongLong(), 12);                      // counts from the trimmed text
@@ -31,7 +30,7 @@ TEST_F(Record, UpdateWritesOnlyTheOwnedColumnsAndTheChangeTimeOnlyThen) {
     EXPECT_EQ(row.value("bzzj_fou").toInt(), 1);
     EXPECT_EQ(row.value("xgsj").toString(), QStringLiteral("2026-01-02 03:04:05"));
 
-    EXPECT_EQ(survey::upsert(c, qiye, {{{"qyzzjgdm", "000000002"}}, {{"xgsj", "now"}}, {}}),
+    EXPECT_EQ(survey::writeRow(c, qiye, {{{"qyzzjgdm", "000000002"}}, {{"xgsj", "now"}}}),
               survey::Written::Inserted);
     EXPECT_TRUE(c.scalar("SELECT xgsj FROM tz_qiye WHERE qyzzjgdm = '000000002'").isNull());
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 2);
@@ -39,8 +38,8 @@ TEST_F(Record, UpdateWritesOnlyTheOwnedColumnsAndTheChangeTimeOnlyThen) {
 
 TEST_F(Record, TheKeyOfAStorageAreaHasTwoParts) {
     for (const char* kd : {"001", "002"})
-        survey::upsert(c, kudian, {{{"qyzzjgdm", "000000001"}, {"kdbm", kd}, {"kdmc", kd}}, {}, {}});
-    survey::upsert(c, kudian, {{{"qyzzjgdm", "000000001"}, {"kdbm", "002"}, {"kdmc", "second"}}, {}, {}});
+        survey::writeRow(c, kudian, {{{"qyzzjgdm", "000000001"}, {"kdbm", kd}, {"kdmc", kd}}, {}});
+    survey::writeRow(c, kudian, {{{"qyzzjgdm", "000000001"}, {"kdbm", "002"}, {"kdmc", "second"}}, {}});
     EXPECT_EQ(c.scalar("SELECT group_concat(kdmc, ',') FROM (SELECT kdmc FROM tz_kudian ORDER BY kdbm)").toString(),
               QStringLiteral("001,second"));
 }
@@ -48,33 +47,20 @@ TEST_F(Record, TheKeyOfAStorageAreaHasTwoParts) {
 // Organisation codes hold letters; a code typed in the other case is the
 // same enterprise, not a second row beside it.
 TEST_F(Record, KeysCompareWithoutRegardToCase) {
-    survey::upsert(c, qiye, {{{"qyzzjgdm", "12345678X"}, {"qymc", "first"}}, {}, {}});
-    EXPECT_EQ(survey::upsert(c, qiye, {{{"qyzzjgdm", "12345678x"}, {"qymc", "second"}}, {}, {}}),
+    survey::writeRow(c, qiye, {{{"qyzzjgdm", "12345678X"}, {"qymc", "first"}}, {}});
+    EXPECT_EQ(survey::writeRow(c, qiye, {{{"qyzzjgdm", "12345678x"}, {"qymc", "second"}}, {}}),
               survey::Written::Updated);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 1);
     EXPECT_EQ(survey::readRecord(c, qiye, {{"qyzzjgdm", "12345678x"}}).value("qymc").toString(),
               QStringLiteral("second"));
 }
 
-// A failing roll-up takes the row with it: the totals never disagree with
-// the rows they sum.
-TEST_F(Record, ARollUpThatFailsLeavesNothingWritten) {
-    const survey::Write w{{{"qyzzjgdm", "000000001"}, {"kdbm", "001"}, {"tdxz_hb", "5"}},
-                          {},
-                          [](db::Connection& conn) {
-                              db::rollUpStorageAreas(conn, QStringLiteral("000000001"));
-                              conn.exec(QStringLiteral("SELECT no_such_column FROM tz_qiye"));
-                          }};
-    EXPECT_THROW(survey::upsert(c, kudian, w), db::Error);
-    EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_kudian").toInt(), 0);
-}
-
 TEST_F(Record, ValuesAColumnCannotHoldAreRefusedBeforeAnythingIsWritten) {
-    EXPECT_THROW(survey::upsert(c, kudian, {{{"qyzzjgdm", "1"}, {"kdbm", "001"}, {"dp", "12a"}}, {}, {}}),
+    EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdbm", "001"}, {"dp", "12a"}}, {}}),
                  survey::BadValue);
-    EXPECT_THROW(survey::upsert(c, kudian, {{{"qyzzjgdm", "1"}, {"kdbm", "001"}, {"dpp", "1"}}, {}, {}}),
+    EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdbm", "001"}, {"dpp", "1"}}, {}}),
                  survey::UnknownName);
-    EXPECT_THROW(survey::upsert(c, kudian, {{{"qyzzjgdm", "1"}, {"kdmc", "no code"}}, {}, {}}),
+    EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdmc", "no code"}}, {}}),
                  survey::UnknownName);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_kudian").toInt(), 0);
 }

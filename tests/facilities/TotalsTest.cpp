@@ -1,9 +1,11 @@
-// Stored totals of storage areas and enterprises, including what is left
-// after the last child row is gone (a sum over no rows is NULL).
+// Stored totals of storage areas and enterprises, read from the table
+// description, including what is left after the last child row is gone (a
+// sum over no rows is NULL).
 #include <gtest/gtest.h>
 
 #include "db/Connection.h"
-#include "db/Rollup.h"
+#include "facilities/Store.h"
+#include "survey/Tables.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -37,28 +39,31 @@ protected:
         return c.scalar(QStringLiteral("SELECT %1 FROM tz_qiye WHERE qyzzjgdm = ?").arg(column), {qy});
     }
 
+    void recompute() { store.recomputeTotals({kQy}); }
+
     testsupport::TestHome home;
     db::Connection c;
+    facilities::Store store{c, {home.path()}};
 };
 
-TEST_F(Rollup, TankCapacityRollsUpStraightFromTheTanks) {
+TEST_F(Rollup, TankCapacityRollsUpThroughTheStorageAreas) {
     tank(kQy, "001", "001", 100);
     tank(kQy, "001", "002", 50.5);
     tank(kQy, "002", "001", 30);
     tank(kOther, "001", "001", 7);
-    db::rollUpTanks(c, kQy, "001");
+    recompute();
     EXPECT_DOUBLE_EQ(kudian("001", "ygzcr").toDouble(), 150.5);
-    EXPECT_TRUE(kudian("002", "ygzcr").isNull());  // not this storage area's turn
+    EXPECT_DOUBLE_EQ(kudian("002", "ygzcr").toDouble(), 30);
     EXPECT_DOUBLE_EQ(qiye(kQy, "ygzcr").toDouble(), 180.5);
     EXPECT_DOUBLE_EQ(qiye(kOther, "ygzcr").toDouble(), 999);
 
     c.exec("DELETE FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = '001'", {kQy});
-    db::rollUpTanks(c, kQy, "001");
+    recompute();
     EXPECT_TRUE(kudian("001", "ygzcr").isNull());
     EXPECT_DOUBLE_EQ(qiye(kQy, "ygzcr").toDouble(), 30);
 
     c.exec("DELETE FROM tz_youguan WHERE qyzzjgdm = ?", {kQy});
-    db::rollUpTanks(c, kQy, "002");
+    recompute();
     EXPECT_TRUE(qiye(kQy, "ygzcr").isNull());
 }
 
@@ -66,7 +71,7 @@ TEST_F(Rollup, WarehouseCapacityAndTechniqueCounts) {
     warehouse("001", "001", 1000, 1, 0);
     warehouse("001", "002", 2500, 1, 1);
     warehouse("002", "001", 400, 0, 1);
-    db::rollUpWarehouses(c, kQy, "001");
+    recompute();
     EXPECT_DOUBLE_EQ(kudian("001", "cfzcr").toDouble(), 3500);
     EXPECT_EQ(kudian("001", "jsjcw").toInt(), 2);
     EXPECT_EQ(kudian("001", "jxtf").toInt(), 2);
@@ -77,7 +82,7 @@ TEST_F(Rollup, WarehouseCapacityAndTechniqueCounts) {
     EXPECT_EQ(qiye(kQy, "qt").toInt(), 2);
 
     c.exec("DELETE FROM tz_cangfang WHERE kdbm = '001'");
-    db::rollUpWarehouses(c, kQy, "001");
+    recompute();
     EXPECT_TRUE(kudian("001", "cfzcr").isNull());
     EXPECT_TRUE(kudian("001", "jsjcw").isNull());
     EXPECT_DOUBLE_EQ(qiye(kQy, "cfzcr").toDouble(), 400);
@@ -86,7 +91,7 @@ TEST_F(Rollup, WarehouseCapacityAndTechniqueCounts) {
 TEST_F(Rollup, EnterpriseIndicatorsFromStorageAreasWithLargestYearsInUse) {
     c.exec("UPDATE tz_kudian SET zdmj = 100, kqh = 1, synx = 12, jsnl = 5.25, ywglxt_y = 1 WHERE kdbm = '001'");
     c.exec("UPDATE tz_kudian SET zdmj = 50, kqh = 1, synx = 30, jsnl = 1, ywglxt_y = 0 WHERE kdbm = '002'");
-    db::rollUpStorageAreas(c, kQy);
+    recompute();
     EXPECT_DOUBLE_EQ(qiye(kQy, "zdmj").toDouble(), 150);
     EXPECT_EQ(qiye(kQy, "kqh").toInt(), 2);
     EXPECT_EQ(qiye(kQy, "synx").toInt(), 30);  // largest, not the sum
@@ -95,17 +100,17 @@ TEST_F(Rollup, EnterpriseIndicatorsFromStorageAreasWithLargestYearsInUse) {
     EXPECT_DOUBLE_EQ(qiye(kOther, "zdmj").toDouble(), 999);
 
     c.exec("DELETE FROM tz_kudian WHERE qyzzjgdm = ?", {kQy});
-    db::rollUpStorageAreas(c, kQy);
+    recompute();
     EXPECT_TRUE(qiye(kQy, "zdmj").isNull());
     EXPECT_TRUE(qiye(kQy, "synx").isNull());
     EXPECT_TRUE(qiye(kQy, "cfzcr").isNull());
 }
 
-TEST_F(Rollup, RollupInsideACallersTransactionRollsBackWithIt) {
+TEST_F(Rollup, TotalsInsideACallersTransactionRollBackWithIt) {
     tank(kQy, "001", "001", 100);
     try {
         db::Connection::Transaction t(c);
-        db::rollUpTanks(c, kQy, "001");
+        recompute();
         throw db::Error(QStringLiteral("later step failed"));
     } catch (const db::Error&) {
     }
@@ -117,12 +122,32 @@ TEST_F(Rollup, SbbsIsTheConcatenatedKey) {
     c.exec("INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh) VALUES (?, '001', '003', '001')", {kQy});
     c.exec("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh) VALUES (?, '001', '003', '001', '01')", {kQy});
     tank(kQy, "001", "001", 1);
-    db::refreshSbbs(c);
+    store.refreshRowIdentities();
     EXPECT_EQ(qiye(kQy, "sbbs").toString(), kQy);
     EXPECT_EQ(kudian("002", "sbbs").toString(), kQy + "002");
     EXPECT_EQ(c.scalar("SELECT sbbs FROM tz_cangfang").toString(), kQy + "001003");
     EXPECT_EQ(c.scalar("SELECT sbbs FROM tz_aojian").toString(), kQy + "001003001");
     EXPECT_EQ(c.scalar("SELECT sbbs FROM tz_huowei").toString(), kQy + "00100300101");
+}
+
+// Every enterprise total is the sum (synx: the largest) of the storage-area
+// column of the same name, and the description says so: an indicator added
+// there is rolled up with no other change.
+TEST(RolledUpColumns, EveryEnterpriseTotalComesFromItsStorageAreas) {
+    const survey::Table& qiye = survey::table(QStringLiteral("tz_qiye"));
+    int totals = 0;
+    for (const survey::Column& column : qiye.columns) {
+        if (column.kind != survey::Kind::Total)
+            continue;
+        ++totals;
+        EXPECT_EQ(column.fromTable, QStringLiteral("tz_kudian")) << column.name.toStdString();
+        EXPECT_EQ(column.fromColumn, column.name);
+        EXPECT_TRUE(survey::table(QStringLiteral("tz_kudian")).has(column.fromColumn));
+        EXPECT_EQ(column.largest, column.name == QLatin1String("synx"));
+    }
+    EXPECT_EQ(totals, qiye.rolledUpColumns().size());
+    for (const survey::Column& column : survey::table(QStringLiteral("tz_kudian")).rolledUpColumns())
+        EXPECT_TRUE(survey::table(column.fromTable).has(column.fromColumn)) << column.name.toStdString();
 }
 
 }  // namespace

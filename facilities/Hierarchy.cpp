@@ -1,0 +1,64 @@
+#include "facilities/Hierarchy.h"
+
+#include "db/Connection.h"
+#include "survey/Tables.h"
+
+namespace facilities {
+
+namespace {
+
+// One SET clause per rolled-up column: the sum (or the largest value) over
+// the owned rows that share the row's key. A sum over no rows is NULL.
+QString rollUpSets(const survey::Table& table) {
+    const QStringList keys = table.keyColumns();
+    QStringList sets;
+    for (const survey::Column& col : table.rolledUpColumns()) {
+        QStringList match;
+        for (const QString& k : keys)
+            match << QStringLiteral("r.%1 = %2.%1").arg(k, table.name);
+        sets << QStringLiteral("%1 = (SELECT %2(r.%3) FROM %4 r WHERE %5)")
+                    .arg(col.name, col.largest ? QStringLiteral("MAX") : QStringLiteral("SUM"), col.fromColumn,
+                         col.fromTable, match.join(QStringLiteral(" AND ")));
+    }
+    return sets.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString keyCondition(const survey::Table& table, int parts, const QString& alias) {
+    const QStringList keys = table.keyColumns().mid(0, parts);
+    QStringList out;
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    for (const QString& k : keys)
+        out << prefix + k + QStringLiteral(" = ?");
+    return out.join(QStringLiteral(" AND "));
+}
+
+QVariantList keyValues(const survey::Table& table, const survey::Values& key, int parts) {
+    QVariantList out;
+    for (const QString& k : table.keyColumns().mid(0, parts)) {
+        if (!key.contains(k))
+            throw survey::UnknownName(QStringLiteral("%1: key column %2 missing").arg(table.name, k));
+        out << survey::trimmed(key, k);
+    }
+    return out;
+}
+
+void recomputeRows(db::Connection& c, const survey::Table& table, int parts, const QVariantList& values) {
+    const QString set = rollUpSets(table);
+    if (set.isEmpty())
+        return;
+    c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table.name, set, keyCondition(table, parts)),
+           values.mid(0, parts));
+}
+
+void recomputeAround(db::Connection& c, const survey::Table& table, const survey::Values& key) {
+    const int parts = int(table.keyColumns().size());
+    recomputeRows(c, table, parts, keyValues(table, key, parts));
+    for (const survey::Table* above : survey::ancestors(table.name)) {
+        const int aboveParts = int(above->keyColumns().size());
+        recomputeRows(c, *above, aboveParts, keyValues(table, key, aboveParts));
+    }
+}
+
+}  // namespace facilities

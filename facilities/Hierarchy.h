@@ -1,0 +1,31 @@
+#pragma once
+// SQL pieces read from the table description: a row's key as a condition,
+// the rows a row owns, the totals a table keeps. Column and table names come
+// from the description only; values are always bound.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "survey/Record.h"
+
+namespace db {
+class Connection;
+}
+
+namespace facilities {
+
+// "k1 = ? AND k2 = ?" over the first `parts` key columns of `table`.
+QString keyCondition(const survey::Table& table, int parts, const QString& alias = {});
+// The values of the first `parts` key columns of `key`, trimmed as stored keys are compared.
+QVariantList keyValues(const survey::Table& table, const survey::Values& key, int parts);
+
+// Recomputes the rolled-up columns of the rows of `table` whose first
+// `parts` key columns equal `values`. Nothing happens for a table that
+// keeps no totals.
+void recomputeRows(db::Connection& c, const survey::Table& table, int parts, const QVariantList& values);
+
+// After a row of `table` with `key` changed: its own totals, then those of
+// every row above it, nearest first.
+void recomputeAround(db::Connection& c, const survey::Table& table, const survey::Values& key);
+
+}  // namespace facilities

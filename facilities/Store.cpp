@@ -1,0 +1,250 @@
+#include "facilities/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "facilities/Hierarchy.h"
+#include "facilities/PhotoFiles.h"
+#include "fields/PhotoStaging.h"
+#include "survey/Tables.h"
+
+namespace facilities {
+
+namespace {
+
+const fields::PhotoSlot& slotOf(const QString& column) {
+    for (const fields::PhotoSlot* s : {&fields::kPlanSketchSlot, &fields::kEntranceSlot, &fields::kWarehouseSlot,
+                                       &fields::kTankSlot})
+        if (column.compare(QLatin1String(s->column), Qt::CaseInsensitive) == 0)
+            return *s;
+    throw survey::UnknownName(QStringLiteral("%1 is no photo column").arg(column));
+}
+
+// The county a row's photos are filed under: a storage area's own region,
+// a warehouse's or tank's that of its storage area as stored.
+QString photoRegion(db::Connection& c, const survey::Table& table, const survey::Values& values) {
+    if (table.name == QLatin1String("tz_kudian"))
+        return survey::trimmed(values, QStringLiteral("xzqhdm"));
+    return c
+        .scalar(QStringLiteral("SELECT xzqhdm FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?"),
+                {survey::trimmed(values, QStringLiteral("qyzzjgdm")), survey::trimmed(values, QStringLiteral("kdbm"))})
+        .toString()
+        .trimmed();
+}
+
+// Writes each new photo beside its fixed target; the row then names it.
+void stagePhotos(db::Connection& c, const fields::PhotoSettings& settings, const survey::Table& table,
+                 const RowChange& change, survey::Values& values, fields::PhotoStaging& staging,
+                 QMap<QString, QString>& placed) {
+    if (change.photos.isEmpty())
+        return;
+    const QStringList keys = table.keyColumns();
+    const QString region = photoRegion(c, table, values);
+    const fields::PhotoOwner owner{region, survey::trimmed(values, keys.value(0)), survey::trimmed(values, keys.value(1)),
+                                   keys.size() > 2 ? survey::trimmed(values, keys.value(2)) : QString()};
+    const QString folder = fields::photoFolder(c, region);
+    for (const NewPhoto& photo : change.photos) {
+        const fields::PhotoSlot& slot = slotOf(photo.column);
+        const QString relative = folder + fields::photoFileName(owner, slot);
+        const QString target = fields::storedPhotoFile(settings.programFolder, relative);
+        if (target.isEmpty())
+            throw fields::PhotoError(QStringLiteral("照片路径无效：%1").arg(relative));
+        const bool resized = slot.resized;
+        staging.stage(photo.sourcePath, target, [&settings, resized](const QString& source, const QString& destination) {
+            if (resized)
+                fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
+            else
+                fields::copyPhoto(source, destination);
+        });
+        values.insert(table.column(photo.column).name, relative);
+        placed.insert(table.column(photo.column).name, relative);
+    }
+}
+
+bool rowExists(db::Connection& c, const survey::Table& table, const survey::Values& values) {
+    const int parts = int(table.keyColumns().size());
+    return c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table.name, keyCondition(table, parts)),
+                    keyValues(table, values, parts))
+        .isValid();
+}
+
+}  // namespace
+
+Store::Store(db::Connection& c, fields::PhotoSettings photos) : c_(c), photos_(std::move(photos)) {}
+
+SaveResult Store::save(const RowChange& change) {
+    const survey::Table& table = survey::table(change.table);
+    SaveResult result;
+    survey::Values values = change.values;
+    fields::PhotoStaging staging;
+    stagePhotos(c_, photos_, table, change, values, staging, result.photoPaths);
+    {
+        db::Connection::Transaction t(c_);
+        const bool isNew = !rowExists(c_, table, values);
+        result.written = survey::writeRow(c_, table, {values, change.onUpdateOnly});
+        if (isNew)
+            for (const RowChange& extra : change.whenNew)
+                (void)survey::writeRow(c_, survey::table(extra.table), {extra.values, {}});
+        recomputeAround(c_, table, values);
+        t.commit();
+    }
+    // Only now may the new photos replace the stored ones: the rows that
+    // name them are committed.
+    result.unplaced = staging.commit();
+    return result;
+}
+
+DeleteResult Store::remove(const QString& tableName, const Key& key) {
+    const survey::Table& table = survey::table(tableName);
+    const int parts = int(table.keyColumns().size());
+    const QVariantList values = keyValues(table, key, parts);
+    DeleteResult result;
+    QStringList orphaned;
+    {
+        db::Connection::Transaction t(c_);
+        const QStringList photos = photoPathsOwned(c_, table.name, parts, values);
+        QList<const survey::Table*> scope{&table};
+        scope += survey::descendants(table.name);
+        for (const survey::Table* s : scope)
+            result.rows += c_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->name, keyCondition(*s, parts)),
+                                   values);
+        for (const survey::Table* above : survey::ancestors(table.name)) {
+            const int aboveParts = int(above->keyColumns().size());
+            recomputeRows(c_, *above, aboveParts, values.mid(0, aboveParts));
+        }
+        // A file another row still names (a neighbour's copied folder, a
+        // package naming someone else's photo) stays.
+        orphaned = unnamedPaths(c_, photos);
+        t.commit();
+    }
+    result.unremoved = removePhotoFiles(photos_.programFolder, orphaned);
+    return result;
+}
+
+void Store::refreshRowIdentities() {
+    db::Connection::Transaction t(c_);
+    for (const survey::Table& table : survey::tables())
+        if (table.hasSbbs)
+            // Joined as text: '+' would add the codes as numbers.
+            c_.exec(QStringLiteral("UPDATE %1 SET sbbs = %2").arg(table.name, table.keyColumns().join(QStringLiteral(" || "))));
+    t.commit();
+}
+
+void Store::recomputeTotals(const QStringList& enterprises) {
+    // Deepest first: an enterprise sums its storage areas' fresh totals.
+    QList<const survey::Table*> order;
+    for (const survey::Table& t : survey::tables())
+        if (!t.rolledUpColumns().isEmpty())
+            order.prepend(&t);
+    for (const QString& code : enterprises)
+        for (const survey::Table* t : order)
+            recomputeRows(c_, *t, 1, {code});
+}
+
+ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
+    ImportResult result;
+    for (const ImportedPhoto& p : photos) {
+        const QString target = fields::storedPhotoFile(photos_.programFolder, p.folder + p.name);
+        if (target.isEmpty() || p.name.contains(QLatin1Char('/')) || p.name.contains(QLatin1Char('\\'))) {
+            result.unfiled << p.name;
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            result.unfiled << p.name;
+            continue;
+        }
+        // Copied beside the target first, so a photo of the same name is
+        // replaced only by a complete file.
+        const QString partial = target + QStringLiteral(".partial");
+        QFile::remove(partial);
+        const bool existed = QFileInfo::exists(target);
+        if (!QFile::copy(p.source, partial) || (existed && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+            QFile::remove(partial);
+            result.unfiled << p.name;
+            continue;
+        }
+        ++result.photosFiled;
+        if (existed)
+            ++result.photosReplaced;
+    }
+    return result;
+}
+
+// ---- imports -------------------------------------------------------------------
+
+ImportBatch::ImportBatch(Store& store)
+    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {}
+
+ImportBatch::~ImportBatch() = default;
+
+void ImportBatch::touched(const QString& enterprise) {
+    const QString code = enterprise.trimmed();
+    if (!code.isEmpty() && !seen_.contains(code.toUpper())) {
+        seen_.insert(code.toUpper());
+        enterprises_ << code;
+    }
+}
+
+void ImportBatch::removeEnterprises(const QStringList& codes) {
+    for (const QString& code : codes) {
+        touched(code);
+        for (const survey::Table& t : survey::tables())
+            store_.c_.exec(QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), {code.trimmed()});
+    }
+}
+
+int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {
+    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema)))
+        touched(r.text(0));
+    const QString columns = table.packageColumns().join(u',');
+    // Only the enterprises the package carries: a row naming another one
+    // would change an enterprise that did not send it.
+    QString where = QStringLiteral(" WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM %1.tz_qiye)").arg(schema);
+    // Office databases may hold an enterprise twice; one row per code comes in.
+    if (table.name == QLatin1String("tz_qiye"))
+        where = QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM %1.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE)")
+                    .arg(schema);
+    return store_.c_.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4")
+                              .arg(table.name, columns, schema, where));
+}
+
+bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
+                            const QList<int>& keys) {
+    QStringList names, sets, conditions;
+    for (const QString& c : columns) {
+        names << table.column(c).name;
+        sets << names.last() + QStringLiteral(" = ?");
+    }
+    QVariantList params = values;
+    for (int k : keys) {
+        conditions << names.at(k) + QStringLiteral(" = ?");
+        params << values.at(k);
+    }
+    // Without a key the update would reach every row of the table.
+    if (conditions.isEmpty())
+        throw survey::UnknownName(QStringLiteral("%1: no key column to match rows by").arg(table.name));
+    const qsizetype enterprise = names.indexOf(QStringLiteral("qyzzjgdm"));
+    if (enterprise >= 0)
+        touched(values.at(enterprise).toString());
+    if (store_.c_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(table.name, sets.join(u','), conditions.join(QStringLiteral(" AND "))),
+                       params) > 0)
+        return false;
+    store_.c_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                   values);
+    return true;
+}
+
+void ImportBatch::filePhotoAfterCommit(const ImportedPhoto& photo) { photos_ << photo; }
+
+ImportResult ImportBatch::commit() {
+    // The office's figures never rest on the sender's totals.
+    store_.recomputeTotals(enterprises_);
+    transaction_->commit();
+    transaction_.reset();
+    return store_.filePhotos(photos_);
+}
+
+}  // namespace facilities

@@ -1,0 +1,163 @@
+#pragma once
+// The one way the survey hierarchy (enterprise, storage areas, warehouses,
+// bays, cargo positions, tanks) is written. Editors, the bay and cargo
+// window, the query windows' deletes and the imports all come here, so a
+// save, a delete, a cascade, the totals and the photo files follow the same
+// rules everywhere:
+//
+//  - a change is one transaction, its totals recomputed inside it;
+//  - which rows a delete takes along, which totals a change refreshes and
+//    which columns hold photos is read from the table description;
+//  - photo files follow only after the commit: a new photo is written beside
+//    its target and put in place, a photo of a deleted row is removed only
+//    when no remaining row names it, and only below upload/images;
+//  - once the transaction has committed the change stands: a photo that could
+//    not follow is named in the result, never reported as a failure.
+//
+// The store takes a connection and the photo settings; it reads no session
+// and shows no window.
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "db/Connection.h"
+#include "fields/Photo.h"
+#include "survey/Record.h"
+
+namespace facilities {
+
+// A photo chosen for one photo column of the row being saved.
+struct NewPhoto {
+    QString column;      // kdsypath, kdqmpath, cfzppath or ygzppath
+    QString sourcePath;  // the file the clerk chose
+};
+
+// One row to insert or update by its key.
+struct RowChange {
+    QString table;
+    survey::Values values;        // the caller's columns only, key included
+    survey::Values onUpdateOnly;  // written only when the row exists already (a change time)
+    QList<NewPhoto> photos;       // filed under the row's fixed names; the path goes into the row
+    // Rows inserted with it when the row is new (a warehouse's first bay and
+    // cargo position); never written when it exists already.
+    QList<RowChange> whenNew;
+};
+
+// What a save did.
+struct [[nodiscard]] SaveResult {
+    survey::Written written = survey::Written::Inserted;
+    QMap<QString, QString> photoPaths;  // photo column -> stored relative path of each photo placed
+    QStringList unplaced;               // photo files that could not be put in place
+};
+
+// What a delete did.
+struct [[nodiscard]] DeleteResult {
+    int rows = 0;            // rows deleted in every table
+    QStringList unremoved;   // photo files that could not be removed
+};
+
+// The key of a row as column -> value (the table's key columns only).
+using Key = survey::Values;
+
+// A photo file an import brings, to be filed under a name of its own.
+struct ImportedPhoto {
+    QString source;  // the unpacked member
+    QString name;    // the member's name, the stored file name
+    QString folder;  // stored relative folder, "upload\images\<省>\<市>\<县>\"
+};
+
+// What an import's commit did after the rows were in.
+struct [[nodiscard]] ImportResult {
+    int photosFiled = 0;
+    int photosReplaced = 0;  // filed over a file of the same name
+    QStringList unfiled;     // member names that could not be filed
+};
+
+class ImportBatch;
+
+class Store {
+public:
+    Store(db::Connection& c, fields::PhotoSettings photos);
+
+    // Inserts the row or updates the stored one with the same key, writing
+    // the caller's columns only; places its new photos after the commit.
+    // Throws db::Error (survey::BadValue) or fields::PhotoError with nothing
+    // written and no photo touched.
+    SaveResult save(const RowChange& change);
+
+    // Deletes the row of `table` with `key` and every row it owns, refreshes
+    // the totals above it, and removes the photo files no remaining row names.
+    // Throws db::Error with nothing deleted.
+    DeleteResult remove(const QString& table, const Key& key);
+
+    // Rewrites sbbs (the concatenated key, joined as text) of every row of
+    // the tables that keep one; all or nothing.
+    void refreshRowIdentities();
+
+    // Recomputes the stored totals of these enterprises and their storage
+    // areas from what they own; inside the caller's transaction when there
+    // is one.
+    void recomputeTotals(const QStringList& enterprises);
+
+    // Files photos that come without rows (a picture package): each is
+    // copied beside its target and put in place whole.
+    ImportResult filePhotos(const QList<ImportedPhoto>& photos);
+
+    db::Connection& connection() { return c_; }
+    const fields::PhotoSettings& photoSettings() const { return photos_; }
+
+private:
+    friend class ImportBatch;
+    db::Connection& c_;
+    fields::PhotoSettings photos_;
+};
+
+// One import (a package or a data workbook) as one transaction: enterprises
+// are replaced whole, rows come in, and at the commit the totals of every
+// enterprise written are recomputed and the photos filed. Destroying it
+// without commit() leaves the database and the photo folder as they were.
+class ImportBatch {
+public:
+    explicit ImportBatch(Store& store);
+    ~ImportBatch();
+    ImportBatch(const ImportBatch&) = delete;
+    ImportBatch& operator=(const ImportBatch&) = delete;
+
+    // Deletes every row of these enterprises in every table (codes compared
+    // without regard to case). Their photo files stay: the rows that replace
+    // them name the same files.
+    void removeEnterprises(const QStringList& codes);
+
+    // Package route: copies the package columns of `table` from the attached
+    // database `schema` for the enterprises its tz_qiye carries, and only
+    // those (one tz_qiye row per code). Returns the rows copied.
+    int copyAttachedRows(const QString& schema, const survey::Table& table);
+
+    // Workbook route: updates the stored rows whose `keys` columns (indexes
+    // into `columns`) equal the row's, or inserts the row when there is none.
+    // True when inserted.
+    bool upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
+                   const QList<int>& keys);
+
+    // An enterprise whose rows this import wrote: its totals are recomputed
+    // at the commit.
+    void touched(const QString& enterprise);
+    // A photo to file once the rows are committed.
+    void filePhotoAfterCommit(const ImportedPhoto& photo);
+
+    // Recomputes the totals, commits and files the photos.
+    ImportResult commit();
+
+private:
+    Store& store_;
+    std::unique_ptr<db::Connection::Transaction> transaction_;
+    QStringList enterprises_;
+    QSet<QString> seen_;
+    QList<ImportedPhoto> photos_;
+};
+
+}  // namespace facilities
