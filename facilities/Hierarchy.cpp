@@ -52,13 +52,13 @@ void recomputeRows(db::Connection& c, const survey::Table& table, int parts, con
            values.mid(0, parts));
 }
 
-void recomputeAround(db::Connection& c, const survey::Table& table, const survey::Values& key) {
-    const int parts = int(table.keyColumns().size());
-    recomputeRows(c, table, parts, keyValues(table, key, parts));
-    for (const survey::Table* above : survey::ancestors(table.name)) {
-        const int aboveParts = int(above->keyColumns().size());
-        recomputeRows(c, *above, aboveParts, keyValues(table, key, aboveParts));
-    }
+void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm) {
+    QList<const survey::Table*> deepestFirst;
+    for (const survey::Table& t : survey::tables())
+        if (!t.rolledUpColumns().isEmpty())
+            deepestFirst.prepend(&t);
+    for (const survey::Table* t : deepestFirst)
+        recomputeRows(c, *t, 1, {qyzzjgdm.trimmed()});
 }
 
 }  // namespace facilities

@@ -24,8 +24,10 @@ QVariantList keyValues(const survey::Table& table, const survey::Values& key, in
 // keeps no totals.
 void recomputeRows(db::Connection& c, const survey::Table& table, int parts, const QVariantList& values);
 
-// After a row of `table` with `key` changed: its own totals, then those of
-// every row above it, nearest first.
-void recomputeAround(db::Connection& c, const survey::Table& table, const survey::Values& key);
+// After a row of `table` with `key` changed: the totals of its whole
+// enterprise, deepest first. The whole enterprise rather than the one branch
+// above the row: a storage area whose totals went stale some other way would
+// otherwise carry its error into the enterprise's sums.
+void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm);
 
 }  // namespace facilities

@@ -86,7 +86,7 @@ SaveResult Store::save(const RowChange& change) {
         if (isNew)
             for (const RowChange& extra : change.whenNew)
                 (void)survey::writeRow(c_, survey::table(extra.table), {extra.values, {}});
-        recomputeAround(c_, table, values);
+        recomputeEnterprise(c_, survey::trimmed(values, QStringLiteral("qyzzjgdm")));
         t.commit();
     }
     // Only now may the new photos replace the stored ones: the rows that
@@ -109,10 +109,8 @@ DeleteResult Store::remove(const QString& tableName, const Key& key) {
         for (const survey::Table* s : scope)
             result.rows += c_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->name, keyCondition(*s, parts)),
                                    values);
-        for (const survey::Table* above : survey::ancestors(table.name)) {
-            const int aboveParts = int(above->keyColumns().size());
-            recomputeRows(c_, *above, aboveParts, values.mid(0, aboveParts));
-        }
+        if (!survey::ancestors(table.name).isEmpty())
+            recomputeEnterprise(c_, values.first().toString());
         // A file another row still names (a neighbour's copied folder, a
         // package naming someone else's photo) stays.
         orphaned = unnamedPaths(c_, photos);
@@ -132,14 +130,8 @@ void Store::refreshRowIdentities() {
 }
 
 void Store::recomputeTotals(const QStringList& enterprises) {
-    // Deepest first: an enterprise sums its storage areas' fresh totals.
-    QList<const survey::Table*> order;
-    for (const survey::Table& t : survey::tables())
-        if (!t.rolledUpColumns().isEmpty())
-            order.prepend(&t);
     for (const QString& code : enterprises)
-        for (const survey::Table* t : order)
-            recomputeRows(c_, *t, 1, {code});
+        recomputeEnterprise(c_, code);
 }
 
 ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {

@@ -61,6 +61,15 @@ protected:
                    {QStringLiteral("bzzj_fou"), 1}, {QStringLiteral("fddbr"), QStringLiteral("赵")},
                    {QStringLiteral("tbr"), QStringLiteral("钱")}, {QStringLiteral("shr"), QStringLiteral("孙")},
                    {QStringLiteral("bgy"), 4}, {QStringLiteral("cfzcr"), 1234.5}, {QStringLiteral("kqh"), 2}});
+        // The totals above are what its storage areas and warehouse add up to:
+        // a save refreshes them from there.
+        for (const char* kdbm : {"001", "002"})
+            insertRow(c, QStringLiteral("tz_kudian"),
+                      {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QString::fromLatin1(kdbm)},
+                       {QStringLiteral("kqh"), 1}});
+        insertRow(c, QStringLiteral("tz_cangfang"),
+                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("shjcr"), 1234.5}});
     }
 };
 

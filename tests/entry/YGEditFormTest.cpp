@@ -296,7 +296,9 @@ TEST_F(TankEditorTest, CapacitiesRollUpIntoStorageAreaAndEnterprise) {
         ASSERT_TRUE(f.save());
     }
     EXPECT_EQ(areaTotal().toDouble(), 350.0);
-    EXPECT_TRUE(areaTotal(kOtherArea).isNull());  // only the area saved in is refreshed
+    // The whole enterprise is counted again, so the other area's total,
+    // never rolled up by this fixture, is right too.
+    EXPECT_EQ(areaTotal(kOtherArea).toDouble(), 1000.0);
     EXPECT_EQ(enterpriseTotal().toDouble(), 1350.0);
 }
 
@@ -349,6 +351,27 @@ TEST_F(TankEditorTest, PhotoIsStoredUnderItsCountyWithItsPosition) {
     EXPECT_EQ(tank(QStringLiteral("007")).text(QStringLiteral("ygzppath")), expected);
     EXPECT_TRUE(QFile::exists(home.file(kPhotoFolder + QStringLiteral("110101_12345678X_001_007_y.jpg"))));
     EXPECT_EQ(tank(QStringLiteral("007")).text(QStringLiteral("ygwd")), cipher("RVKB", QStringLiteral("39.905556")));
+}
+
+// Clicking into the number box and out again must not drop a chosen photo:
+// the clerk was told the save succeeded while the row kept no photo.
+TEST_F(TankEditorTest, LeavingTheNumberBoxKeepsTheChosenPhoto) {
+    const QString chosen = home.file(QStringLiteral("camera.jpg"));
+    photofixtures::writeFile(chosen, photofixtures::jpeg(64, 48));
+    TYGEditForm f(area());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    fillValid(f, QStringLiteral("008"));
+    widgets::Dialogs::setNextFileNames({chosen});
+    f.choosePhoto();
+    auto& t = f.fields();
+    t.lineEdit(QStringLiteral("ygbm"))->setFocus();
+    t.lineEdit(QStringLiteral("ygmc"))->setFocus();
+    EXPECT_EQ(t.text(QStringLiteral("ygzppath")), QStringLiteral("camera.jpg"));
+    ASSERT_TRUE(f.save()) << entrytest::lastMessage().toStdString();
+    EXPECT_EQ(tank(QStringLiteral("008")).text(QStringLiteral("ygzppath")),
+              QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\110101_12345678X_001_008_y.jpg"));
+    EXPECT_TRUE(QFile::exists(home.file(kPhotoFolder + QStringLiteral("110101_12345678X_001_008_y.jpg"))));
 }
 
 TEST_F(TankEditorTest, NumberFieldClearsOnChangeAndLoadsOnLeaving) {
