@@ -20,11 +20,28 @@ namespace {
 const char* const kFilter = "ZIP文件(*.zip)";
 
 // Rows per table under the names the clerks know ("企业 1 行，库区 3 行").
-QString rowsText(const PackageOutcome& o) {
+QString countsText(const TableRowCounts& counts) {
     QStringList parts;
-    for (const auto& [table, n] : o.rows)
+    for (const auto& [table, n] : counts)
         parts << QStringLiteral("%1 %2 行").arg(survey::table(table).caption).arg(n);
     return parts.join(QStringLiteral("，"));
+}
+
+QString rowsText(const PackageOutcome& o) { return countsText(o.rows); }
+
+// What a package left out although it was imported: rows of enterprises it
+// does not carry and photos it could not file. One indented line each.
+QStringList warningLines(const PackageOutcome& o) {
+    QStringList lines;
+    if (!o.foreignRows.isEmpty()) {
+        QString line = QStringLiteral("  其他企业的数据未导入：") + countsText(o.foreignRows);
+        if (!o.foreignCodes.isEmpty())
+            line += QStringLiteral("（企业代码：%1）").arg(o.foreignCodes.join(QStringLiteral("，")));
+        lines << line;
+    }
+    if (!o.unfiled.isEmpty())
+        lines << QStringLiteral("  未入库的照片：") + o.unfiled.join(QStringLiteral("，"));
+    return lines;
 }
 
 }  // namespace
@@ -48,31 +65,41 @@ void TImportDataForm::stepProgress() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// After several packages: what each imported package brought (as
-// `brought` says it) and why each refused one was refused.
+// After several packages, or one that left something out: what each
+// imported package brought (as `brought` says it) with what it left out, and
+// why each refused one was refused.
 void TImportDataForm::showClosingList(const QList<PackageOutcome>& outcomes,
                                       const std::function<QString(const PackageOutcome&)>& brought) {
     QStringList imported, refused;
-    for (const PackageOutcome& o : outcomes)
-        (o.refused ? refused : imported) << QFileInfo(o.file).fileName() + QStringLiteral("：") +
-                                                (o.refused ? o.reason : brought(o));
+    bool warnings = false;
+    for (const PackageOutcome& o : outcomes) {
+        const QString name = QFileInfo(o.file).fileName() + QStringLiteral("：");
+        if (o.refused()) {
+            refused << name + o.reason;
+            continue;
+        }
+        imported << name + brought(o) << warningLines(o);
+        warnings = warnings || o.hasWarnings();
+    }
     QStringList text;
     text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
     if (!imported.isEmpty())
         text << QString() << QStringLiteral("已导入：") << imported;
     if (!refused.isEmpty())
         text << QString() << QStringLiteral("未导入：") << refused;
-    if (refused.isEmpty())
-        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
-    else
+    if (!refused.isEmpty())
         widgets::Messages::critical(this, QStringLiteral("错误"), text.join(u'\n'));
+    else if (warnings)
+        widgets::Messages::warning(this, QStringLiteral("提示"), text.join(u'\n'));
+    else
+        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
 }
 
 QString TImportDataForm::previewText(const QList<PackageOutcome>& preview) {
     QStringList lines;
     for (const PackageOutcome& o : preview) {
         lines << QFileInfo(o.file).fileName() + QStringLiteral("：");
-        if (o.refused) {
+        if (o.refused()) {
             lines << QStringLiteral("  不能导入：") + o.reason;
             continue;
         }
@@ -83,6 +110,7 @@ QString TImportDataForm::previewText(const QList<PackageOutcome>& preview) {
         if (!o.duplicateCodes.isEmpty())
             lines << QStringLiteral("  重复的企业代码（只导入一条）：") + o.duplicateCodes.join(QStringLiteral("，"));
         lines << QStringLiteral("  ") + rowsText(o);
+        lines << warningLines(o);
     }
     lines << QString() << QStringLiteral("是否导入？");
     return lines.join(u'\n');
@@ -128,7 +156,7 @@ void TImportDataForm::importDataPackages() {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("压缩数据库失败！"));
     }
     setBusy(false);
-    if (outcomes.size() == 1 && !outcomes.first().refused) {
+    if (outcomes.size() == 1 && !outcomes.first().refused() && !outcomes.first().hasWarnings()) {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
         return;
     }
@@ -144,11 +172,11 @@ void TImportDataForm::importPicturePackage() {
         return exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
     });
     setBusy(false);
-    if (outcomes.size() == 1) {
+    if (outcomes.size() == 1 && !outcomes.first().hasWarnings()) {
         const PackageOutcome& o = outcomes.first();
-        if (!o.refused)
+        if (!o.refused())
             widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
-        else if (o.reason == QStringLiteral("没有找到相应文件"))
+        else if (o.refusal == Refusal::NothingToImport)
             widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("没有找到相应文件，导入结束"));
         else
             widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);

@@ -105,7 +105,9 @@ int importCommand(const QStringList& args, QTextStream& out, QTextStream& err, c
                                             : importDataPackage(c, programFolder, key, file, options);
             out << (photos ? picturesLine(o) : outcomeLine(o)) << "\n";
             out.flush();
-            allImported = allImported && !o.refused;
+            // Warnings (rows or photos left out) stand beside a success: only a
+            // refusal makes the exit code 1.
+            allImported = allImported && !o.refused();
             changed = changed || (o.changedDatabase() && !options.dryRun);
         }
         // Once at the end: compacting after every package of a batch would

@@ -7,8 +7,10 @@
 //     import [--overwrite all|none] [--dry-run] PACKAGE.zip...
 //     import --photos PACKAGE.zip...
 //
-// import prints one line per package. Exit codes: 0 every package done,
-// 1 any refused (or a package could not be made), 2 usage.
+// import prints one line per package, naming what it left out (rows and
+// photos of enterprises the package does not carry, photos that could not
+// be filed). Exit codes: 0 every package done, whatever it left out; 1 any
+// refused (or a package could not be made); 2 usage.
 #include <QStringList>
 
 class QTextStream;

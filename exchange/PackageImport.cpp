@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <functional>
+#include <algorithm>
 #include <memory>
 
 #include "db/Connection.h"
@@ -16,6 +16,7 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
 #include "exchange/WorkbookImport.h"
+#include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/Tables.h"
 #include "xlsx/Error.h"
@@ -43,13 +44,26 @@ bool nameEnds(const QString& name, const char* suffix) {
     return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-// ---- photos ---------------------------------------------------------------
+// ---- refusals ---------------------------------------------------------------
 
-struct PhotoPlan {
-    QString source;
-    QString targetFolder;  // full path
-    QString name;
+// A refusal whose kind the callers tell apart; a plain exchange::Error is a
+// package that cannot be taken.
+class Refused : public Error {
+public:
+    Refused(Refusal kind, const QString& message) : Error(message), kind_(kind) {}
+    Refusal kind() const { return kind_; }
+
+private:
+    Refusal kind_;
 };
+
+const QString kNothingToImport = QStringLiteral("没有找到相应文件");
+
+[[noreturn]] void writingFailed(const QString& why) {
+    throw Refused(Refusal::Failed, QStringLiteral("导入失败：%1").arg(why));
+}
+
+// ---- photos ---------------------------------------------------------------
 
 QString countyCodeOf(const QString& name) {
     qsizetype end = name.size();
@@ -59,6 +73,13 @@ QString countyCodeOf(const QString& name) {
             end = at;
     }
     return name.left(end);
+}
+
+// The enterprise a photo belongs to by its name, "<county>_<qyzzjgdm>_<kdbm>...";
+// empty for a name not made that way.
+QString enterpriseOfPhoto(const QString& name) {
+    const QStringList parts = name.split(u'_');
+    return parts.size() >= 3 ? parts[1].trimmed() : QString();
 }
 
 bool isJpeg(const QString& path) {
@@ -71,7 +92,7 @@ bool isJpeg(const QString& path) {
 
 // Where a photo member goes: the photo folder of the county its name starts
 // with. Checked for every photo before anything is written.
-PhotoPlan planPhoto(db::Connection& c, const QString& programFolder, const UnpackedMember& m) {
+facilities::ImportedPhoto planPhoto(db::Connection& c, const QString& programFolder, const UnpackedMember& m) {
     if (!isJpeg(m.path))
         throw Error(QStringLiteral("%1 不是 JPEG 照片").arg(m.name));
     const QString code = countyCodeOf(m.name);
@@ -79,36 +100,49 @@ PhotoPlan planPhoto(db::Connection& c, const QString& programFolder, const Unpac
         throw Error(QStringLiteral("照片 %1 的文件名不以已知的县级行政区划代码开头").arg(m.name));
     QString folder;
     try {
-        folder = fields::storedPhotoFile(programFolder, fields::photoFolder(c, code));
+        folder = fields::photoFolder(c, code);
     } catch (const fields::PhotoError& e) {
         throw Error(e.message());
     }
-    if (folder.isEmpty())
+    if (fields::storedPhotoFile(programFolder, folder).isEmpty())
         throw Error(QStringLiteral("照片 %1 的目录不安全").arg(m.name));
-    return {m.path, folder, m.name};
+    return {m.path, m.name, folder};
 }
 
-// Copies beside the target first, so a photo of the same name is replaced
-// only by a complete file.
-void filePhotos(const QList<PhotoPlan>& plans, PackageOutcome& o) {
-    for (const PhotoPlan& p : plans) {
-        if (!QDir().mkpath(p.targetFolder))
-            throw Error(QStringLiteral("无法创建照片目录：%1").arg(p.targetFolder));
-        const QString target = QDir(p.targetFolder).filePath(p.name);
-        const QString partial = target + QStringLiteral(".partial");
-        QFile::remove(partial);
-        if (!QFile::copy(p.source, partial))
-            throw Error(QStringLiteral("无法写入照片：%1").arg(target));
-        const bool existed = QFile::exists(target);
-        QFile::remove(target);
-        if (!QFile::rename(partial, target)) {
-            QFile::remove(partial);
-            throw Error(QStringLiteral("无法写入照片：%1").arg(target));
-        }
-        ++o.photos;
-        if (existed)
-            ++o.photosReplaced;
+// The photos of the enterprises the package carries; a photo named after
+// any other enterprise would overwrite that enterprise's file, so it is left
+// out and named.
+QList<facilities::ImportedPhoto> carriedPhotos(const QList<facilities::ImportedPhoto>& plans,
+                                               const QStringList& carried, PackageOutcome& o) {
+    QSet<QString> codes;
+    for (const QString& code : carried)
+        codes.insert(code.trimmed().toUpper());
+    QList<facilities::ImportedPhoto> kept;
+    for (const facilities::ImportedPhoto& p : plans) {
+        const QString owner = enterpriseOfPhoto(p.name);
+        if (!owner.isEmpty() && !codes.contains(owner.toUpper()))
+            o.unfiled << p.name;
+        else
+            kept << p;
     }
+    return kept;
+}
+
+// The end of a data member's import: a dry run lets the batch roll back;
+// otherwise the rows are committed and the photos filed. Past the commit
+// nothing is refused: what could not be filed is a warning.
+void finish(facilities::ImportBatch& batch, const QList<facilities::ImportedPhoto>& photos,
+            const ImportOptions& options, PackageOutcome& o) {
+    if (options.dryRun) {
+        o.photos = int(photos.size());
+        return;
+    }
+    for (const facilities::ImportedPhoto& p : photos)
+        batch.filePhotoAfterCommit(p);
+    const facilities::ImportResult filed = batch.commit();
+    o.photos = filed.photosFiled;
+    o.photosReplaced = filed.photosReplaced;
+    o.unfiled << filed.unfiled;
 }
 
 // ---- the database member ------------------------------------------------------
@@ -160,6 +194,16 @@ void checkPackageDatabase(db::Connection& c) {
     }
 }
 
+// The enterprises the package carries: one per code, whatever its case.
+QStringList packageEnterprises(db::Connection& c) {
+    QStringList codes;
+    for (const db::Row& r : c.query(QStringLiteral(
+             "SELECT MIN(qyzzjgdm) FROM pkg.tz_qiye WHERE qyzzjgdm IS NOT NULL GROUP BY qyzzjgdm COLLATE NOCASE "
+             "ORDER BY 1")))
+        codes << r.text(0);
+    return codes;
+}
+
 // Which enterprises the package brings, which of them replace stored ones,
 // and which codes its tz_qiye holds twice.
 void describeEnterprises(db::Connection& c, PackageOutcome& o) {
@@ -179,125 +223,129 @@ void describeEnterprises(db::Connection& c, PackageOutcome& o) {
     }
 }
 
-QString columnList(const QStringList& columns) {
-    QStringList quoted;
-    for (const QString& column : columns)
-        quoted << db::quoteIdentifier(column);
-    return quoted.join(u',');
-}
-
-// Rows whose enterprise is not in the package's tz_qiye are appended; a
-// stored row with the same key goes first, so a second import of the same
-// package leaves one copy. The stored rows are found from the package's
-// rows through the key index: written as a row value IN (...), the engine
-// scans the whole stored table instead, seconds per package in a national
-// database.
-void removeStrayKeys(db::Connection& c, const survey::Table& t) {
-    QStringList sameKey;
-    for (const QString& k : t.keyColumns())
-        sameKey << QStringLiteral("m.%1 = s.%1").arg(db::quoteIdentifier(k));
-    c.exec(QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
-                          "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm))")
-               .arg(db::quoteIdentifier(t.name), sameKey.join(QStringLiteral(" AND "))));
+// The enterprises named by the package's rows that its tz_qiye does not
+// carry, in code order, each once.
+QStringList foreignEnterprises(db::Connection& c, const TableRowCounts& foreignRows) {
+    QSet<QString> seen;
+    QStringList codes;
+    for (const auto& [table, n] : foreignRows) {
+        Q_UNUSED(n);
+        for (const db::Row& r : c.query(
+                 QStringLiteral("SELECT DISTINCT qyzzjgdm FROM pkg.%1 WHERE NOT (qyzzjgdm COLLATE NOCASE IN "
+                                "(SELECT qyzzjgdm FROM pkg.tz_qiye)) ORDER BY 1")
+                     .arg(db::quoteIdentifier(table)))) {
+            const QString code = r.text(0).trimmed();
+            if (!code.isEmpty() && !seen.contains(code.toUpper())) {
+                seen.insert(code.toUpper());
+                codes << code;
+            }
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 // Every enterprise of the package goes first with everything it owns, then
-// every table is filled: whatever order the tables come in, nothing the
-// package brings is deleted again.
-void mergeDatabase(db::Connection& c, PackageOutcome& o) {
-    for (const survey::Table& t : survey::tables())
-        c.exec(QStringLiteral("DELETE FROM main.%1 WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
-                   .arg(db::quoteIdentifier(t.name)));
-    for (const survey::Table& t : survey::tables())
-        if (t.name != QLatin1String("tz_qiye"))
-            removeStrayKeys(c, t);
+// every table is filled with the rows of those enterprises: whatever order
+// the tables come in, nothing the package brings is deleted again. Rows of
+// any other enterprise stay out and are counted.
+void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, const QStringList& carried, PackageOutcome& o) {
+    batch.removeEnterprises(carried);
     for (const QString& table : exchangeTables()) {
         const survey::Table& t = survey::table(table);
-        const QString columns = columnList(t.packageColumns());
-        // Office databases may hold an enterprise twice; one row per code comes in.
-        const QString only = table == QLatin1String("tz_qiye")
-                                 ? QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye GROUP BY qyzzjgdm)")
-                                 : QString();
-        const int n = c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM pkg.%1%3")
-                                 .arg(db::quoteIdentifier(t.name), columns, only));
-        o.rows.append({t.name, n});
+        const int copied = batch.copyAttachedRows(QStringLiteral("pkg"), t);
+        o.rows.append({t.name, copied});
+        // The enterprise table's only rows left out are second copies of a code.
+        if (t.name == QLatin1String("tz_qiye"))
+            continue;
+        const int all = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name)))
+                                .toLongLong());
+        if (all > copied)
+            o.foreignRows.append({t.name, all - copied});
     }
+    o.foreignCodes = foreignEnterprises(c, o.foreignRows);
 }
 
-void importDatabaseMember(db::Connection& c, const QString& path, const QString& key, const ImportOptions& options,
-                          PackageOutcome& o, const std::function<void()>& afterCommit) {
+void importDatabaseMember(db::Connection& c, const QString& programFolder, const QString& path, const QString& key,
+                          const ImportOptions& options, const QList<facilities::ImportedPhoto>& plans,
+                          PackageOutcome& o) {
     Attached attached(c, path, key);
     checkPackageDatabase(c);
     try {
-        db::Connection::Transaction transaction(c);
+        const QStringList carried = packageEnterprises(c);
+        const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, carried, o);
+        facilities::Store store(c, fields::PhotoSettings{programFolder});
+        facilities::ImportBatch batch(store);
         describeEnterprises(c, o);
-        mergeDatabase(c, o);
-        if (!options.dryRun) {
-            transaction.commit();
-            afterCommit();
-        }
+        mergeDatabase(c, batch, carried, o);
+        finish(batch, photos, options, o);
     } catch (const db::Error& e) {
-        throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
+        writingFailed(e.message());
     }
 }
 
 // ---- the workbook member ------------------------------------------------------
 
-// What a workbook brings, read without writing: its enterprises and the
-// filled rows per table.
-void describeWorkbook(db::Connection& c, const QString& programFolder, const QString& path, PackageOutcome& o,
-                      bool countRows) {
-    const Mapping mapping = readMapping(mappingPath(programFolder));
-    xlsx::Workbook book = xlsx::Workbook::open(path);
-    QStringList codes;
-    for (const TableRows& t : readDataRows(book, mapping.tables)) {
-        int filled = 0;
+// A row without its whole key would belong to no enterprise or storage
+// area; the office could never find or replace it.
+void requireWholeKeys(const ReadWorkbook& book) {
+    for (const TableRows& t : book.tables)
         for (const DataRow& r : t.rows) {
             if (r.filledCells == 0)
                 continue;
-            ++filled;
-            // A row without its whole key would belong to no enterprise or
-            // storage area; the office could never find or replace it.
             for (int k : t.mapped.keyIndexes())
                 if (r.values.value(k).toString().trimmed().isEmpty())
                     throw Error(QStringLiteral("导入失败：工作表“%1”第 %2 行的“%3”为空")
                                     .arg(t.mapped.sheetName)
                                     .arg(r.sheetRow)
                                     .arg(t.mapped.columns[k].caption));
-            if (t.mapped.table == QLatin1String("tz_qiye") && !r.enterprise.isEmpty() && !codes.contains(r.enterprise))
-                codes << r.enterprise;
         }
-        if (countRows)
-            o.rows.append({t.mapped.table, filled});
-    }
-    for (const QString& code : codes) {
+}
+
+// Which enterprises of the workbook are new here and which replace stored ones.
+void describeWorkbook(db::Connection& c, const ReadWorkbook& book, PackageOutcome& o) {
+    for (const QString& code : book.carried) {
         const QList<db::Row> stored =
             c.query(QStringLiteral("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ? LIMIT 1"), {code});
         if (stored.isEmpty())
             o.added << code;
-        else
+        else if (!book.keep.contains(code))
             o.replaced.append({code, stored.first().text(0)});
     }
 }
 
 void importWorkbookMember(db::Connection& c, const QString& programFolder, const QString& path,
-                          const ImportOptions& options, PackageOutcome& o, const std::function<void()>& afterCommit) {
+                          const ImportOptions& options, const QList<facilities::ImportedPhoto>& plans,
+                          PackageOutcome& o) {
+    ReadWorkbook book;
     try {
-        describeWorkbook(c, programFolder, path, o, options.dryRun);
-        if (options.dryRun)
-            return;
-        if (!options.overwrite)
-            o.replaced.clear();
         const bool overwrite = options.overwrite;
-        const QList<TableCounts> counts =
-            importDataWorkbook(c, programFolder, path, [overwrite](const QString&) { return overwrite; });
-        for (const TableCounts& t : counts)
-            o.rows.append({t.table, t.inserted + t.updated});
-        afterCommit();
+        book = readDataWorkbook(c, programFolder, path, [overwrite](const QString&) { return overwrite; });
     } catch (const xlsx::Error& e) {
-        throw Error(QStringLiteral("导入失败：%1").arg(QString::fromUtf8(e.what())));
+        throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
     } catch (const db::Error& e) {
         throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
+    }
+    requireWholeKeys(book);
+    try {
+        describeWorkbook(c, book, o);
+        const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, book.carried, o);
+        facilities::Store store(c, fields::PhotoSettings{programFolder});
+        facilities::ImportBatch batch(store);
+        const WorkbookWrite written = writeDataWorkbook(batch, book, OtherEnterprises::Skip);
+        for (const TableCounts& t : written.tables) {
+            o.rows.append({t.table, t.inserted + t.updated});
+            if (t.foreign > 0)
+                o.foreignRows.append({t.table, t.foreign});
+        }
+        o.foreignCodes = written.foreignCodes;
+        finish(batch, photos, options, o);
+    } catch (const db::Error& e) {
+        writingFailed(e.message());
+    } catch (const Refused&) {
+        throw;
+    } catch (const Error& e) {
+        writingFailed(e.message());
     }
 }
 
@@ -318,13 +366,20 @@ Members sortMembers(const QList<UnpackedMember>& all) {
         else
             m.photos << u;
     }
-    // A package is written in one transaction; the workbook import keeps its
-    // own, so two data members could not be undone together.
+    // A package is written in one transaction, so it carries one data file.
     if (m.data.size() > 1)
         throw Error(QStringLiteral("数据包中有不止一个数据文件"));
     if (m.data.isEmpty())
-        throw Error(QStringLiteral("没有找到相应文件"));
+        throw Refused(Refusal::NothingToImport, kNothingToImport);
     return m;
+}
+
+PackageOutcome refusedOutcome(const QString& file, Refusal kind, const QString& reason) {
+    PackageOutcome o;
+    o.file = file;
+    o.refusal = kind;
+    o.reason = reason;
+    return o;
 }
 
 template <typename Work>
@@ -333,18 +388,12 @@ PackageOutcome guarded(const QString& zipPath, Work work) {
     o.file = zipPath;
     try {
         work(o);
+    } catch (const Refused& e) {
+        return refusedOutcome(zipPath, e.kind(), e.message());
     } catch (const Error& e) {
-        const QString file = o.file;
-        o = PackageOutcome{};
-        o.file = file;
-        o.refused = true;
-        o.reason = e.message();
+        return refusedOutcome(zipPath, Refusal::BadPackage, e.message());
     } catch (const db::Error& e) {
-        const QString file = o.file;
-        o = PackageOutcome{};
-        o.file = file;
-        o.refused = true;
-        o.reason = e.message();
+        return refusedOutcome(zipPath, Refusal::Failed, e.message());
     }
     return o;
 }
@@ -356,17 +405,14 @@ PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder
     return guarded(zipPath, [&](PackageOutcome& o) {
         const auto folder = unpackFolder(programFolder);
         const Members members = sortMembers(unpackArchive(zipPath, folder->path(), options.limits));
-        QList<PhotoPlan> plans;
+        QList<facilities::ImportedPhoto> plans;
         for (const UnpackedMember& m : members.photos)
             plans << planPhoto(c, programFolder, m);
         const UnpackedMember& data = members.data.first();
-        const auto filePhotosAfterCommit = [&plans, &o]() { filePhotos(plans, o); };
         if (nameEnds(data.name, ".db"))
-            importDatabaseMember(c, data.path, key, options, o, filePhotosAfterCommit);
+            importDatabaseMember(c, programFolder, data.path, key, options, plans, o);
         else
-            importWorkbookMember(c, programFolder, data.path, options, o, filePhotosAfterCommit);
-        if (options.dryRun)
-            o.photos = plans.size();
+            importWorkbookMember(c, programFolder, data.path, options, plans, o);
     });
 }
 
@@ -374,7 +420,7 @@ PackageOutcome importPicturePackage(db::Connection& c, const QString& programFol
                                     const ImportOptions& options) {
     return guarded(zipPath, [&](PackageOutcome& o) {
         const auto folder = unpackFolder(programFolder);
-        QList<PhotoPlan> plans;
+        QList<facilities::ImportedPhoto> plans;
         for (const UnpackedMember& m : unpackArchive(zipPath, folder->path(), options.limits)) {
             // A workbook that came along is not a photo; it is passed over.
             if (nameEnds(m.name, ".xls") || nameEnds(m.name, ".xlsx"))
@@ -382,34 +428,58 @@ PackageOutcome importPicturePackage(db::Connection& c, const QString& programFol
             plans << planPhoto(c, programFolder, m);
         }
         if (plans.isEmpty())
-            throw Error(QStringLiteral("没有找到相应文件"));
-        if (options.dryRun)
-            o.photos = plans.size();
-        else
-            filePhotos(plans, o);
+            throw Refused(Refusal::NothingToImport, kNothingToImport);
+        if (options.dryRun) {
+            o.photos = int(plans.size());
+            return;
+        }
+        // Photos without rows: each one filed is there to stay, so one that
+        // cannot be filed is named rather than the package refused.
+        facilities::Store store(c, fields::PhotoSettings{programFolder});
+        const facilities::ImportResult filed = store.filePhotos(plans);
+        o.photos = filed.photosFiled;
+        o.photosReplaced = filed.photosReplaced;
+        o.unfiled = filed.unfiled;
     });
 }
 
+namespace {
+
+QString countsText(const TableRowCounts& counts) {
+    QStringList parts;
+    for (const auto& [table, n] : counts)
+        parts << QStringLiteral("%1:%2").arg(table).arg(n);
+    return parts.join(u',');
+}
+
+}  // namespace
+
 QString outcomeLine(const PackageOutcome& o) {
-    if (o.refused)
+    if (o.refused())
         return QStringLiteral("%1: refused: %2").arg(o.file, o.reason);
-    QStringList rows;
-    for (const auto& [table, n] : o.rows)
-        rows << QStringLiteral("%1:%2").arg(table).arg(n);
     QString line = QStringLiteral("%1: replaced=%2 added=%3 rows=%4")
                        .arg(o.file)
                        .arg(o.replaced.size())
                        .arg(o.added.size())
-                       .arg(rows.join(u','));
+                       .arg(countsText(o.rows));
     if (!o.duplicateCodes.isEmpty())
         line += QStringLiteral(" duplicates=") + o.duplicateCodes.join(u',');
+    if (!o.foreignRows.isEmpty())
+        line += QStringLiteral(" foreign=") + countsText(o.foreignRows);
+    if (!o.foreignCodes.isEmpty())
+        line += QStringLiteral(" foreign-codes=") + o.foreignCodes.join(u',');
+    if (!o.unfiled.isEmpty())
+        line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
     return line;
 }
 
 QString picturesLine(const PackageOutcome& o) {
-    if (o.refused)
+    if (o.refused())
         return QStringLiteral("%1: refused: %2").arg(o.file, o.reason);
-    return QStringLiteral("%1: photos=%2 replaced=%3").arg(o.file).arg(o.photos).arg(o.photosReplaced);
+    QString line = QStringLiteral("%1: photos=%2 replaced=%3").arg(o.file).arg(o.photos).arg(o.photosReplaced);
+    if (!o.unfiled.isEmpty())
+        line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
+    return line;
 }
 
 bool compactIfWorthwhile(db::Connection& c) {

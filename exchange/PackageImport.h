@@ -4,9 +4,12 @@
 // A data package holds one database (merged table by table on the package
 // columns) or one data workbook (imported by the spreadsheet exchange),
 // plus photos. Everything a package brings is checked before anything is
-// written; its database rows are written in one transaction and its photos
-// filed only after the commit, so a refused package leaves the database and
-// the photo folder exactly as they were.
+// written; its rows are written through the facilities store in one
+// transaction and its photos filed only after the commit, so a refused
+// package leaves the database and the photo folder exactly as they were.
+//
+// A package changes only the enterprises its 企业 table carries: rows and
+// photos of any other enterprise are left out and named in the outcome.
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -31,17 +34,35 @@ struct StoredEnterprise {
     QString name;  // qymc as stored before the import
 };
 
-struct PackageOutcome {
+// Why a package was refused; the window answers some kinds in words of
+// their own.
+enum class Refusal {
+    None,             // imported (perhaps with warnings)
+    NothingToImport,  // the archive holds no file of the kind asked for: "没有找到相应文件"
+    BadPackage,       // unreadable, unsafe or not fitting the survey tables
+    Failed,           // the database failed while writing; nothing was kept
+};
+
+using TableRowCounts = QList<QPair<QString, int>>;
+
+struct [[nodiscard]] PackageOutcome {
     QString file;
-    bool refused = false;
-    QString reason;
+    Refusal refusal = Refusal::None;
+    QString reason;                     // the refusal, fit to show a person
     QStringList added;                  // enterprises new to this database
     QList<StoredEnterprise> replaced;   // enterprises that replace stored ones
-    QList<QPair<QString, int>> rows;    // rows written per table, in package order
+    TableRowCounts rows;                // rows written per table, in package order
     QStringList duplicateCodes;         // codes the package's tz_qiye holds more than once
     int photos = 0;
     int photosReplaced = 0;
-    bool changedDatabase() const { return !refused && !rows.isEmpty(); }
+    // Warnings beside a success; they never make a package refused.
+    TableRowCounts foreignRows;         // rows left out per table: their enterprise is not in the package
+    QStringList foreignCodes;           // the enterprises those rows name
+    QStringList unfiled;                // photo members left out or not filed after the commit
+
+    bool refused() const { return refusal != Refusal::None; }
+    bool changedDatabase() const { return !refused() && !rows.isEmpty(); }
+    bool hasWarnings() const { return !foreignRows.isEmpty() || !unfiled.isEmpty(); }
 };
 
 // Imports one data package. Never throws: a refusal comes back in the outcome.
@@ -53,8 +74,11 @@ PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder
 PackageOutcome importPicturePackage(db::Connection& c, const QString& programFolder, const QString& zipPath,
                                     const ImportOptions& options);
 
-// "<file>: replaced=N added=N rows=<table>:N,..." or "<file>: refused: <reason>".
+// "<file>: replaced=N added=N rows=<table>:N,..." followed, when there is
+// something to say, by " duplicates=", " foreign=<table>:N,...",
+// " foreign-codes=" and " unfiled="; or "<file>: refused: <reason>".
 QString outcomeLine(const PackageOutcome& o);
+// "<file>: photos=N replaced=N" and " unfiled=" when some were not filed.
 QString picturesLine(const PackageOutcome& o);
 
 // VACUUM when the free pages exceed a quarter of the file: rewriting a large

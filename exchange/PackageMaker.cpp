@@ -10,6 +10,7 @@
 #include "exchange/ExchangeMapping.h"
 #include "exchange/PackageArchive.h"
 #include "exchange/WorkbookExport.h"
+#include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/Tables.h"
 
@@ -43,21 +44,6 @@ QString withZipSuffix(const QString& chosen) {
     return chosen.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".zip");
 }
 
-void refreshRowIdentities(db::Connection& c) {
-    // Text concatenation: '+' would add the codes as numbers.
-    static const char* const statements[] = {
-        "UPDATE tz_qiye SET sbbs = qyzzjgdm",
-        "UPDATE tz_kudian SET sbbs = qyzzjgdm || kdbm",
-        "UPDATE tz_cangfang SET sbbs = qyzzjgdm || kdbm || cfbm",
-        "UPDATE tz_aojian SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh",
-        "UPDATE tz_huowei SET sbbs = qyzzjgdm || kdbm || cfbm || ajbh || hwbh",
-    };
-    db::Connection::Transaction transaction(c);
-    for (const char* sql : statements)
-        c.exec(QString::fromLatin1(sql));
-    transaction.commit();
-}
-
 Route chooseRoute(db::Connection& c, bool summaryEdition, int recordCount) {
     if (summaryEdition)
         return Route::Database;
@@ -86,7 +72,7 @@ private:
 
 MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Route route, const QString& zipPath,
                            const QDateTime& at) {
-    refreshRowIdentities(c);
+    facilities::Store(c, fields::PhotoSettings{programFolder}).refreshRowIdentities();
     if (route == Route::Database) {
         WorkFile copy(programFolder, stamp14(at) + QStringLiteral(".db"));
         try {

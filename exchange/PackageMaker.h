@@ -31,22 +31,20 @@ QString firstEnterpriseName(db::Connection& c);
 // The name the user chose, with ".zip" added unless it already ends so.
 QString withZipSuffix(const QString& chosen);
 
-// Sets sbbs of every row of the five keyed tables to its key parts run
-// together, so a package carries current row identities.
-void refreshRowIdentities(db::Connection& c);
-
 enum class Route { Database, Workbook };
 // The database travels whole from a summary office, or when it holds more
 // cargo positions than a workbook is meant to carry.
 Route chooseRoute(db::Connection& c, bool summaryEdition, int recordCount);
 
-struct MakeResult {
+struct [[nodiscard]] MakeResult {
     bool made = false;
     QString message;  // why nothing was made (a missing photo), to show as an error
 };
 
-// Writes the data package `zipPath` (exactly that name) by `route`; the
-// work files go under `programFolder`/temp and are always removed. Throws
+// Writes the data package `zipPath` (exactly that name) by `route`, after
+// the store has refreshed every row's identity (sbbs) so that the package
+// carries current ones; the work files go under `programFolder`/temp and
+// are always removed. Throws
 // exchange::Error when copying, filling or archiving fails, and when there
 // is nothing to put in the package.
 MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Route route, const QString& zipPath,

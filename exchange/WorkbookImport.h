@@ -5,14 +5,23 @@
 // stored is replaced with everything it owns, after the caller's consent.
 //
 // The whole workbook is read and checked, and every question asked, before
-// anything is written; the writing is one transaction. A failure leaves the
-// database as it was.
+// anything is written; the writing is one import of the facilities store,
+// which recomputes the totals of every enterprise written. A failure leaves
+// the database as it was.
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+#include "exchange/DataRows.h"
 
 namespace db {
 class Connection;
+}
+
+namespace facilities {
+class ImportBatch;
 }
 
 namespace exchange {
@@ -22,6 +31,7 @@ struct TableCounts {
     int inserted = 0;
     int updated = 0;
     int skipped = 0;  // rows with every cell empty, rows of a refused enterprise
+    int foreign = 0;  // rows of an enterprise the 企业 sheet does not carry, when those are left out
 };
 
 // Asked once for each stored enterprise the workbook carries, with the
@@ -32,10 +42,42 @@ using OverwriteQuestion = std::function<bool(const QString& question)>;
 // The question asked before an enterprise is replaced.
 QString overwriteQuestion(const QString& enterpriseCode);
 
-// Imports `workbookPath` into `c` by the mapping in `programFolder`; the
-// counts per table, in mapping order. Throws exchange::Error with a message
-// that starts with "导入失败" and names the sheet, row and column.
-QList<TableCounts> importDataWorkbook(db::Connection& c, const QString& programFolder, const QString& workbookPath,
-                                      const OverwriteQuestion& ask);
+// A data workbook read and checked against the mapping, with the answers to
+// the overwrite questions; nothing written yet.
+struct ReadWorkbook {
+    QList<TableRows> tables;    // in mapping order
+    QStringList carried;        // the enterprises of its 企业 sheet, in sheet order
+    QStringList replace;        // stored enterprises the person let it replace
+    QSet<QString> keep;         // stored enterprises to leave untouched
+};
+
+// Reads `workbookPath` by the mapping in `programFolder` and asks `ask`
+// about each stored enterprise it carries. Throws exchange::Error naming the
+// sheet, row and column (xlsx::Error for an unreadable file).
+[[nodiscard]] ReadWorkbook readDataWorkbook(db::Connection& c, const QString& programFolder,
+                                            const QString& workbookPath, const OverwriteQuestion& ask);
+
+// What to do with a row whose enterprise is not on the workbook's 企业 sheet.
+enum class OtherEnterprises {
+    Write,  // a clerk's own workbook: every row is theirs
+    Skip,   // a report package: it may change only the enterprises it carries
+};
+
+struct [[nodiscard]] WorkbookWrite {
+    QList<TableCounts> tables;  // in mapping order
+    QStringList foreignCodes;   // enterprises named by the rows left out as foreign
+};
+
+// Writes the rows of `book` into `batch` (replaced enterprises first);
+// nothing is committed. Throws exchange::Error naming the sheet and row
+// when the database refuses a row.
+WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbook& book, OtherEnterprises others);
+
+// Imports `workbookPath` into `c` by the mapping in `programFolder` in one
+// transaction; the counts per table, in mapping order. Throws
+// exchange::Error with a message that starts with "导入失败" and names the
+// sheet, row and column.
+[[nodiscard]] QList<TableCounts> importDataWorkbook(db::Connection& c, const QString& programFolder,
+                                                    const QString& workbookPath, const OverwriteQuestion& ask);
 
 }  // namespace exchange

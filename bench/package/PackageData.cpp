@@ -101,7 +101,8 @@ QStringList cutPackages(const QString& blank, const QString& survey, const QStri
                 t.commit();
             }
             c.exec(QStringLiteral("DETACH DATABASE src"));
-            exchange::makeDataPackage(c, folder, exchange::Route::Database, zip, QDateTime::currentDateTime());
+            if (!exchange::makeDataPackage(c, folder, exchange::Route::Database, zip, QDateTime::currentDateTime()).made)
+                fail(QStringLiteral("%1: no package made").arg(code));
         } catch (const db::Error& e) {
             fail(QStringLiteral("%1: %2").arg(code, e.message()));
         } catch (const exchange::Error& e) {

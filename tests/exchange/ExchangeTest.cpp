@@ -9,6 +9,7 @@
 #include "exchange/WorkbookExport.h"
 #include "exchange/WorkbookImport.h"
 #include "exchange/ExchangeError.h"
+#include "facilities/Store.h"
 #include "survey/DateText.h"
 #include "tests/exchange/ExchangeFixture.h"
 
@@ -22,13 +23,14 @@ const QString kCode = u"000123456"_s;
 const QDateTime kWhen(QDate(2024, 2, 29), QTime(13, 5, 9));
 
 // One enterprise with a storage area, a warehouse with a bay and a cargo
-// position, and a tank, holding every kind of value a cell must carry.
+// position, and a tank, holding every kind of value a cell must carry; its
+// totals are the sums of what it owns, as every import leaves them.
 void fillEnterprise(db::Connection& c, const QString& code = kCode, const QString& name = u"粮库\"甲\"'一'"_s) {
     insertRow(c, u"tz_qiye"_s,
               {{u"qymc"_s, name}, {u"qyzzjgdm"_s, code}, {u"xzqhdm"_s, u"110101"_s},
                {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(3000, u'长')},
                {u"tbsj"_s, survey::dateTimeText(kWhen)}, {u"xgsj"_s, u"不详"_s}, {u"cyry"_s, 0},
-               {u"zdmj"_s, -12.5}, {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
+               {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
                {u"gnsx_wljd"_s, 1}});
     insertRow(c, u"tz_kudian"_s,
               {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdmc"_s, u"东库区"_s}, {u"qyjd"_s, 116.3912},
@@ -43,6 +45,7 @@ void fillEnterprise(db::Connection& c, const QString& code = kCode, const QStrin
     insertRow(c, u"tz_youguan"_s,
               {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"001"_s}, {u"ygmc"_s, u"1号罐"_s},
                {u"zj"_s, 12.75}, {u"ygzppath"_s, u"upload\\images\\c.jpg"_s}, {u"remark"_s, QVariant()}});
+    facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({code});
 }
 
 // Exports `home` into a copy of its data template; the copy's path.
@@ -90,7 +93,7 @@ TEST(Exchange, RoundTripKeepsEveryKindOfValue) {
         EXPECT_EQ(extest::exportedRows(*to.c, table), extest::exportedRows(*from.c, table));
     }
     // Numbers come back as numbers, an empty number as NULL, never ''.
-    EXPECT_EQ(to.c->scalar(u"SELECT typeof(zdmj) FROM tz_qiye WHERE qyzzjgdm = ?"_s, {kCode}).toString(), u"real"_s);
+    EXPECT_EQ(to.c->scalar(u"SELECT typeof(qywd) FROM tz_kudian WHERE qyzzjgdm = ?"_s, {kCode}).toString(), u"real"_s);
     EXPECT_EQ(to.c->scalar(u"SELECT typeof(cyry) FROM tz_qiye WHERE qyzzjgdm = ?"_s, {kCode}).toString(), u"integer"_s);
     EXPECT_EQ(to.c->scalar(u"SELECT typeof(tdjz) FROM tz_qiye WHERE qyzzjgdm = ?"_s, {kCode}).toString(), u"null"_s);
     // The date reads back in the editors' form; a text that is no date stays.
@@ -123,10 +126,11 @@ TEST(Exchange, ExportLaysTheWorkbookOutByTheMapping) {
 
     xlsx::Worksheet& qiye = book.sheet(u"企业"_s);
     const int tbsj = extest::mappingRow(home, u"tz_qiye"_s, u"tbsj"_s);
-    const int zdmj = extest::mappingRow(home, u"tz_qiye"_s, u"zdmj"_s);
     EXPECT_EQ(qiye.text(2, tbsj), u"2024-02-29 13:05:09"_s);
-    EXPECT_EQ(qiye.text(2, zdmj), u"-12.5"_s);
-    EXPECT_FALSE(qiye.isNumber(2, zdmj));  // every cell is text
+    xlsx::Worksheet& kudian = book.sheet(u"库区"_s);
+    const int qywd = extest::mappingRow(home, u"tz_kudian"_s, u"qywd"_s);
+    EXPECT_EQ(kudian.text(2, qywd), u"39.9075"_s);
+    EXPECT_FALSE(kudian.isNumber(2, qywd));  // every cell is text
     // A table without rows gives its caption row only.
     EXPECT_EQ(book.sheet(u"货位"_s).lastUsedRow(), 2);
     Home empty;

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include "db/Connection.h"
+#include "facilities/Store.h"
 #include "survey/DateText.h"
 #include "tests/exchange/ExchangeFixture.h"
 
@@ -25,18 +26,19 @@ using extest::insertRow;
 inline QByteArray jpegBytes(const QByteArray& body = "photo") { return QByteArray("\xFF\xD8\xFF\xE0", 4) + body; }
 
 // An enterprise with a storage area, a warehouse, a bay, `cargoPositions`
-// cargo positions and a tank, holding every kind of value.
+// cargo positions and a tank, holding every kind of value; its totals are
+// the sums of what it owns, as every import leaves them.
 inline void fillEnterprise(db::Connection& c, const QString& code, const QString& name = u"粮库\"甲\"'一'"_s,
                            int cargoPositions = 1) {
     insertRow(c, u"tz_qiye"_s,
               {{u"qymc"_s, name}, {u"qyzzjgdm"_s, code}, {u"xzqhdm"_s, u"110101"_s},
                {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(3000, u'长')},
                {u"tbsj"_s, survey::dateTimeText(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)))}, {u"xgsj"_s, u"不详"_s}, {u"cyry"_s, 0},
-               {u"zdmj"_s, -12.5}, {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
+               {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
                {u"gnsx_wljd"_s, 1}});
     insertRow(c, u"tz_kudian"_s,
               {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdmc"_s, u"东库区"_s}, {u"qyjd"_s, 116.3912},
-               {u"qywd"_s, 39.9075}, {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
+               {u"qywd"_s, 39.9075}, {u"zdmj"_s, -12.5}, {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
                {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
     insertRow(c, u"tz_cangfang"_s,
               {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s}, {u"cfmc"_s, u"1号仓"_s},
@@ -50,6 +52,7 @@ inline void fillEnterprise(db::Connection& c, const QString& code, const QString
     insertRow(c, u"tz_youguan"_s,
               {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"001"_s}, {u"ygmc"_s, u"1号罐"_s},
                {u"zj"_s, 12.75}, {u"ygzppath"_s, u"upload\\images\\c.jpg"_s}, {u"remark"_s, QVariant()}});
+    facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({code});
 }
 
 struct Member {

@@ -39,7 +39,7 @@ TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
     pkgtest::fillEnterprise(*from.c, kCode);
     addCargoPositions(*from.c, 60000);
     const QString zip = from.file(u"big.zip"_s);
-    exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime());
+    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime()).made);
 
     Home to;
     pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s, 3);
@@ -58,7 +58,7 @@ TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             db::Connection c(dbSettings);
-            exchange::importDataPackage(c, folder, key, zip, {});
+            (void)exchange::importDataPackage(c, folder, key, zip, {});
             c.close();
             _exit(0);
         }

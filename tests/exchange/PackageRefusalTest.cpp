@@ -91,11 +91,11 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     s.folder = from.path();
     {
         const QString zip = from.file(u"db.zip"_s);
-        exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, kAt);
+        ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, kAt).made);
         QTemporaryDir unpack;
         s.database = pkgtest::readFile(exchange::unpackArchive(zip, unpack.path()).first().path);
         const QString wzip = from.file(u"wb.zip"_s);
-        exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Workbook, wzip, kAt);
+        ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Workbook, wzip, kAt).made);
         QTemporaryDir unpack2;
         s.workbook = pkgtest::readFile(exchange::unpackArchive(wzip, unpack2.path()).first().path);
     }
@@ -198,7 +198,7 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
         options.limits = c.limits;
         const exchange::PackageOutcome o =
             exchange::importDataPackage(*to.c, to.path(), key, zip, options);
-        EXPECT_TRUE(o.refused);
+        EXPECT_TRUE(o.refused());
         EXPECT_FALSE(o.reason.isEmpty());
         EXPECT_TRUE(exchange::outcomeLine(o).startsWith(zip + u": refused: "_s)) << exchange::outcomeLine(o).toStdString();
         EXPECT_EQ(extest::snapshot(*to.c), rows);
@@ -210,6 +210,6 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     }
     // A picture package is held to the same rules.
     pkgtest::writeZip(to.file(u"pics.zip"_s), {{u"110101_a.jpg"_s, photo}, {u"../110101_b.jpg"_s, photo}});
-    EXPECT_TRUE(exchange::importPicturePackage(*to.c, to.path(), to.file(u"pics.zip"_s), {}).refused);
+    EXPECT_TRUE(exchange::importPicturePackage(*to.c, to.path(), to.file(u"pics.zip"_s), {}).refused());
     EXPECT_EQ(pkgtest::filesBelow(to.file(u"upload"_s)), images);
 }

@@ -106,10 +106,13 @@ TEST(Package, RouteFollowsTheRecordLimitAndTheEdition) {
     EXPECT_EQ(exchange::chooseRoute(*home.c, true, 3000), exchange::Route::Database);
 }
 
+// Making a package refreshes every row's identity first, so the package
+// carries current ones.
 TEST(Package, RowIdentitiesAreTheKeyPartsJoinedAsText) {
     Home home;
     fillEnterprise(*home.c, kCode);
-    exchange::refreshRowIdentities(*home.c);
+    home.c->exec(u"UPDATE tz_kudian SET sbbs = 'stale'"_s);
+    (void)makePackage(home, exchange::Route::Database, u"p.zip"_s);
     EXPECT_EQ(home.c->scalar(u"SELECT sbbs FROM tz_qiye"_s).toString(), kCode);
     EXPECT_EQ(home.c->scalar(u"SELECT sbbs FROM tz_kudian"_s).toString(), kCode + u"001"_s);
     EXPECT_EQ(home.c->scalar(u"SELECT sbbs FROM tz_cangfang"_s).toString(), kCode + u"001001"_s);
@@ -140,7 +143,7 @@ TEST(Package, RoundTripOnBothRoutes) {
 
         for (int round = 0; round < 2; ++round) {
             const exchange::PackageOutcome o = importData(to, zip);
-            ASSERT_FALSE(o.refused) << o.reason.toStdString();
+            ASSERT_FALSE(o.refused()) << o.reason.toStdString();
             for (const QString& t : exchange::exchangeTables()) {
                 SCOPED_TRACE(t.toStdString());
                 EXPECT_EQ(packageRows(*to.c, t, {kCode, kOther}, workbook),
@@ -171,22 +174,24 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
     const exchange::PackageOutcome preview = importData(to, zip, dry);
     const QList<QVariantList> before = extest::snapshot(*to.c);
     const exchange::PackageOutcome o = importData(to, zip);
-    ASSERT_FALSE(o.refused) << o.reason.toStdString();
+    ASSERT_FALSE(o.refused()) << o.reason.toStdString();
     EXPECT_EQ(exchange::outcomeLine(o), zip + u": replaced=1 added=1 rows=tz_qiye:2,tz_kudian:2,tz_cangfang:2,"
-                                              "tz_youguan:2,tz_aojian:2,tz_huowei:3 duplicates=000123456"_s);
+                                              "tz_youguan:2,tz_aojian:2,tz_huowei:2 duplicates=000123456"
+                                              " foreign=tz_huowei:1 foreign-codes=555555555"_s);
     EXPECT_EQ(exchange::outcomeLine(preview), exchange::outcomeLine(o));
     ASSERT_EQ(o.replaced.size(), 1);
     EXPECT_EQ(o.replaced[0].name, u"旧名"_s);
     EXPECT_NE(extest::snapshot(*to.c), before);
     EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ?"_s, {kCode}).toString(), u"粮库\"甲\"'一'"_s);
-    importData(to, zip);
-    EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei WHERE qyzzjgdm = ?"_s, {kBystander}).toInt(), 1);
+    (void)importData(to, zip);
+    EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei WHERE qyzzjgdm = ?"_s, {kBystander}).toInt(), 0);
 }
 
-// Rows of an enterprise the package does not carry replace stored rows with
-// the same whole key (compared without regard to case, as keys are) and
-// leave rows differing in any key part alone, in each of the five tables.
-TEST(Package, RowsWithoutTheirEnterpriseReplaceOnlyTheSameKey) {
+// Rows of an enterprise the package does not carry change nothing, not even
+// stored rows with the same whole key (compared without regard to case, as
+// keys are), in each of the five tables; they are counted per table and
+// their enterprise named.
+TEST(Package, RowsWithoutTheirEnterpriseAreLeftOutAndNamed) {
     struct Case {
         const char* table;
         const char* name;      // a column that shows which copy survived
@@ -218,7 +223,11 @@ TEST(Package, RowsWithoutTheirEnterpriseReplaceOnlyTheSameKey) {
     }
     for (int round = 0; round < 2; ++round) {
         const exchange::PackageOutcome o = importData(to, zip);
-        ASSERT_FALSE(o.refused) << o.reason.toStdString();
+        ASSERT_FALSE(o.refused()) << o.reason.toStdString();
+        EXPECT_EQ(o.foreignRows, (exchange::TableRowCounts{{u"tz_kudian"_s, 1}, {u"tz_cangfang"_s, 1},
+                                                          {u"tz_youguan"_s, 1}, {u"tz_aojian"_s, 1},
+                                                          {u"tz_huowei"_s, 1}}));
+        EXPECT_EQ(o.foreignCodes, QStringList{u"55555555X"_s});
         for (const Case& c : cases) {
             SCOPED_TRACE(c.table);
             QStringList names;
@@ -226,7 +235,7 @@ TEST(Package, RowsWithoutTheirEnterpriseReplaceOnlyTheSameKey) {
                                                     QString::fromLatin1(c.name), QString::fromLatin1(c.table), c.keys.last()),
                                                 {u"55555555X"_s}))
                 names << r.text(0);
-            EXPECT_EQ(names, (QStringList{u"新"_s, u"留"_s}));
+            EXPECT_EQ(names, (QStringList{u"旧"_s, u"留"_s}));
         }
     }
 }
@@ -240,7 +249,7 @@ TEST(Package, DryRunChangesNothing) {
     exchange::ImportOptions dry;
     dry.dryRun = true;
     const exchange::PackageOutcome o = importData(to, zip, dry);
-    ASSERT_FALSE(o.refused) << o.reason.toStdString();
+    ASSERT_FALSE(o.refused()) << o.reason.toStdString();
     EXPECT_EQ(o.added, QStringList{kCode});
     EXPECT_EQ(extest::snapshot(*to.c), before);
 }
@@ -271,7 +280,7 @@ TEST(Package, PicturePackageKeepsItsOrderAndFilesUnderTheCountyFolder) {
 
     Home to;
     const exchange::PackageOutcome o = exchange::importPicturePackage(*to.c, to.path(), zip, {});
-    ASSERT_FALSE(o.refused) << o.reason.toStdString();
+    ASSERT_FALSE(o.refused()) << o.reason.toStdString();
     EXPECT_EQ(o.photos, 4);
     const QString folder = fields::storedPhotoFile(to.path(), fields::photoFolder(*to.c, u"110101"_s));
     EXPECT_TRUE(folder.endsWith(u"upload/images/北京市/市辖区/东城区/"_s)) << folder.toStdString();

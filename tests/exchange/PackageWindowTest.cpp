@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextStream>
@@ -12,6 +13,7 @@
 
 #include "exchange/ImportDataFrm.h"
 #include "exchange/MakeDataFrm.h"
+#include "exchange/PackageArchive.h"
 #include "exchange/PackageCommand.h"
 #include "exchange/PackageMaker.h"
 #include "settings/Glob.h"
@@ -91,7 +93,7 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     Home from;
     pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
     const QString zip = from.file(u"p.zip"_s);
-    exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime());
+    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime()).made);
     Home to;
     pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
     exchange::TImportDataForm form;
@@ -138,7 +140,7 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
         Home one;
         pkgtest::fillEnterprise(*one.c, code, u"粮库"_s + code.right(1));
         zips << from.file(code + u".zip"_s);
-        exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(), QDateTime::currentDateTime());
+        ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(), QDateTime::currentDateTime()).made);
     }
     pkgtest::writeZip(from.file(u"bad.zip"_s), {{u"a\\..\\b"_s, "x"}});
     Home to;
@@ -207,4 +209,48 @@ TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
     EXPECT_EQ(command(exchange::importCommand, {zip}, to.path()).code, 0);
     EXPECT_EQ(command(exchange::importCommand, {u"--overwrite"_s, u"some"_s, zip}, to.path()).code, 2);
     EXPECT_EQ(command(exchange::importCommand, {}, to.path()).code, 2);
+}
+
+// A package that left something out is still imported: the question says
+// what it will leave out, and the closing message lists it beside the success.
+TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
+    Home from;
+    pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
+    extest::insertRow(*from.c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, u"555555555"_s}, {u"kdbm"_s, u"001"_s},
+                                                 {u"cfbm"_s, u"001"_s}, {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, u"01"_s}});
+    const QString made = from.file(u"made.zip"_s);
+    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, made, QDateTime::currentDateTime()).made);
+    QTemporaryDir unpack;
+    const exchange::UnpackedMember db = exchange::unpackArchive(made, unpack.path()).first();
+    const QString zip = from.file(u"p.zip"_s);
+    pkgtest::writeZip(zip, {{db.name, pkgtest::readFile(db.path)},
+                            {u"110101_555555555_001_p.jpg"_s, pkgtest::jpegBytes()}});
+    Home to;
+    exchange::TImportDataForm form;
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({zip});
+    widgets::Messages::setNextAnswers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 2);
+    const QString leftOut = u"  其他企业的数据未导入：货位 1 行（企业代码：555555555）\n"
+                            u"  未入库的照片：110101_555555555_001_p.jpg"_s;
+    EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(leftOut)) << widgets::Messages::shown()[0].text.toStdString();
+    const auto& closing = widgets::Messages::shown()[1];
+    EXPECT_EQ(closing.title, u"提示"_s);
+    EXPECT_EQ(closing.icon, Icon::Warning);
+    EXPECT_EQ(closing.text, u"文件导入成功！\n\n已导入：\np.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行\n"_s +
+                                leftOut);
+    EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye"_s).toString(), u"新名"_s);
+    EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei WHERE qyzzjgdm = '555555555'"_s).toInt(), 0);
+}
+
+TEST(PackageWindow, APicturePackageWithoutPhotosSaysNothingWasFound) {
+    Home to;
+    pkgtest::writeZip(to.file(u"pics.zip"_s), {{u"20240229130509.xlsx"_s, "not a photo"}});
+    exchange::TImportDataForm form;
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({to.file(u"pics.zip"_s)});
+    QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown()[0].text, u"没有找到相应文件，导入结束"_s);
 }
