@@ -153,6 +153,10 @@ QTranslator* installQtTranslations(QApplication& application) {
 }
 
 int runMain(int argc, char** argv) {
+    // Dates, numbers, calendars and every other Qt widget in Chinese, as the
+    // rest of the program, whatever language the machine speaks: nothing the
+    // program shows or stores may change with the machine it runs on.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const Parsed p = parse(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

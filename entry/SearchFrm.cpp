@@ -108,12 +108,18 @@ TSearchForm::TSearchForm(const QString& table, QWidget* parent, const QString& c
             loadSearchCatalog(catalogPath.isEmpty() ? searchCatalogPath() : catalogPath, table_);
         try {
             db::Connection c;
+            // The engine answers table_info for a missing table with no
+            // columns at all; a statement on the table makes it say so.
+            c.prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(db::quoteIdentifier(table_)));
             const QStringList columns = db::columnNames(c, table_);
             for (const Indicator& indicator : catalogue)
                 if (!indicator.column.isEmpty() && columns.contains(indicator.column, Qt::CaseInsensitive))
                     indicators_ << indicator;
-        } catch (const db::Error&) {
+        } catch (const db::Error& e) {
+            // The window still opens, so the user can close it as usual;
+            // an empty list alone would look like a catalogue without entries.
             indicators_.clear();
+            widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
         }
     }
     for (const Indicator& indicator : indicators_)

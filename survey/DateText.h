@@ -1,17 +1,21 @@
 #pragma once
-// Date-time texts of tbsj and xgsj: the user's short date, a blank and the
-// time with seconds. The year is always written with four digits so that the
-// text reads back without guessing the century.
+// Date-time texts of tbsj and xgsj: "yyyy-MM-dd HH:mm:ss" in local wall-clock
+// time, whatever language the machine speaks, so that a database written on
+// one machine reads the same on every other.
 #include <QDateTime>
 #include <QString>
 
 namespace survey {
 
+// An empty text for an invalid date-time.
 QString dateTimeText(const QDateTime& when);
-// The user's short date alone, with the four-digit year.
+// The date alone: "yyyy-MM-dd".
 QString dateText(const QDate& day);
-// Reads a text written by dateTimeText (also ISO and "yyyy/M/d H:mm:ss"
-// forms written elsewhere); an invalid QDateTime when nothing fits.
+// Reads a text written by dateTimeText, ISO forms, "yyyy/M/d H:mm:ss" forms
+// written elsewhere, and the locale forms earlier versions wrote (the short
+// date with a four-digit year and the time with seconds, in the language of
+// the program, of the machine, of the C locale or of American English); an
+// invalid QDateTime when nothing fits.
 QDateTime readDateTimeText(const QString& text);
 
 }  // namespace survey

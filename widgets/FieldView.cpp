@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 
 #include "survey/DateText.h"
@@ -104,6 +105,10 @@ QWidget* FieldView::create(int index, QWidget* parent) {
         w = combo;
     } else if (c.kind == Kind::DateTime) {
         auto* picker = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+        // Chinese month and day names in the calendar (which takes the
+        // picker's locale) whatever the machine's language, and the text in
+        // the form the date is stored in.
+        picker->setLocale(QLocale(QLocale::Chinese, QLocale::China));
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         w = picker;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
@@ -111,6 +113,53 @@ TEST_F(SearchTest, MissingOrBrokenCatalogueGivesAnEmptyList) {
     TSearchForm noSheet(QStringLiteral("tz_cangfang"));
     EXPECT_EQ(list(noSheet)->count(), 0);
 }
+
+// A database that cannot answer is said so, not shown as a catalogue without
+// entries; the window still opens, keeps what is typed and closes as usual.
+struct BrokenDatabase {
+    const char* why;
+    std::function<void(db::Connection&, testsupport::TestHome&)> breakIt;
+    const char* inMessage;
+};
+
+void PrintTo(const BrokenDatabase& b, std::ostream* out) { *out << b.why; }
+
+class SearchOnBrokenDatabaseTest : public SearchTest, public ::testing::WithParamInterface<BrokenDatabase> {};
+
+TEST_P(SearchOnBrokenDatabaseTest, FailureIsShownAndTheWindowStaysUsable) {
+    GetParam().breakIt(c, home);
+    widgets::Messages::clearShown();
+    TSearchForm f(QStringLiteral("tz_qiye"));
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    const widgets::Messages::Shown shown = widgets::Messages::shown().first();
+    EXPECT_EQ(shown.title, QStringLiteral("错误"));
+    EXPECT_EQ(shown.icon, widgets::Messages::Icon::Critical);
+    EXPECT_TRUE(shown.text.contains(QString::fromLatin1(GetParam().inMessage))) << shown.text.toStdString();
+    EXPECT_EQ(list(f)->count(), 0);
+
+    f.show();
+    QTest::keyClicks(value(f), QStringLiteral("North"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(value(f)->text(), QStringLiteral("North"));
+    button(f, "CancelButton")->click();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(widgets::Messages::shown().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SearchOnBrokenDatabaseTest,
+    ::testing::Values(
+        BrokenDatabase{"TableRenamed",
+                       [](db::Connection& c, testsupport::TestHome&) {
+                           c.exec(QStringLiteral("ALTER TABLE tz_qiye RENAME TO tz_qiye_old"));
+                       },
+                       "tz_qiye"},
+        BrokenDatabase{"WrongDatabaseKey",
+                       [](db::Connection&, testsupport::TestHome& home) {
+                           home.reconfigure(QStringLiteral("[db]\npassword=wrong\n"));
+                       },
+                       "ccdata.db"}),
+    [](const ::testing::TestParamInfo<BrokenDatabase>& p) { return std::string(p.param.why); });
 
 TEST_F(SearchTest, BuildingAConditionWalksTheThreeStates) {
     TSearchForm f(QStringLiteral("tz_qiye"));
