@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "settings/Glob.h"
+#include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "entry/QrCards.h"
 #include "entry/SummaryWorkbook.h"
@@ -19,6 +20,10 @@ int run(const QStringList& args, QTextStream& err, const char* usage, Writer wri
     if (args.size() != 2 || args[0].isEmpty() || args[1].isEmpty()) {
         err << "用法: skelvar " << usage << "\n";
         return 2;
+    }
+    if (settings::isOwnFile(args[1])) {
+        err << settings::ownFileRefusal(args[1]) << "\n";
+        return 1;
     }
     try {
         db::Connection c;

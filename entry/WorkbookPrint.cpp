@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
 #include "db/Connection.h"
@@ -38,7 +39,10 @@ bool hasEnterprise(QWidget* parent, const QString& code) {
 QString chooseTarget(QWidget* parent, const QString& proposedName) {
     const QString chosen = widgets::Dialogs::saveFileName(parent, u"保存"_s, settings::glob().programFolder + proposedName,
                                                       kFilter, u"xlsx"_s);
-    return chosen.isEmpty() ? QString() : withWorkbookSuffix(chosen);
+    if (chosen.isEmpty())
+        return {};
+    const QString target = withWorkbookSuffix(chosen);
+    return widgets::refusedAsOwnFile(parent, target) ? QString() : target;
 }
 
 // Runs the export; the box says only whether it worked, the reason goes to

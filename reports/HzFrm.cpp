@@ -15,6 +15,7 @@
 #include "reports/ReportWorkbook.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 #include "xlsx/Error.h"
 
@@ -118,6 +119,8 @@ void THzForm::saveWorkbook() {
         return;
     if (!target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         target += QStringLiteral(".xlsx");
+    if (widgets::refusedAsOwnFile(this, target))
+        return;
     try {
         writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
     } catch (const xlsx::Error& e) {

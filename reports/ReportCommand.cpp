@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
 #include "reports/ReportChart.h"
@@ -170,6 +171,10 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
     if (!o) {
         err << error << "\n用法: skelvar " << kReportUsage << "\n";
         return kUsage;
+    }
+    if (!o->outFile.isEmpty() && settings::isOwnFile(o->outFile)) {
+        err << settings::ownFileRefusal(o->outFile) << "\n";
+        return kFailed;
     }
     try {
         std::optional<SummaryScope> scope = o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);

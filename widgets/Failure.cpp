@@ -1,6 +1,7 @@
 #include "widgets/Failure.h"
 
 #include "errors/Error.h"
+#include "settings/OwnFiles.h"
 #include "widgets/Messages.h"
 
 namespace widgets {
@@ -9,6 +10,13 @@ void showFailure(QWidget* parent, const errors::Error& error) { showFailure(pare
 
 void showFailure(QWidget* parent, const QString& message) {
     Messages::critical(parent, QStringLiteral("错误"), message);
+}
+
+bool refusedAsOwnFile(QWidget* parent, const QString& path) {
+    if (!settings::isOwnFile(path))
+        return false;
+    showFailure(parent, settings::ownFileRefusal(path));
+    return true;
 }
 
 void warnPhotosNotFollowed(QWidget* parent, PhotoFollowUp what, const QStringList& files) {

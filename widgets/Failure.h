@@ -18,6 +18,11 @@ namespace widgets {
 void showFailure(QWidget* parent, const errors::Error& error);
 void showFailure(QWidget* parent, const QString& message);
 
+// A chosen output file that is one of the program's own (the survey
+// database, conf.ini, a photo, ...): says so and returns true; the caller
+// then writes nothing.
+bool refusedAsOwnFile(QWidget* parent, const QString& path);
+
 enum class PhotoFollowUp { Placed, Removed };
 // After a committed save or delete: names the photo files that could not be
 // put in place or removed. Nothing is shown when every file followed.
