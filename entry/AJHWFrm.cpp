@@ -1,39 +1,38 @@
 #include "entry/AJHWFrm.h"
 
 #include <QDateTime>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "entry/ConfirmDelete.h"
+#include "entry/FacilityDelete.h"
 #include "entry/QueryList.h"
+#include "facilities/Store.h"
+#include "survey/BayCargoChecks.h"
 #include "survey/DateText.h"
-#include "widgets/InputFilters.h"
+#include "widgets/CheckRunner.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
+#include "widgets/PhotoPicker.h"
 
 namespace entry {
 
 namespace {
 
 const QString kAsk = QStringLiteral("操作提示");
-const QString kError = QStringLiteral("错误");
 
-QLineEdit* box(const char* name, int maxLength, bool digits, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    if (digits) {
-        new widgets::KeyFilter(edit, widgets::isDigitKey);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    }
-    return edit;
-}
+// The list columns holding the codes the buttons act on.
+constexpr int kBayCodeColumn = 2;
+constexpr int kCargoCodeColumn = 3;
+
+QString col(const char* name) { return QString::fromLatin1(name); }
 
 QTableWidget* grid(const char* name, QWidget* parent) {
     auto* t = new QTableWidget(parent);
@@ -50,15 +49,40 @@ struct GridColumn {
     int width;
 };
 
+// The rows in place of what was listed, nothing highlighted; the list says
+// nothing of it, since no one chose a row.
 void fill(QTableWidget* t, const QList<db::Row>& rows, const QList<GridColumn>& columns) {
+    const QSignalBlocker quiet(t);
     showRows(t, rows, int(columns.size()));
-    for (int col = 0; col < columns.size(); ++col) {
-        t->setHorizontalHeaderItem(col, new QTableWidgetItem(QString::fromUtf8(columns.at(col).heading)));
-        t->setColumnWidth(col, columns.at(col).width);
+    for (int column = 0; column < columns.size(); ++column) {
+        t->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(columns.at(column).heading)));
+        t->setColumnWidth(column, columns.at(column).width);
     }
     t->setColumnHidden(0, true);  // the engine's row number
-    if (!rows.isEmpty())
-        t->setCurrentCell(0, 1);
+    t->setCurrentCell(-1, -1);
+    t->clearSelection();
+}
+
+// Highlights the row whose `codeColumn` holds `code`, or no row when `code`
+// is empty or not listed; true when a row was found. Set by the window, not
+// chosen by the clerk, so the list says nothing of it.
+bool highlight(QTableWidget* t, int codeColumn, const QString& code) {
+    const QSignalBlocker quiet(t);
+    if (!code.isEmpty())
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (cellText(t, row, codeColumn) == code) {
+                t->setCurrentCell(row, 1);
+                return true;
+            }
+    t->setCurrentCell(-1, -1);
+    t->clearSelection();
+    return false;
+}
+
+// The row the clerk highlighted, or -1.
+int highlightedRow(const QTableWidget* t) {
+    const QList<QTableWidgetItem*> items = t->selectedItems();
+    return items.isEmpty() ? -1 : items.first()->row();
 }
 
 QPushButton* button(const char* caption, QWidget* parent) {
@@ -75,11 +99,9 @@ struct PanelButtons {
 // Bays and cargo positions are kept alike: the list, under it the name,
 // code and remark boxes with their captions, then the save and delete
 // buttons.
-PanelButtons layOutPanel(QGroupBox* panel, QTableWidget* list, const QList<QPair<QString, QLineEdit*>>& boxes,
-                         const char* saveCaption, const char* deleteCaption) {
-    auto* form = new QFormLayout;
-    for (const auto& [caption, edit] : boxes)
-        form->addRow(caption, edit);
+PanelButtons layOutPanel(QGroupBox* panel, QTableWidget* list, widgets::FieldView& boxes, const char* saveCaption,
+                         const char* deleteCaption) {
+    QGridLayout* form = boxes.build(panel, 1);
     const PanelButtons made{button(saveCaption, panel), button(deleteCaption, panel)};
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(made.save);
@@ -91,34 +113,43 @@ PanelButtons layOutPanel(QGroupBox* panel, QTableWidget* list, const QList<QPair
     return made;
 }
 
+// Saves one row through the store, its change time written only when it
+// exists already. A failure is shown and nothing is written; true when saved.
+// Bays and cargo positions keep no photos, so nothing can follow the commit.
+bool saveRow(QWidget* parent, db::Connection& c, const QString& table, const survey::Values& values,
+             const QList<facilities::RowChange>& whenNew = {}) {
+    try {
+        facilities::Store store(c, widgets::photoSettings());
+        (void)store.save({table, values, {{col("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {},
+                          whenNew});
+        return true;
+    } catch (const errors::Error& e) {
+        widgets::showFailure(parent, e);
+        return false;
+    }
+}
+
 }  // namespace
 
 TAJHWForm::TAJHWForm(const QString& qyzzjgdm, const QString& kdbm, const QString& cfbm, QWidget* parent)
-    : QDialog(parent), e_(qyzzjgdm), k_(kdbm), b_(cfbm) {
+    : QDialog(parent),
+      e_(qyzzjgdm),
+      k_(kdbm),
+      b_(cfbm),
+      bayFields_(survey::table(col("tz_aojian")),
+                 {{"ajmc"}, {"ajbh"}, {"remark", nullptr, widgets::Control::Auto, "ajremark"}}),
+      cargoFields_(survey::table(col("tz_huowei")),
+                   {{"hwmc"}, {"hwbh"}, {"remark", nullptr, widgets::Control::Auto, "hwremark"}}) {
     setWindowTitle(QStringLiteral("廒间货位"));
     setObjectName(QStringLiteral("AJHWForm"));
 
     auto* bayPanel = new QGroupBox(QStringLiteral("廒间信息一览"), this);
     bays_ = grid("BayGrid", bayPanel);
-    bayName_ = box("ajmc", 50, false, bayPanel);
-    bayCode_ = box("ajbh", 3, true, bayPanel);
-    bayRemark_ = box("ajremark", 255, false, bayPanel);
-    const PanelButtons bayButtons = layOutPanel(bayPanel, bays_,
-                                                {{QStringLiteral("廒间名称："), bayName_},
-                                                 {QStringLiteral("廒间编号："), bayCode_},
-                                                 {QStringLiteral("备注："), bayRemark_}},
-                                                "保存廒间信息", "删除廒间信息");
+    const PanelButtons bayButtons = layOutPanel(bayPanel, bays_, bayFields_, "保存廒间信息", "删除廒间信息");
 
     auto* cargoPanel = new QGroupBox(QStringLiteral("货位信息一览"), this);
     cargo_ = grid("CargoGrid", cargoPanel);
-    cargoName_ = box("hwmc", 0, false, cargoPanel);
-    cargoCode_ = box("hwbh", 2, true, cargoPanel);
-    cargoRemark_ = box("hwremark", 0, false, cargoPanel);
-    const PanelButtons cargoButtons = layOutPanel(cargoPanel, cargo_,
-                                                  {{QStringLiteral("货位名称："), cargoName_},
-                                                   {QStringLiteral("货位编号："), cargoCode_},
-                                                   {QStringLiteral("备注："), cargoRemark_}},
-                                                  "保存货位信息", "删除货位信息");
+    const PanelButtons cargoButtons = layOutPanel(cargoPanel, cargo_, cargoFields_, "保存货位信息", "删除货位信息");
 
     auto* back = button("返回", this);
     auto* panels = new QHBoxLayout;
@@ -134,61 +165,101 @@ TAJHWForm::TAJHWForm(const QString& qyzzjgdm, const QString& kdbm, const QString
     connect(cargoButtons.save, &QPushButton::clicked, this, &TAJHWForm::saveCargo);
     connect(cargoButtons.remove, &QPushButton::clicked, this, &TAJHWForm::deleteCargo);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    // A click shows the row, also the one shown already (back to what is
+    // stored). The arrow keys move the highlight without a click: the row
+    // they reach becomes the chosen one too, and a Ctrl+click that takes the
+    // highlight away leaves it on the chosen row, so the two never part.
     connect(bays_, &QTableWidget::cellClicked, this, [this](int row, int) { bayClicked(row); });
     connect(cargo_, &QTableWidget::cellClicked, this, [this](int row, int) { cargoClicked(row); });
+    connect(bays_, &QTableWidget::itemSelectionChanged, this, [this] {
+        const int row = highlightedRow(bays_);
+        if (row < 0)
+            highlight(bays_, kBayCodeColumn, selectedBay_);
+        else if (cellText(bays_, row, kBayCodeColumn) != selectedBay_)
+            bayClicked(row);
+    });
+    connect(cargo_, &QTableWidget::itemSelectionChanged, this, [this] {
+        const int row = highlightedRow(cargo_);
+        if (row < 0)
+            highlight(cargo_, kCargoCodeColumn, selectedCargo_);
+        else if (cellText(cargo_, row, kCargoCodeColumn) != selectedCargo_)
+            cargoClicked(row);
+    });
 
     if (e_.isEmpty() || k_.isEmpty() || b_.isEmpty())
         return;
     try {
         listBays();
-        if (bays_->rowCount() > 0) {
-            showBay(0);
-            listCargo();
-            if (cargo_->rowCount() > 0)
-                showCargo(0);
-        }
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
+        return;
     }
+    if (bays_->rowCount() > 0)
+        bayClicked(0);
 }
 
-QVariantList TAJHWForm::warehouseKey() const { return {e_, k_, b_}; }
+survey::Values TAJHWForm::warehouseKey() const {
+    return {{col("qyzzjgdm"), e_}, {col("kdbm"), k_}, {col("cfbm"), b_}};
+}
+
+survey::Values TAJHWForm::bayKey(const QString& ajbh) const {
+    survey::Values key = warehouseKey();
+    key.insert(col("ajbh"), ajbh);
+    return key;
+}
+
+survey::Values TAJHWForm::cargoKey(const QString& ajbh, const QString& hwbh) const {
+    survey::Values key = bayKey(ajbh);
+    key.insert(col("hwbh"), hwbh);
+    return key;
+}
 
 void TAJHWForm::listBays() {
     fill(bays_,
          c_.query(QStringLiteral("SELECT ID, ajmc, ajbh, remark FROM tz_aojian WHERE qyzzjgdm = ? AND kdbm = ? "
                                  "AND cfbm = ? ORDER BY ajbh"),
-                  warehouseKey()),
+                  {e_, k_, b_}),
          {{"ID", 0}, {"廒间名称", 100}, {"廒间编号", 150}, {"备注", 150}});
+    if (!highlight(bays_, kBayCodeColumn, selectedBay_))
+        selectedBay_.clear();
 }
 
 void TAJHWForm::listCargo() {
     fill(cargo_,
          c_.query(QStringLiteral("SELECT ID, ajbh, hwmc, hwbh, remark FROM tz_huowei WHERE qyzzjgdm = ? AND kdbm = ? "
                                  "AND cfbm = ? AND ajbh = ? ORDER BY hwbh"),
-                  warehouseKey() << selectedBay_),
+                  {e_, k_, b_, selectedBay_}),
          {{"ID", 0}, {"廒间编号", 100}, {"货位名称", 100}, {"货位编号", 150}, {"备注", 150}});
+    if (!highlight(cargo_, kCargoCodeColumn, selectedCargo_))
+        selectedCargo_.clear();
 }
 
 void TAJHWForm::showBay(int row) {
-    selectedBay_ = cellText(bays_, row, 2);
-    bayName_->setText(cellText(bays_, row, 1));
-    bayCode_->setText(selectedBay_);
-    bayRemark_->setText(cellText(bays_, row, 3));
+    selectedBay_ = cellText(bays_, row, kBayCodeColumn);
+    bayFields_.setText(col("ajmc"), cellText(bays_, row, 1));
+    bayFields_.setText(col("ajbh"), selectedBay_);
+    bayFields_.setText(col("remark"), cellText(bays_, row, 3));
+    highlight(bays_, kBayCodeColumn, selectedBay_);
 }
 
 void TAJHWForm::showCargo(int row) {
-    selectedCargo_ = cellText(cargo_, row, 3);
-    cargoName_->setText(cellText(cargo_, row, 2));
-    cargoCode_->setText(selectedCargo_);
-    cargoRemark_->setText(cellText(cargo_, row, 4));
+    selectedCargo_ = cellText(cargo_, row, kCargoCodeColumn);
+    cargoFields_.setText(col("hwmc"), cellText(cargo_, row, 2));
+    cargoFields_.setText(col("hwbh"), selectedCargo_);
+    cargoFields_.setText(col("remark"), cellText(cargo_, row, 4));
+    highlight(cargo_, kCargoCodeColumn, selectedCargo_);
 }
 
-void TAJHWForm::clearCargoBoxes() {
+void TAJHWForm::clearBay() {
+    selectedBay_.clear();
+    bayFields_.reset();
+    highlight(bays_, kBayCodeColumn, selectedBay_);
+}
+
+void TAJHWForm::clearCargo() {
     selectedCargo_.clear();
-    cargoName_->clear();
-    cargoCode_->clear();
-    cargoRemark_->clear();
+    cargoFields_.reset();
+    highlight(cargo_, kCargoCodeColumn, selectedCargo_);
 }
 
 void TAJHWForm::bayClicked(int row) {
@@ -200,9 +271,9 @@ void TAJHWForm::bayClicked(int row) {
         if (cargo_->rowCount() > 0)
             showCargo(0);
         else
-            clearCargoBoxes();
+            clearCargo();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -211,56 +282,31 @@ void TAJHWForm::cargoClicked(int row) {
         showCargo(row);
 }
 
-bool TAJHWForm::refuse(bool failed, const char* message, QLineEdit* focus) {
-    if (!failed)
-        return false;
-    widgets::Messages::information(this, QStringLiteral("输入错误提示"), QString::fromUtf8(message));
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void TAJHWForm::saveBay() {
-    const QString name = bayName_->text().trimmed();
-    const QString code = bayCode_->text().trimmed();
-    if (refuse(name.isEmpty(), "请输入廒间名称", bayName_) || refuse(code.isEmpty(), "请输入廒间编号", bayCode_) ||
-        refuse(code.size() != 3, "廒间编号应为三位", bayCode_) ||
-        refuse(code == QLatin1String("000"), "廒间编号无效，廒间编号从001开始", bayCode_))
+    const survey::Values typed = bayFields_.values();
+    if (!widgets::runChecks(this, survey::bayChecks(), typed, bayFields_))
         return;
-    QVariantList key = warehouseKey();
-    key << bayCode_->text();
-    try {
-        db::Connection::Transaction t(c_);
-        const QString where = QStringLiteral(" WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ?");
-        if (c_.scalar(QStringLiteral("SELECT 1 FROM tz_aojian") + where, key).isValid()) {
-            c_.exec(QStringLiteral("UPDATE tz_aojian SET ajmc = ?, remark = ?, xgsj = ?") + where,
-                    QVariantList{bayName_->text(), bayRemark_->text(),
-                                 survey::dateTimeText(QDateTime::currentDateTime())} +
-                        key);
-        } else {
-            c_.exec(QStringLiteral("INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)"),
-                    QVariantList(key) << bayName_->text() << bayRemark_->text());
-            // Every bay has at least its first cargo position.
-            c_.exec(QStringLiteral("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) "
-                                   "VALUES (?, ?, ?, ?, '01', ?)"),
-                    warehouseKey() << bayCode_->text() << bayName_->text());
-        }
-        t.commit();
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    const QString code = survey::trimmed(typed, col("ajbh"));
+    survey::Values bay = bayKey(code);
+    bay.insert(col("ajmc"), typed.value(col("ajmc")));
+    bay.insert(col("remark"), typed.value(col("remark")));
+    // Every bay has at least its first cargo position, named like the bay.
+    survey::Values cargoOne = cargoKey(code, QStringLiteral("01"));
+    cargoOne.insert(col("hwmc"), typed.value(col("ajmc")));
+    if (!saveRow(this, c_, col("tz_aojian"), bay, {{col("tz_huowei"), cargoOne, {}, {}, {}}}))
         return;
-    }
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    // The first bay is shown again, with its cargo positions and none chosen.
     try {
+        clearCargo();
         listBays();
-        if (bays_->rowCount() > 0) {
+        if (bays_->rowCount() > 0)
             showBay(0);
-            listCargo();
-        }
-        clearCargoBoxes();
+        else
+            clearBay();
+        listCargo();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -269,62 +315,36 @@ void TAJHWForm::deleteBay() {
         widgets::Messages::critical(this, kAsk, QStringLiteral("请选择要删除的廒间信息"));
         return;
     }
-    QVariantList key = warehouseKey();
-    key << selectedBay_;
-    try {
-        // A bay never leaves cargo positions behind.
-        db::Connection::Transaction t(c_);
-        for (const char* table : {"tz_aojian", "tz_huowei"})
-            c_.exec(QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ?")
-                        .arg(QString::fromLatin1(table)),
-                    key);
-        t.commit();
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    if (!confirmDelete(this, selectedBay_, {QStringLiteral("请确认是否删除廒间信息和附带的货位信息，编号为：")}))
         return;
-    }
-    selectedBay_.clear();
-    bayName_->clear();
-    bayCode_->clear();
-    bayRemark_->clear();
-    clearCargoBoxes();
+    // The store takes the bay's cargo positions along, in one transaction.
+    if (!deleteFacility(this, c_, col("tz_aojian"), bayKey(selectedBay_)))
+        return;
+    clearBay();
+    clearCargo();
     try {
         listBays();
         listCargo();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
 void TAJHWForm::saveCargo() {
-    const QString name = cargoName_->text().trimmed();
-    const QString code = cargoCode_->text().trimmed();
-    if (refuse(selectedBay_.isEmpty(), "请选择廒间", nullptr) || refuse(name.isEmpty(), "请输入货位名称", cargoName_) ||
-        refuse(code.isEmpty(), "请输入货位编号", cargoCode_) || refuse(code.size() != 2, "货位编号应为二位", cargoCode_) ||
-        refuse(code == QLatin1String("00"), "货位编号无效，货位编号从01开始", cargoCode_))
+    survey::Values typed = cargoFields_.values();
+    typed.insert(col("ajbh"), selectedBay_);
+    if (!widgets::runChecks(this, survey::cargoPositionChecks(), typed, cargoFields_))
         return;
-    QVariantList key = warehouseKey();
-    key << selectedBay_ << cargoCode_->text();
-    try {
-        const QString where = QStringLiteral(" WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ? AND hwbh = ?");
-        if (c_.scalar(QStringLiteral("SELECT 1 FROM tz_huowei") + where, key).isValid())
-            c_.exec(QStringLiteral("UPDATE tz_huowei SET hwmc = ?, remark = ?, xgsj = ?") + where,
-                    QVariantList{cargoName_->text(), cargoRemark_->text(),
-                                 survey::dateTimeText(QDateTime::currentDateTime())} +
-                        key);
-        else
-            c_.exec(QStringLiteral("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc, remark) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    QVariantList(key) << cargoName_->text() << cargoRemark_->text());
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    survey::Values cargo = cargoKey(selectedBay_, survey::trimmed(typed, col("hwbh")));
+    cargo.insert(col("hwmc"), typed.value(col("hwmc")));
+    cargo.insert(col("remark"), typed.value(col("remark")));
+    if (!saveRow(this, c_, col("tz_huowei"), cargo))
         return;
-    }
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
     try {
         listCargo();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -333,19 +353,15 @@ void TAJHWForm::deleteCargo() {
         widgets::Messages::critical(this, kAsk, QStringLiteral("请选择要删除的货位信息"));
         return;
     }
-    try {
-        c_.exec(QStringLiteral("DELETE FROM tz_huowei WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ? "
-                               "AND hwbh = ?"),
-                warehouseKey() << selectedBay_ << selectedCargo_);
-    } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+    if (!confirmDelete(this, selectedCargo_, {QStringLiteral("请确认是否删除货位信息，编号为：")}))
         return;
-    }
-    clearCargoBoxes();
+    if (!deleteFacility(this, c_, col("tz_huowei"), cargoKey(selectedBay_, selectedCargo_)))
+        return;
+    clearCargo();
     try {
         listCargo();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // The bays of one warehouse and the cargo positions of the chosen bay, side
-// by side: added, renamed and deleted by their codes. A new bay gets cargo
-// position "01"; a deleted bay takes its cargo positions with it, in one
-// transaction.
+// by side: added, renamed and deleted by their codes, through the facilities
+// store. A new bay gets cargo position "01"; a deleted bay takes its cargo
+// positions with it, in one transaction. Each delete is asked once first.
+//
+// The highlighted row of each list is always the row of the chosen code (the
+// one the buttons act on), and no row while none is chosen.
 #include <QDialog>
 
 #include "db/Connection.h"
+#include "survey/Record.h"
+#include "widgets/FieldView.h"
 
 class QLineEdit;
 class QTableWidget;
@@ -19,12 +24,12 @@ public:
 
     QTableWidget* bays() const { return bays_; }
     QTableWidget* cargo() const { return cargo_; }
-    QLineEdit* bayName() const { return bayName_; }
-    QLineEdit* bayCode() const { return bayCode_; }
-    QLineEdit* bayRemark() const { return bayRemark_; }
-    QLineEdit* cargoName() const { return cargoName_; }
-    QLineEdit* cargoCode() const { return cargoCode_; }
-    QLineEdit* cargoRemark() const { return cargoRemark_; }
+    QLineEdit* bayName() const { return bayFields_.lineEdit(QStringLiteral("ajmc")); }
+    QLineEdit* bayCode() const { return bayFields_.lineEdit(QStringLiteral("ajbh")); }
+    QLineEdit* bayRemark() const { return bayFields_.lineEdit(QStringLiteral("remark")); }
+    QLineEdit* cargoName() const { return cargoFields_.lineEdit(QStringLiteral("hwmc")); }
+    QLineEdit* cargoCode() const { return cargoFields_.lineEdit(QStringLiteral("hwbh")); }
+    QLineEdit* cargoRemark() const { return cargoFields_.lineEdit(QStringLiteral("remark")); }
     const QString& selectedBay() const { return selectedBay_; }
     const QString& selectedCargo() const { return selectedCargo_; }
 
@@ -33,6 +38,7 @@ public slots:
     void deleteBay();    // 删除廒间信息
     void saveCargo();    // 保存货位信息
     void deleteCargo();  // 删除货位信息
+    // A row chosen in a list, by the mouse or the arrow keys.
     void bayClicked(int row);
     void cargoClicked(int row);
 
@@ -43,26 +49,24 @@ protected:
     void done(int result) override;
 
 private:
-    QVariantList warehouseKey() const;
+    survey::Values warehouseKey() const;
+    survey::Values bayKey(const QString& ajbh) const;
+    survey::Values cargoKey(const QString& ajbh, const QString& hwbh) const;
     void listBays();
     void listCargo();
     void showBay(int row);
     void showCargo(int row);
-    void clearCargoBoxes();
-    bool refuse(bool failed, const char* message, QLineEdit* focus);
+    void clearBay();
+    void clearCargo();
 
     db::Connection c_;
     QString e_, k_, b_;
     QString selectedBay_;
     QString selectedCargo_;
+    widgets::FieldView bayFields_;
+    widgets::FieldView cargoFields_;
     QTableWidget* bays_ = nullptr;
     QTableWidget* cargo_ = nullptr;
-    QLineEdit* bayName_ = nullptr;
-    QLineEdit* bayCode_ = nullptr;
-    QLineEdit* bayRemark_ = nullptr;
-    QLineEdit* cargoName_ = nullptr;
-    QLineEdit* cargoCode_ = nullptr;
-    QLineEdit* cargoRemark_ = nullptr;
 };
 
 }  // namespace entry

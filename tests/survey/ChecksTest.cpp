@@ -2,6 +2,7 @@
 // failure decides the message, the title and the focus.
 #include <gtest/gtest.h>
 
+#include "survey/BayCargoChecks.h"
 #include "survey/Checks.h"
 #include "survey/QiyeChecks.h"
 
@@ -60,6 +61,54 @@ TEST(EnterpriseChecks, TheOverwriteQuestionComesBeforeTheLengthChecks) {
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(failed->ask);
     EXPECT_EQ(failed->notice.text, QStringLiteral("此企业已存在,是否覆盖原数据？"));
+}
+
+// The bay and cargo-position window refuses in the order it always has; every
+// refusal is an information box titled 输入错误提示.
+TEST(BayCargoChecks, FirstFailureNamesMessageAndFocus) {
+    struct Case {
+        const char* list;
+        const char* column;
+        const char* value;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"bay", "ajmc", " ", "请输入廒间名称", "ajmc"},
+        {"bay", "ajbh", "", "请输入廒间编号", "ajbh"},
+        {"bay", "ajbh", "12", "廒间编号应为三位", "ajbh"},
+        {"bay", "ajbh", "0001", "廒间编号应为三位", "ajbh"},
+        {"bay", "ajbh", "000", "廒间编号无效，廒间编号从001开始", "ajbh"},
+        {"cargo", "ajbh", "", "请选择廒间", ""},
+        {"cargo", "hwmc", "  ", "请输入货位名称", "hwmc"},
+        {"cargo", "hwbh", "", "请输入货位编号", "hwbh"},
+        {"cargo", "hwbh", "1", "货位编号应为二位", "hwbh"},
+        {"cargo", "hwbh", "00", "货位编号无效，货位编号从01开始", "hwbh"},
+    };
+    const Values bay = {{"ajmc", "一号廒"}, {"ajbh", "001"}, {"remark", ""}};
+    const Values cargo = {{"ajbh", "001"}, {"hwmc", "一号货位"}, {"hwbh", "01"}, {"remark", ""}};
+    EXPECT_EQ(survey::firstFailure(survey::bayChecks(), bay), nullptr);
+    EXPECT_EQ(survey::firstFailure(survey::cargoPositionChecks(), cargo), nullptr);
+    for (const Case& k : cases) {
+        const bool isBay = QLatin1String(k.list) == QLatin1String("bay");
+        const survey::CheckList checks = isBay ? survey::bayChecks() : survey::cargoPositionChecks();
+        Values v = isBay ? bay : cargo;
+        v.insert(k.column, QString::fromUtf8(k.value));
+        const survey::Check* failed = survey::firstFailure(checks, v);
+        ASSERT_NE(failed, nullptr) << k.column << " = " << k.value;
+        EXPECT_EQ(failed->notice.text, QString::fromUtf8(k.message)) << k.column << " = " << k.value;
+        EXPECT_EQ(failed->notice.title, QStringLiteral("输入错误提示")) << k.message;
+        EXPECT_EQ(failed->notice.icon, survey::Icon::Information) << k.message;
+        EXPECT_EQ(failed->focus, QString::fromLatin1(k.focus)) << k.message;
+        EXPECT_FALSE(failed->ask) << k.message;
+        EXPECT_FALSE(failed->why.isEmpty()) << k.message;
+    }
+}
+
+// Without a chosen bay nothing else is judged: the clerk is sent to the list first.
+TEST(BayCargoChecks, TheBayIsAskedForBeforeTheBoxes) {
+    const survey::Check* failed = survey::firstFailure(survey::cargoPositionChecks(), {});
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->notice.text, QStringLiteral("请选择廒间"));
 }
 
 TEST(Checks, RemarkLengthsCountCodePageBytes) {

@@ -1,5 +1,6 @@
 #include "help/EditorCheckLists.h"
 
+#include "survey/BayCargoChecks.h"
 #include "survey/CangfangChecks.h"
 #include "survey/KudianChecks.h"
 #include "survey/QiyeChecks.h"
@@ -21,6 +22,8 @@ const QList<EditorChecks>& editorCheckLists() {
         {QStringLiteral("tz_qiye"), [] { return survey::enterpriseChecks(notAsked); }},
         {QStringLiteral("tz_kudian"), [] { return survey::storageAreaChecks(notAsked); }},
         {QStringLiteral("tz_cangfang"), [] { return survey::warehouseChecks(notAsked); }},
+        {QStringLiteral("tz_aojian"), [] { return survey::bayChecks(); }},
+        {QStringLiteral("tz_huowei"), [] { return survey::cargoPositionChecks(); }},
         {QStringLiteral("tz_youguan"), [] { return survey::tankChecks(notAsked); }},
     };
     return all;

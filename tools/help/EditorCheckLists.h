@@ -1,8 +1,8 @@
 #pragma once
-// The ordered check lists of the editors, by table, for the help page. An
-// editor's list is the one its window runs, so the page shows the messages
-// the clerk really meets, in the order they come. Adding an editor's list is
-// one line in EditorCheckLists.cpp.
+// The ordered check lists of the editors (and of the bay and cargo-position
+// window), by table, for the help page. An editor's list is the one its
+// window runs, so the page shows the messages the clerk really meets, in the
+// order they come. Adding an editor's list is one line in EditorCheckLists.cpp.
 #include <QList>
 #include <QString>
 #include <functional>
