@@ -20,6 +20,7 @@
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
+#include "settings/TempFolder.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
 
@@ -189,6 +190,7 @@ int runMain(int argc, char** argv) {
         if (drawsNothing(p.words.first())) {
             QCoreApplication core(argc, argv);
             settings::startSession(home, nullptr, folders.resources);
+            const settings::TempClaim temp(home);
             return runCommand(p, out, err);
         }
         // Commands draw pictures (the summary tables' charts) without a
@@ -197,12 +199,14 @@ int runMain(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication core(argc, argv);
         settings::startSession(home, nullptr, folders.resources);
+        const settings::TempClaim temp(home);
         return runCommand(p, out, err);
     }
     QApplication application(argc, argv);
     installQtTranslations(application);
     QStringList problems;
     settings::startSession(home, &problems, folders.resources);
+    const settings::TempClaim temp(home);
     for (const QString& problem : problems)
         widgets::Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
     return runDesktop();
