@@ -420,6 +420,41 @@ void backupTo(Connection& source, const QString& targetPath) {
     commitPartial(partial, targetPath);
 }
 
+QStringList integrityProblems(const QString& path, const QString& key, int limit) {
+    sqlite3* db = openKeyed(path, key, SQLITE_OPEN_READONLY);
+    QStringList found;
+    try {
+        Statement st(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(qMax(1, limit)));
+        while (st.next())
+            found << st.text(0);
+    } catch (const Error&) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+    if (found == QStringList{QStringLiteral("ok")})
+        return {};
+    if (found.isEmpty())
+        found << QStringLiteral("%1: integrity_check gave no answer").arg(path);
+    return found;
+}
+
+void restoreFrom(Connection& target, const QString& sourcePath) {
+    sqlite3* dest = target.handle();
+    sqlite3* source = openKeyed(sourcePath, target.settings().key, SQLITE_OPEN_READONLY);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
+    if (!b) {
+        const QString m = engineMessage(dest, target.settings().path);
+        sqlite3_close(source);
+        throw Error(m);
+    }
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(source);
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("%1: %2").arg(target.settings().path, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
 void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,
                  const QString& targetKey) {
     sqlite3* source = openKeyed(sourcePath, sourceKey, SQLITE_OPEN_READONLY);

@@ -172,6 +172,20 @@ bool canOpen(const QString& path, const QString& key, QString* error = nullptr);
 // file as it was. Throws db::Error.
 void backupTo(Connection& source, const QString& targetPath);
 
+// What PRAGMA integrity_check finds in the database file at `path` opened
+// read-only with `key`: empty when the file is sound, else the engine's
+// findings (at most `limit`). Throws db::Error when the file does not open
+// as a database with that key.
+QStringList integrityProblems(const QString& path, const QString& key, int limit = 10);
+
+// Writes the database file `sourcePath` (keyed with the target's key) into
+// the database of `target` with SQLite's online backup. It is one write
+// transaction of the target: a failure leaves the target as it was, and any
+// other connection to the same file, in this program or another, sees the
+// old content or the new one, never a file swapped under its feet. Throws
+// db::Error.
+void restoreFrom(Connection& target, const QString& sourcePath);
+
 // Copies the database file `sourcePath` (keyed with `sourceKey`) to
 // `targetPath` keyed with `targetKey`, replacing the target only when the
 // copy is complete. The delivered blank database is keyed with the default
