@@ -41,6 +41,25 @@ public:
     ~ConnectionsClosed() { db::Registry::reopenAll(); }
 };
 
+// Restore and clear tell the clerk why they changed nothing when the safety
+// copy could not be had; true when `outcome` was such a case.
+bool reportSafetyCopy(QWidget* parent, maintenance::Outcome outcome) {
+    switch (outcome) {
+    case maintenance::Outcome::NoSafetyCopy:
+        widgets::Messages::information(parent, kResult,
+                                       QStringLiteral("无法为当前数据库做安全备份(ccdata.db.bk)，数据库可能正被另一个"
+                                                      "程序使用，数据库未做任何更改，请稍后再试！"));
+        return true;
+    case maintenance::Outcome::UnsoundSafetyCopy:
+        widgets::Messages::information(parent, kResult,
+                                       QStringLiteral("当前数据库的安全备份(ccdata.db.bk)未通过完整性检查，当前数据库"
+                                                      "可能已损坏，数据库未做任何更改！"));
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
@@ -226,10 +245,18 @@ void TMainForm::backupDatabase() {
                               QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
         return;
     }
-    if (maintenance::backup(target))
+    switch (maintenance::backup(target)) {
+    case maintenance::Outcome::Done:
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
-    else
+        break;
+    case maintenance::Outcome::UnsoundCopy:
+        widgets::Messages::information(
+            this, kResult, QStringLiteral("备份文件未通过完整性检查，当前数据库可能已损坏，请勿依靠这份备份！"));
+        break;
+    default:
         widgets::Messages::information(this, kResult, kUnusable);
+        break;
+    }
 }
 
 void TMainForm::restoreDatabase() {
@@ -241,16 +268,24 @@ void TMainForm::restoreDatabase() {
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复取消！"));
         return;
     }
-    switch (maintenance::restore(source)) {
+    const maintenance::Result result = maintenance::restore(source);
+    if (reportSafetyCopy(this, result.outcome))
+        return;
+    switch (result.outcome) {
     case maintenance::Outcome::Done:
         widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
         break;
     case maintenance::Outcome::Refused:
         // Nothing was touched: a restart would not help, another file would.
-        widgets::Messages::information(this, kResult,
-                              QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+        if (result.problems.isEmpty())
+            widgets::Messages::information(this, kResult,
+                                  QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+        else
+            widgets::Messages::information(this, kResult,
+                                  QStringLiteral("所选文件不能用于恢复：%1。数据库未做任何更改。")
+                                      .arg(result.problems.join(QStringLiteral("；"))));
         break;
-    case maintenance::Outcome::Failed:
+    default:
         widgets::Messages::information(this, kResult, kUnusable);
         break;
     }
@@ -262,7 +297,10 @@ void TMainForm::clearDatabase() {
                             QStringLiteral("请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，"
                                            "请注意备份之前的数据，防止数据丢失！")))
         return;
-    if (maintenance::clearDatabase() != maintenance::Outcome::Done) {
+    const maintenance::Outcome cleared = maintenance::clearDatabase();
+    if (reportSafetyCopy(this, cleared))
+        return;
+    if (cleared != maintenance::Outcome::Done) {
         widgets::Messages::information(this, kResult, kUnusable);
         return;
     }

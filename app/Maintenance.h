@@ -2,6 +2,7 @@
 // Backup, restore and clearing of the survey database. Callers close every
 // connection first and hand the settings back afterwards.
 #include <QString>
+#include <QStringList>
 
 namespace app::maintenance {
 
@@ -13,23 +14,37 @@ QString proposedBackupName();
 // database: a backup written there would destroy what it copies.
 bool isLiveDatabaseFile(const QString& path);
 
+enum class Outcome {
+    Done,
+    Refused,            // the chosen file cannot stand in for ccdata.db
+    NoSafetyCopy,       // ccdata.db.bk could not be taken (busy, disk full, ...)
+    UnsoundSafetyCopy,  // ccdata.db.bk was taken but fails the integrity check
+    UnsoundCopy,        // a backup was written but fails the integrity check
+    Failed,
+};
+
 // A consistent copy of ccdata.db at `target` (replaced only when the copy is
-// complete; a failure leaves an existing file as it was). False on failure.
-bool backup(const QString& target);
+// complete; a failure leaves an existing file as it was). Failed when it
+// could not be written, UnsoundCopy when the written copy fails the
+// integrity check (it is left there: it holds what the live database holds).
+Outcome backup(const QString& target);
 
-// True when `path` opens with the database key and holds the survey tables,
-// i.e. it can stand in for ccdata.db.
-bool isUsableDatabase(const QString& path);
+struct Result {
+    Outcome outcome = Outcome::Done;
+    // Refused: what is wrong with the file, in the clerk's words
+    // ("数据表 tz_qiye 缺少字段 sjdw"); empty when it is no database of
+    // ours at all.
+    QStringList problems;
+};
 
-enum class Outcome { Done, Refused, Failed };
+// Replaces ccdata.db by `source`. The file is copied beside ccdata.db and
+// checked there first, then a checked safety copy ccdata.db.bk is taken,
+// then the copy is written into ccdata.db in one transaction. Anything
+// short of that leaves ccdata.db as it was.
+Result restore(const QString& source);
 
-// Replaces ccdata.db by `source` after keeping a safety copy ccdata.db.bk.
-// A file that is not a usable database is refused before anything changes;
-// a failure half-way puts the safety copy back.
-Outcome restore(const QString& source);
-
-// Replaces ccdata.db by the blank database re-keyed with the configured key
-// (safety copy first); a failure puts the safety copy back.
+// Replaces ccdata.db by the blank database re-keyed with the configured key,
+// after a checked safety copy; anything short of that leaves it as it was.
 Outcome clearDatabase();
 
 // Deletes the photo folder with everything in it; true when it is gone
