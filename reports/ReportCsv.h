@@ -1,6 +1,8 @@
 #pragma once
 // Summary tables as CSV (RFC 4180, UTF-8): every grid row from the table
-// number down, cells exactly as the grid shows them.
+// number down, cells as the grid shows them, except that a text cell a
+// spreadsheet would read as a formula (starting with =, +, -, @, a tab or a
+// carriage return) gets a leading apostrophe. Figures are never changed.
 #include <QList>
 #include <QString>
 

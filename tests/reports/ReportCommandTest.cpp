@@ -64,6 +64,40 @@ TEST(ReportCommand, WritesTheGridAsCsvToStandardOutputOrTheNamedFile) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), kTable22);
 }
 
+// Names come from whoever filled in a package; a spreadsheet opening the CSV
+// must show them, not run them. Figures, a negative one too, stay figures.
+TEST(ReportCommand, NamesASpreadsheetWouldRunAreWrittenAsText) {
+    testsupport::TestHome home;
+    {
+        db::Connection c;
+        using reporttest::insert;
+        using reporttest::split;
+        const char* names[] = {"=2+3", "=HYPERLINK(\"http://example.com\",\"点击\")", "+1", "-1", "@SUM(A1)",
+                               "\t=1+2", "\r=1+2", "粮-库=1"};
+        int n = 0;
+        for (const char* name : names) {
+            const QString code = QStringLiteral("Q%1").arg(++n, 8, 10, QLatin1Char('0'));
+            insert(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {QString::fromUtf8(name), code, "429004"});
+            insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {code, "001", "001", 0, n == 1 ? -50000 : 0});
+        }
+    }
+    const QString file = home.file("表22.csv");
+    const Outcome written = skelvar(home, {"report", "22", "--level", "县级汇总", "--region", "429004", "--out", file});
+    ASSERT_EQ(written.code, 0) << written.err.toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(f.readAll());
+    for (const char* line : {"总计,-5.0000,0", "'=2+3    ,-5.0000,0",
+                             "\"'=HYPERLINK(\"\"http://example.com\"\",\"\"点击\"\")    \",0,0", "'+1    ,0,0",
+                             "'-1    ,0,0", "'@SUM(A1)    ,0,0", "'\t=1+2    ,0,0", "\"'\r=1+2    \",0,0",
+                             "粮-库=1    ,0,0"})
+        EXPECT_TRUE(csv.contains(QStringLiteral("\r\n") + QString::fromUtf8(line) + QStringLiteral("\r\n")))
+            << line << "\n" << csv.toStdString();
+    // Standard output carries the same text.
+    const Outcome printed = skelvar(home, {"report", "22", "--level", "县级汇总", "--region", "429004"});
+    EXPECT_EQ(printed.out, csv);
+}
+
 TEST(ReportCommand, WithoutALevelUsesTheStoredOneAndABlankLevelGivesHeadingsAndZeros) {
     testsupport::TestHome home;
     writeTwoEnterprises();
