@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "xlsx/ContentTypes.h"
+#include "xlsx/Error.h"
 #include "xlsx/Packager.h"
 #include "xlsx/Relationships.h"
 #include "xlsx/SharedStrings.h"
@@ -112,6 +113,14 @@ struct Workbook::Impl {
     SheetImpl& sheetImpl(int index0) { return sheets[size_t(index0)]->impl(); }
     std::string freePartName(const std::string& stem, const std::string& extension);
     std::unique_ptr<Worksheet> makeSheet();
+};
+
+// A cell whose value is in the file but cannot be read (a shared string that
+// does not exist, a number that is none). Its message is complete, naming the
+// sheet and the cell, and goes to the person as it is.
+class DamagedCell : public Error {
+public:
+    using Error::Error;
 };
 
 // Worksheet part reading and writing (WorksheetPart.cpp).

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -23,6 +24,17 @@ namespace {
 constexpr qint64 kMaxLegacySize = qint64(128) << 20;
 
 QString passwordMessage(const QString& file) { return QStringLiteral("“%1” is protected by a password").arg(file); }
+
+// A number record holding no number (the bits of NaN or infinity) is damage,
+// as in an .xlsx: read on, it would be stored as "nan" or an endless figure.
+void checkNumber(const SheetImpl& sheet, unsigned row, unsigned column, double value) {
+    if (std::isfinite(value)) return;
+    QString letters;
+    for (unsigned c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2%3 的数值不是有效的数字，工作簿已损坏")
+                          .arg(sheet.name, letters)
+                          .arg(row + 1));
+}
 
 // The records of the workbook, or nothing when they cannot be read (the
 // values then come from libfreexl alone). A password is reported at once.
@@ -65,7 +77,10 @@ public:
     // Every cell the records give a value (or a formula), as the model holds it.
     template <typename F>
     void forEach(F f) {
-        for (const auto& [at, b] : cells_) f(at >> 16, at & 0xFFFF, toCell(b));
+        for (const auto& [at, b] : cells_) {
+            if (b.kind == BiffCell::Kind::Number) checkNumber(sheet_, unsigned(at >> 16), unsigned(at & 0xFFFF), b.number);
+            f(at >> 16, at & 0xFFFF, toCell(b));
+        }
     }
 
 private:
@@ -120,12 +135,13 @@ private:
 
 // A value libfreexl reads as it should: texts. Numbers it reads only when
 // the records could not be read.
-bool freexlCell(const FreexlCell& v, bool numbersToo, Workbook::Impl& book, Cell& out) {
+bool freexlCell(const SheetImpl& sheet, const FreexlCell& v, bool numbersToo, Workbook::Impl& book, Cell& out) {
     out.column = v.column + 1u;
     switch (v.type) {
     case FREEXL_CELL_INT:
     case FREEXL_CELL_DOUBLE:
         if (!numbersToo) return false;
+        checkNumber(sheet, v.row, v.column, v.number);
         out.kind = CellKind::Number;
         out.v.number = v.number;
         return true;
@@ -150,7 +166,7 @@ void fillSheet(SheetImpl& s, SheetRecords& fromRecords, const FreexlSheet& texts
     std::map<std::pair<uint32_t, uint32_t>, Cell> cells;
     for (const FreexlCell& v : texts.cells) {
         Cell cell;
-        if (freexlCell(v, !fromRecords.available(), book, cell)) cells[{v.row, v.column}] = cell;
+        if (freexlCell(s, v, !fromRecords.available(), book, cell)) cells[{v.row, v.column}] = cell;
     }
     fromRecords.forEach([&](unsigned r, unsigned c, const Cell& cell) { cells[{r, c}] = cell; });
     for (const auto& [at, cell] : cells) s.row(at.first + 1).cells.push_back(cell);

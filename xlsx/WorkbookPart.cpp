@@ -163,6 +163,8 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         }
         try {
             loadWorksheet(si, xml, sst);
+        } catch (const DamagedCell&) {
+            throw;
         } catch (const Error& e) {
             throw Error(QStringLiteral("“%1”, sheet “%2”: %3").arg(file, si.name, e.message()));
         }

@@ -282,6 +282,29 @@ int Worksheet::lastUsedColumn() const {
     return int(last);
 }
 
+namespace {
+bool holdsValue(const Cell& c) { return c.kind != CellKind::Empty || c.formula; }
+}  // namespace
+
+int Worksheet::nextValueRow(int row) const {
+    const std::vector<Row>& rows = impl_->rows;
+    const uint32_t after = uint32_t(std::max(row, 0));
+    auto it = std::upper_bound(rows.begin(), rows.end(), after, [](uint32_t i, const Row& r) { return i < r.index; });
+    for (; it != rows.end(); ++it)
+        if (std::any_of(it->cells.begin(), it->cells.end(), holdsValue)) return int(it->index);
+    return 0;
+}
+
+int Worksheet::nextValueColumn(int row, int column) const {
+    const Row* r = row > 0 ? impl_->findRow(uint32_t(row)) : nullptr;
+    if (!r) return 0;
+    const uint32_t after = uint32_t(std::max(column, 0));
+    auto it = std::upper_bound(r->cells.begin(), r->cells.end(), after,
+                               [](uint32_t c, const Cell& cell) { return c < cell.column; });
+    it = std::find_if(it, r->cells.end(), holdsValue);
+    return it != r->cells.end() ? int(it->column) : 0;
+}
+
 QString Worksheet::text(int row, int column) const {
     if (row < 1 || column < 1) return {};
     const Cell* c = impl_->findCell(uint32_t(row), uint32_t(column));

@@ -37,6 +37,20 @@ public:
     int firstUsedRow() const;   // 0 for an empty sheet
     int lastUsedRow() const;    // 0 for an empty sheet
     int lastUsedColumn() const; // 0 for an empty sheet
+    // Walking the cells that hold a value or a formula, skipping everything
+    // else: a format reaching the sheet's last row or column (a whole row or
+    // column styled, an empty formatted cell) counts in the used range above,
+    // and a loop up to it would visit a million empty rows. Cost follows the
+    // rows the file holds, not their numbers.
+    //
+    //     for (int r = sheet.nextValueRow(0); r; r = sheet.nextValueRow(r))
+    //         for (int c = sheet.nextValueColumn(r, 0); c; c = sheet.nextValueColumn(r, c))
+    //             use(sheet.text(r, c));
+    //
+    // The first row after `row` holding a value or a formula; 0 when none.
+    int nextValueRow(int row) const;
+    // The first column after `column` in `row` holding a value or a formula; 0 when none.
+    int nextValueColumn(int row, int column) const;
     // The cell's value as text: "" when empty, numbers in their shortest
     // form (up to 15 significant digits), "TRUE"/"FALSE", the cached value of
     // a formula, the error text ("#N/A").

@@ -7,7 +7,9 @@
 #include <QTime>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "xlsx/BookModel.h"
@@ -46,6 +48,78 @@ double toDouble(std::string_view s, bool* ok = nullptr) {
     const bool good = r.ec == std::errc() && r.ptr == s.data() + s.size();
     if (ok) *ok = good;
     return good ? v : 0;
+}
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmedXml(std::string_view s) {
+    while (!s.empty() && isXmlSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isXmlSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The value of a number cell as the file format writes one: an optional
+// sign, digits with an optional point, an optional exponent, with white
+// space around as XML allows. Nothing else: "NaN", "INF", "1,234" or "12abc"
+// are no numbers any spreadsheet writes, and a number too large for a double
+// ("1e400") would arrive as infinity. One too small to tell from zero is zero.
+std::optional<double> fileNumber(std::string_view text) {
+    const std::string_view s = trimmedXml(text);
+    size_t i = 0;
+    const size_t n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t signEnd = i;
+    int integerDigits = 0, leadingZeros = 0, fractionDigits = 0, zerosAfterPoint = 0;
+    bool nonZeroSeen = false;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++integerDigits) {
+        if (s[i] != '0') nonZeroSeen = true;
+        else if (!nonZeroSeen) ++leadingZeros;
+    }
+    if (i < n && s[i] == '.') {
+        for (++i; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++fractionDigits) {
+            if (s[i] != '0') nonZeroSeen = true;
+            else if (!nonZeroSeen) ++zerosAfterPoint;
+        }
+    }
+    if (integerDigits + fractionDigits == 0) return std::nullopt;
+    long long exponent = 0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        const size_t digits = i;
+        for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+            exponent = std::min<long long>(exponent * 10 + (s[i] - '0'), 1'000'000'000);
+        if (i == digits) return std::nullopt;
+        if (negative) exponent = -exponent;
+    }
+    if (i != n) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(s.data() + signEnd, s.data() + n, v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Where the first significant digit stands decides: far below the
+        // point the value is zero, far above it there is no such double.
+        if (!nonZeroSeen) return 0.0;
+        const long long magnitude =
+            (integerDigits > leadingZeros ? integerDigits - leadingZeros : -zerosAfterPoint) + exponent;
+        if (magnitude < 0) return 0.0;
+        return std::nullopt;
+    }
+    if (r.ec != std::errc() || r.ptr != s.data() + n || !std::isfinite(v)) return std::nullopt;
+    return signEnd && s[0] == '-' ? -v : v;
+}
+
+// "B12" for messages.
+QString cellName(uint32_t row, uint32_t column) {
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26) letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters + QString::number(row);
+}
+
+// What the file holds, fit for a message: at most 40 characters.
+QString shown(std::string_view raw) {
+    QString t = QString::fromUtf8(raw.data(), qsizetype(std::min<size_t>(raw.size(), 160))).trimmed();
+    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
 }
 
 bool isTrue(std::string_view s) { return s == "1" || s == "true"; }
@@ -276,16 +350,28 @@ void CellReader::parseSheetData(XmlScanner& sc) {
             } else if (ln == "c" && inCell) {
                 inCell = false;
                 if (hasValue) {
+                    // A value the file holds but we cannot read would pass
+                    // for an empty cell and be stored as nothing: the
+                    // workbook is refused instead, naming where.
                     if (type.empty() || type == "n") {
-                        bool ok = false;
-                        cell.v.number = toDouble(value, &ok);
-                        cell.kind = ok ? CellKind::Number : CellKind::Empty;
-                    } else if (type == "s") {
-                        const uint32_t i = toUInt(value, UINT32_MAX);
-                        if (i < sst.size()) {
-                            cell.kind = CellKind::String;
-                            cell.v.string = sst[i];
+                        if (trimmedXml(value).empty()) {
+                            // <v/>: some writers mark an empty cell this way.
+                        } else if (const std::optional<double> number = fileNumber(value)) {
+                            cell.kind = CellKind::Number;
+                            cell.v.number = *number;
+                        } else {
+                            throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 的数值“%3”不是有效的数字，工作簿已损坏")
+                                                  .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
                         }
+                    } else if (type == "s") {
+                        const std::string_view digits = trimmedXml(value);
+                        uint32_t i = UINT32_MAX;
+                        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+                        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || i >= sst.size())
+                            throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 引用了不存在的共享字符串 %3，工作簿已损坏")
+                                                  .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
+                        cell.kind = CellKind::String;
+                        cell.v.string = sst[i];
                     } else if (type == "d") {
                         readIsoDate(cell, value);
                     } else if (type == "str") {

@@ -59,6 +59,15 @@ void exercise(xlsx::Workbook::Impl& book) {
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c) (void)s.text(r, c);
         (void)s.usedRowCount();
+        // The value walk must end, in order, on cells that hold something.
+        int walked = 0;
+        for (int r = s.nextValueRow(0), previous = 0; r && walked < 4096; previous = r, r = s.nextValueRow(r)) {
+            if (r <= previous) __builtin_trap();
+            for (int c = s.nextValueColumn(r, 0), left = 0; c && walked < 4096; left = c, c = s.nextValueColumn(r, c)) {
+                if (c <= left || (s.isEmpty(r, c) && !s.hasFormula(r, c))) __builtin_trap();
+                ++walked;
+            }
+        }
         (void)s.area(xlsx::Range(1, 1, 3, 3));
     }
     book.sheets.front()->setValue(1, 1, QStringLiteral("007"));
