@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include <fcntl.h>
@@ -25,6 +26,9 @@
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
+
+// Messages readable in a failure.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
