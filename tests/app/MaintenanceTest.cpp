@@ -213,26 +213,39 @@ TEST(Maintenance, RestoreKeepsASoundSafetyCopyAndCanRestoreFromIt) {
     EXPECT_EQ(QDir(home.path()).entryList({"ccdata.db.?*.*", "ccdata.db.incoming"}), QStringList());
 }
 
-// Another instance of the program in the middle of an import: its pages are
-// half written into ccdata.db, the originals still in its journal. A byte
-// copy taken now is not a database one could go back to.
-class WriterInAnotherProgram {
+// Another instance of the program: its own connection to ccdata.db, which
+// this one cannot close.
+class OtherProgram {
 public:
-    explicit WriterInAnotherProgram(const QString& path) {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    explicit OtherProgram(const QString& path) {
+        ok_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
         const QByteArray key = kKey.toUtf8();
         sqlite3_key(db_, key.constData(), key.size());
+    }
+    ~OtherProgram() { sqlite3_close(db_); }
+    void exec(const char* sql) { ok_ = ok_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // In the middle of an import: its pages are half written into ccdata.db,
+    // the originals still in its journal. A byte copy taken now is not a
+    // database one could go back to.
+    void startImport() {
         exec("PRAGMA cache_size = 10; BEGIN EXCLUSIVE;"
              "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('另一个程序', '000000099');"
              "CREATE TABLE ballast(b); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
              "INSERT INTO ballast SELECT randomblob(2000) FROM n;");
     }
-    ~WriterInAnotherProgram() { sqlite3_close(db_); }
-    void commit() { exec("DROP TABLE ballast; COMMIT;"); }
+    void finishImport() { exec("DROP TABLE ballast; COMMIT;"); }
+    int enterprises() {
+        sqlite3_stmt* st = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM tz_qiye", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
     bool ok() const { return ok_; }
 
 private:
-    void exec(const char* sql) { ok_ = ok_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     sqlite3* db_ = nullptr;
     bool ok_ = true;
 };
@@ -246,10 +259,11 @@ TEST(Maintenance, ClearAndRestoreChangeNothingWhileAnotherProgramWrites) {
         app::TMainForm m;
         db::Registry::closeAll();
         {
-            WriterInAnotherProgram writer(home.file("ccdata.db"));
+            OtherProgram writer(home.file("ccdata.db"));
+            writer.startImport();
             ASSERT_TRUE(writer.ok());
             EXPECT_EQ(run(m, item, chosen), kNoSafetyCopy) << item;
-            writer.commit();
+            writer.finishImport();
             EXPECT_TRUE(writer.ok()) << item;
         }
         EXPECT_EQ(enterprises(), 2) << item;  // the other program's import is whole
@@ -287,6 +301,23 @@ TEST(Maintenance, ADamagedLiveDatabaseIsNeitherReplacedNorPassedOffAsBackedUp) {
     EXPECT_EQ(run(m, "备份", home.file("today.bak")),
               QStringLiteral("备份文件未通过完整性检查，当前数据库可能已损坏，请勿依靠这份备份！"));
     EXPECT_EQ(QDir(home.path()).entryList({"ccdata.db?*"}), QStringList{"ccdata.db.bk"});
+}
+
+// The restored data is written into ccdata.db, not swapped in under a new
+// file: another instance left open reads it, instead of carrying on with a
+// file that is no longer there.
+TEST(Maintenance, AnotherProgramLeftOpenReadsTheRestoredData) {
+    testsupport::TestHome home;
+    addEnterprise("000000001");
+    const QString saved = backupWithOneEnterprise(home, "saved.bak");
+    addEnterprise("000000002");
+    OtherProgram other(home.file("ccdata.db"));
+    ASSERT_EQ(other.enterprises(), 2);
+    app::TMainForm m;
+    EXPECT_EQ(run(m, "恢复", saved), QStringLiteral("数据恢复成功！"));
+    EXPECT_EQ(other.enterprises(), 1);
+    EXPECT_EQ(run(m, "清空"), QStringLiteral("数据清空成功！"));
+    EXPECT_EQ(other.enterprises(), 0);
 }
 
 }  // namespace
