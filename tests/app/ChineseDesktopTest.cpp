@@ -17,17 +17,11 @@
 #include "widgets/FieldView.h"
 #include "widgets/Messages.h"
 
+#include "support/DefaultLocale.h"
+
 namespace {
 
-// The machine's language for one test, and the previous default again after.
-class MachineLocale {
-public:
-    explicit MachineLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~MachineLocale() { QLocale::setDefault(saved_); }
-
-private:
-    const QLocale saved_;
-};
+using MachineLocale = testsupport::DefaultLocale;
 
 // What the calendar of a picker shows: the month and a day heading.
 struct CalendarTexts {

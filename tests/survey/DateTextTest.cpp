@@ -7,18 +7,11 @@
 
 #include "survey/DateText.h"
 
+#include "support/DefaultLocale.h"
+
 namespace {
 
-// Sets the default locale for one test and puts the previous one back,
-// also when an assertion ends the test early.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(saved_); }
-
-private:
-    const QLocale saved_;
-};
+using DefaultLocale = testsupport::DefaultLocale;
 
 const QLocale kChinese(QLocale::Chinese, QLocale::China);
 const QLocale kAmerican(QLocale::English, QLocale::UnitedStates);
