@@ -78,8 +78,14 @@ QList<TableRows> readDataRows(xlsx::Workbook& book, const QList<MappedTable>& ta
         if (!sheet)
             throw Error(QStringLiteral("数据工作簿中没有工作表“%1”").arg(t.sheetName));
         TableRows rows{t, {}};
-        for (int row = 2; row <= sheet->lastUsedRow(); ++row)
+        // Only the rows that hold values: a format reaching the sheet's last
+        // row would otherwise cost a million empty rows.
+        int previous = 1;
+        for (int row = sheet->nextValueRow(1); row; row = sheet->nextValueRow(row)) {
+            rows.emptyRowsBetween += row - previous - 1;
             rows.rows << readRow(*sheet, row, t);
+            previous = row;
+        }
         all << rows;
     }
     return all;

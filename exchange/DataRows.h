@@ -23,7 +23,8 @@ struct DataRow {
 
 struct TableRows {
     MappedTable mapped;
-    QList<DataRow> rows;
+    QList<DataRow> rows;     // the rows that hold a value
+    int emptyRowsBetween = 0;  // rows without any value among them (counted as skipped)
 };
 
 // The value a cell's text stands for in column `m`: a number for a numeric

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
@@ -22,6 +23,10 @@ int usage(QTextStream& err) {
 // Fills a copy of the data template beside OUT and puts it in place only
 // when it is complete, so a stopped or failed export leaves OUT as it was.
 int exportTo(const QString& out, QTextStream& err, const QString& programFolder) {
+    if (settings::isOwnFile(out)) {
+        err << settings::ownFileRefusal(out) << "\n";
+        return 1;
+    }
     const QString partial = out + QStringLiteral(".partial");
     QFile::remove(partial);
     if (!QFile::copy(dataTemplatePath(programFolder), partial)) {

@@ -8,6 +8,7 @@
 #include "exchange/PackageMaker.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
 namespace exchange {
@@ -36,7 +37,10 @@ QString TMakeDataForm::chooseName(const std::function<QString()>& proposal) {
     }
     const QString chosen = widgets::Dialogs::saveFileName(this, QStringLiteral("保存上报文件"), proposed,
                                                           QStringLiteral("ZIP文件(*.zip)"));
-    return chosen.isEmpty() ? QString() : withZipSuffix(chosen);
+    if (chosen.isEmpty())
+        return {};
+    const QString target = withZipSuffix(chosen);
+    return widgets::refusedAsOwnFile(this, target) ? QString() : target;
 }
 
 void TMakeDataForm::make(const std::function<QString()>& work) {

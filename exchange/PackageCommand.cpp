@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/PackageImport.h"
@@ -59,6 +60,10 @@ int makePhotos(const QString& out, QTextStream& err, const QString& programFolde
 
 int packageCommand(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programFolder) {
     Q_UNUSED(out);
+    if (args.size() >= 2 && settings::isOwnFile(args[1])) {
+        err << settings::ownFileRefusal(args[1]) << "\n";
+        return 1;
+    }
     if (args.size() == 2 && args[0] == QLatin1String("photos"))
         return makePhotos(QFileInfo(args[1]).absoluteFilePath(), err, programFolder);
     if (args.size() >= 2 && args[0] == QLatin1String("data")) {

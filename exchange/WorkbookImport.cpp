@@ -100,6 +100,7 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
     QSet<QString> foreign;
     for (const TableRows& t : book.tables) {
         TableCounts counts{t.mapped.table};
+        counts.skipped = t.emptyRowsBetween;
         const survey::Table& table = survey::table(t.mapped.table);
         const QStringList columns = columnNames(t.mapped);
         const QList<int> keys = t.mapped.keyIndexes();

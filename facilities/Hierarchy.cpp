@@ -52,13 +52,26 @@ void recomputeRows(db::Connection& c, const survey::Table& table, int parts, con
            values.mid(0, parts));
 }
 
-void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm) {
+void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm) { recomputeEnterprises(c, {qyzzjgdm}); }
+
+void recomputeEnterprises(db::Connection& c, const QStringList& codes) {
     QList<const survey::Table*> deepestFirst;
     for (const survey::Table& t : survey::tables())
         if (!t.rolledUpColumns().isEmpty())
             deepestFirst.prepend(&t);
     for (const survey::Table* t : deepestFirst)
-        recomputeRows(c, *t, 1, {qyzzjgdm.trimmed()});
+        runForEach(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t->name, rollUpSets(*t), keyCondition(*t, 1)), codes);
+}
+
+void runForEach(db::Connection& c, const QString& sql, const QStringList& codes) {
+    if (codes.isEmpty())
+        return;
+    db::Statement statement = c.prepare(sql);
+    for (const QString& code : codes) {
+        statement.bind(1, code.trimmed());
+        statement.run();
+        statement.reset();
+    }
 }
 
 }  // namespace facilities

@@ -29,5 +29,11 @@ void recomputeRows(db::Connection& c, const survey::Table& table, int parts, con
 // above the row: a storage area whose totals went stale some other way would
 // otherwise carry its error into the enterprise's sums.
 void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm);
+// The same for many enterprises (an import of a county's or a province's
+// package), each statement prepared once.
+void recomputeEnterprises(db::Connection& c, const QStringList& codes);
+
+// Runs `sql` (one `?`) once for each code with one prepared statement.
+void runForEach(db::Connection& c, const QString& sql, const QStringList& codes);
 
 }  // namespace facilities

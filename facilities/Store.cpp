@@ -129,10 +129,7 @@ void Store::refreshRowIdentities() {
     t.commit();
 }
 
-void Store::recomputeTotals(const QStringList& enterprises) {
-    for (const QString& code : enterprises)
-        recomputeEnterprise(c_, code);
-}
+void Store::recomputeTotals(const QStringList& enterprises) { recomputeEnterprises(c_, enterprises); }
 
 ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
     ImportResult result;
@@ -179,11 +176,10 @@ void ImportBatch::touched(const QString& enterprise) {
 }
 
 void ImportBatch::removeEnterprises(const QStringList& codes) {
-    for (const QString& code : codes) {
+    for (const QString& code : codes)
         touched(code);
-        for (const survey::Table& t : survey::tables())
-            store_.c_.exec(QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), {code.trimmed()});
-    }
+    for (const survey::Table& t : survey::tables())
+        runForEach(store_.c_, QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), codes);
 }
 
 int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {

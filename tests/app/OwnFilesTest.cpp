@@ -71,6 +71,8 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
     c.close();
     QDir().mkpath(home.file("elsewhere"));
     QFile::link(home.file("ccdata.db"), home.file("elsewhere/link.db"));
+    QFile::link(home.file("ccdata.db"), home.file("elsewhere/link.csv"));
+    QFile::link(home.file("conf.ini"), home.file("elsewhere/link.xlsx"));
     const QString folder = home.path();
     const Command report = [](auto& a, auto& o, auto& e) { return reports::reportCommand(a, o, e); };
     const Command workbook = [](auto& a, auto& o, auto& e) { return entry::workbookCommand(a, o, e); };
@@ -81,10 +83,11 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
         const char* what;
         Command command;
         QStringList args;  // "%1" stands for the target
+        bool reportNames = false;  // the report takes .csv or .xlsx names only
     };
     const QList<Case> cases = {
-        {"report csv", report, {"1", "--out", "%1"}},
-        {"report workbook", report, {"all", "--out", "%1"}},
+        {"report csv", report, {"1", "--out", "%1"}, true},
+        {"report workbook", report, {"all", "--out", "%1"}, true},
         {"enterprise workbook", workbook, {"123456789", "%1"}},
         {"qr cards", qr, {"123456789", "%1"}},
         {"data package", package, {"data", "%1"}},
@@ -94,9 +97,11 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
     const QStringList targets = {home.file("ccdata.db"), home.file("elsewhere/../ccdata.db"),
                                  home.file("elsewhere/link.db"), home.file("conf.ini"),
                                  home.file("temp/x.xlsx")};
+    const QStringList reportTargets = {home.file("elsewhere/link.csv"), home.file("elsewhere/link.xlsx"),
+                                       home.file("elsewhere/../temp/x.csv"), home.file("upload/a.xlsx")};
     const QMap<QString, QByteArray> before = snapshot(folder);
     for (const Case& k : cases)
-        for (const QString& target : targets) {
+        for (const QString& target : k.reportNames ? reportTargets : targets) {
             SCOPED_TRACE(std::string(k.what) + " -> " + target.toStdString());
             QStringList args = k.args;
             for (QString& a : args)
