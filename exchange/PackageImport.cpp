@@ -171,7 +171,23 @@ private:
     db::Connection& c_;
 };
 
+// Each survey table must be an ordinary table: a virtual one (an rtree, a
+// full-text index) would hand a sender's bytes to the engine's extension
+// code as soon as it is read. Read from the schema text alone, before
+// anything touches the tables.
+void requireOrdinaryTables(db::Connection& c) {
+    for (const survey::Table& t : survey::tables()) {
+        const QList<db::Row> rows =
+            c.query(QStringLiteral("SELECT type, sql FROM pkg.sqlite_master WHERE name = ? COLLATE NOCASE"), {t.name});
+        if (rows.isEmpty() || rows.first().text(0) != QLatin1String("table"))
+            throw Error(QStringLiteral("数据库中没有表 %1").arg(t.name));
+        if (rows.first().text(1).simplified().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            throw Error(QStringLiteral("数据库中的 %1 不是普通数据表").arg(t.name));
+    }
+}
+
 void checkPackageDatabase(db::Connection& c) {
+    requireOrdinaryTables(c);
     QString verdict;
     try {
         verdict = c.scalar(QStringLiteral("PRAGMA pkg.integrity_check")).toString();

@@ -152,6 +152,10 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
                                                           "SELECT qyzzjgdm, kdbm, cfbm, ajbh, ajbh AS ajmc, remark, xgsj "
                                                           "FROM tz_huowei"_s, key)}};
          }, {}, {}},
+        {"virtual table", [&] {
+             return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING "
+                                                          "fts4(qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark, xgsj)"_s, key)}};
+         }, {}, {}},
         {"old database package", [&] { return QList<Member>{{u"20240229130509.mdb"_s, QByteArray("Standard Jet DB")}}; }, {}, {}},
         {"two data members", [&] { return QList<Member>{{db, s.database}, {wb, s.workbook}}; }, {}, {}},
         {"workbook sheet missing", [&] {
