@@ -325,7 +325,7 @@ void describeWorkbook(db::Connection& c, const ReadWorkbook& book, PackageOutcom
             c.query(QStringLiteral("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ? LIMIT 1"), {code});
         if (stored.isEmpty())
             o.added << code;
-        else if (!book.keep.contains(code))
+        else if (!book.keeps(code))
             o.replaced.append({code, stored.first().text(0)});
     }
 }

@@ -24,24 +24,29 @@ void requireKeys(const QList<MappedTable>& tables) {
             throw Error(QStringLiteral("映射中表 %1 没有标为主键（第 5 列为“1”）的导出列").arg(t.table));
 }
 
+// Asks once about every stored enterprise the workbook names in any sheet,
+// whatever the case of its code: a row of another sheet must not change an
+// enterprise the person chose to keep. Only an enterprise of the 企业 sheet is
+// replaced whole; one named only in other sheets has its rows updated.
 void askOverwrites(db::Connection& c, ReadWorkbook& book, const OverwriteQuestion& ask) {
     QSet<QString> asked;
+    QSet<QString> carried;
+    for (const QString& code : book.carried)
+        carried.insert(code.toUpper());
     for (const TableRows& t : book.tables) {
-        if (t.mapped.table != kEnterpriseTable)
-            continue;
         for (const DataRow& row : t.rows) {
-            const QString& code = row.enterprise;
-            if (row.filledCells == 0 || code.isEmpty() || asked.contains(code))
+            const QString code = row.enterprise.trimmed();
+            if (row.filledCells == 0 || code.isEmpty() || asked.contains(code.toUpper()))
                 continue;
-            asked.insert(code);
+            asked.insert(code.toUpper());
             const QVariant stored =
                 c.scalar(QStringLiteral("SELECT qyzzjgdm FROM tz_qiye WHERE qyzzjgdm = ? LIMIT 1"), {code});
             if (stored.isNull())
                 continue;
-            if (ask(overwriteQuestion(stored.toString())))
+            if (!ask(overwriteQuestion(stored.toString())))
+                book.keep.insert(code.toUpper());
+            else if (carried.contains(code.toUpper()))
                 book.replace << code;
-            else
-                book.keep.insert(code);
         }
     }
 }
@@ -107,7 +112,7 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
         const bool ownsRows = t.mapped.table != kEnterpriseTable;
         for (const DataRow& row : t.rows) {
             // A refused enterprise stays as stored in every table, not only its own row.
-            if (row.filledCells == 0 || book.keep.contains(row.enterprise)) {
+            if (row.filledCells == 0 || book.keeps(row.enterprise)) {
                 ++counts.skipped;
                 continue;
             }

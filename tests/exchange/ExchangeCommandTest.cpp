@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "exchange/ExchangeCommand.h"
+#include "xlsx/Workbook.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,51 @@ TEST(ExchangeCommand, ExportThenImportPrintsOneLinePerTable) {
         << replaced.out.toStdString();
     EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 10);
     EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 2);
+}
+
+// Writes `to` wherever `from` stands in the sheets after the first (the 企业 sheet).
+void renameInOtherSheets(const QString& path, const QString& from, const QString& to, bool firstToo = false) {
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    for (int i = firstToo ? 1 : 2; i <= book.sheetCount(); ++i) {
+        xlsx::Worksheet& sheet = book.sheet(i);
+        for (int r = 2; r <= sheet.lastUsedRow(); ++r)
+            for (int c = 1; c <= sheet.lastUsedColumn(); ++c)
+                if (sheet.text(r, c) == from)
+                    sheet.setText(r, c, to);
+    }
+    book.save();
+}
+
+// "Leave it as stored" holds whatever the case of the code in each sheet,
+// and for an enterprise that only other sheets name.
+TEST(ExchangeCommand, OverwriteNoneHoldsWhateverTheCaseAndWhicheverSheet) {
+    extest::Home home;
+    addEnterprise(*home.c, u"00003959X"_s);
+    const QString out = wbtest::outputFile(u"exchange-case.xlsx"_s);
+    ASSERT_EQ(run(home, {u"export"_s, out}).code, 0);
+    renameInOtherSheets(out, u"00003959X"_s, u"00003959x"_s);
+    home.c->exec(u"UPDATE tz_kudian SET zdmj = 99"_s);
+
+    const Outcome kept = run(home, {u"import"_s, out, u"--overwrite"_s, u"none"_s});
+    EXPECT_EQ(kept.code, 0) << kept.err.toStdString();
+    EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian"_s).toInt(), 99);
+    EXPECT_EQ(home.c->scalar(u"SELECT qyzzjgdm FROM tz_kudian"_s).toString(), u"00003959X"_s);
+
+    // The 企业 sheet names another enterprise; only the 库区 sheet names the stored one.
+    renameInOtherSheets(out, u"00003959x"_s, u"00003959X"_s);
+    renameInOtherSheets(out, u"企业00003959X"_s, u"新企业"_s, true);
+    {
+        xlsx::Workbook book = xlsx::Workbook::open(out);
+        xlsx::Worksheet& enterprises = book.sheet(1);
+        for (int c = 1; c <= enterprises.lastUsedColumn(); ++c)
+            if (enterprises.text(2, c) == u"00003959X"_s)
+                enterprises.setText(2, c, u"111111111"_s);
+        book.save();
+    }
+    const Outcome onlyOthers = run(home, {u"import"_s, out, u"--overwrite"_s, u"none"_s});
+    EXPECT_EQ(onlyOthers.code, 0) << onlyOthers.err.toStdString();
+    EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '00003959X'"_s).toInt(), 99);
+    EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye WHERE qyzzjgdm = '00003959X'"_s).toInt(), 1);
 }
 
 TEST(ExchangeCommand, FailuresExitOneAndUsageErrorsTwo) {
