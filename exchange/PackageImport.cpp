@@ -302,22 +302,6 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
 
 // ---- the workbook member ------------------------------------------------------
 
-// A row without its whole key would belong to no enterprise or storage
-// area; the office could never find or replace it.
-void requireWholeKeys(const ReadWorkbook& book) {
-    for (const TableRows& t : book.tables)
-        for (const DataRow& r : t.rows) {
-            if (r.filledCells == 0)
-                continue;
-            for (int k : t.mapped.keyIndexes())
-                if (r.values.value(k).toString().trimmed().isEmpty())
-                    throw Error(QStringLiteral("导入失败：工作表“%1”第 %2 行的“%3”为空")
-                                    .arg(t.mapped.sheetName)
-                                    .arg(r.sheetRow)
-                                    .arg(t.mapped.columns[k].caption));
-        }
-}
-
 // Which enterprises of the workbook are new here and which replace stored ones.
 void describeWorkbook(db::Connection& c, const ReadWorkbook& book, PackageOutcome& o) {
     for (const QString& code : book.carried) {
@@ -337,12 +321,9 @@ void importWorkbookMember(db::Connection& c, const QString& programFolder, const
     try {
         const bool overwrite = options.overwrite;
         book = readDataWorkbook(c, programFolder, path, [overwrite](const QString&) { return overwrite; });
-    } catch (const xlsx::Error& e) {
-        throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
-    } catch (const db::Error& e) {
+    } catch (const errors::Error& e) {
         throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
     }
-    requireWholeKeys(book);
     try {
         describeWorkbook(c, book, o);
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, book.carried, o);

@@ -51,6 +51,23 @@ void askOverwrites(db::Connection& c, ReadWorkbook& book, const OverwriteQuestio
     }
 }
 
+// A row without its whole key would belong to no enterprise or storage
+// area; nobody could find or replace it, and a second such workbook would
+// overwrite the first. Checked before any question is asked.
+void requireWholeKeys(const QList<TableRows>& tables) {
+    for (const TableRows& t : tables)
+        for (const DataRow& r : t.rows) {
+            if (r.filledCells == 0)
+                continue;
+            for (int k : t.mapped.keyIndexes())
+                if (r.values.value(k).toString().trimmed().isEmpty())
+                    throw Error(QStringLiteral("工作表“%1”第 %2 行的“%3”为空")
+                                    .arg(t.mapped.sheetName)
+                                    .arg(r.sheetRow)
+                                    .arg(t.mapped.columns[k].caption));
+        }
+}
+
 QStringList carriedEnterprises(const QList<TableRows>& tables) {
     QStringList codes;
     QSet<QString> seen;
@@ -89,6 +106,7 @@ ReadWorkbook readDataWorkbook(db::Connection& c, const QString& programFolder, c
     xlsx::Workbook workbook = xlsx::Workbook::open(workbookPath);
     ReadWorkbook book;
     book.tables = readDataRows(workbook, mapping.tables);
+    requireWholeKeys(book.tables);
     book.carried = carriedEnterprises(book.tables);
     askOverwrites(c, book, ask);
     return book;

@@ -109,6 +109,22 @@ TEST(ExchangeCommand, OverwriteNoneHoldsWhateverTheCaseAndWhicheverSheet) {
     EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye WHERE qyzzjgdm = '00003959X'"_s).toInt(), 1);
 }
 
+// A row without its organisation code belongs to nobody: a second such
+// workbook would overwrite the first enterprise's rows.
+TEST(ExchangeCommand, ARowWithoutItsWholeKeyIsRefused) {
+    extest::Home home;
+    addEnterprise(*home.c, u"111111111"_s);
+    const QString out = wbtest::outputFile(u"exchange-no-key.xlsx"_s);
+    ASSERT_EQ(run(home, {u"export"_s, out}).code, 0);
+    renameInOtherSheets(out, u"111111111"_s, QString());
+    home.c->exec(u"DELETE FROM tz_kudian"_s);
+    const auto before = extest::snapshot(*home.c);
+    const Outcome refused = run(home, {u"import"_s, out});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(u"导入失败"_s) && refused.err.contains(u"为空"_s)) << refused.err.toStdString();
+    EXPECT_EQ(extest::snapshot(*home.c), before);
+}
+
 TEST(ExchangeCommand, FailuresExitOneAndUsageErrorsTwo) {
     extest::Home home;
     addEnterprise(*home.c, u"111111111"_s);
