@@ -19,6 +19,7 @@
 #include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/Tables.h"
+#include "survey/ValueCheck.h"
 #include "xlsx/Error.h"
 #include "xlsx/Workbook.h"
 
@@ -210,6 +211,33 @@ void checkPackageDatabase(db::Connection& c) {
     }
 }
 
+// Every value the package would bring in against what its column may hold:
+// a value no editor would accept (an infinite capacity, a name of a million
+// characters) would later stop every workbook and report that meets it.
+// Rows of enterprises the package does not carry stay out anyway.
+void checkPackageValues(db::Connection& c) {
+    for (const survey::Table& t : survey::tables()) {
+        const QStringList columns = t.packageColumns();
+        QStringList quoted;
+        for (const QString& column : columns)
+            quoted << db::quoteIdentifier(column);
+        db::Statement rows = c.prepare(
+            QStringLiteral("SELECT qyzzjgdm, %1 FROM pkg.%2 WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
+                .arg(quoted.join(u','), db::quoteIdentifier(t.name)));
+        QList<const survey::Column*> described;
+        for (const QString& column : columns)
+            described << &t.column(column);
+        while (rows.next())
+            for (int i = 0; i < described.size(); ++i) {
+                const QString problem = survey::valueProblem(*described[i], rows.value(i + 1));
+                if (!problem.isEmpty())
+                    throw Error(QStringLiteral("%1表（%2）中企业 %3 的“%4”（%5）%6")
+                                    .arg(t.caption, t.name, rows.text(0).left(20), described[i]->standaloneCaption(),
+                                         described[i]->name, problem));
+            }
+    }
+}
+
 // The enterprises the package carries: one per code, whatever its case.
 QStringList packageEnterprises(db::Connection& c) {
     QStringList codes;
@@ -287,6 +315,7 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
                           PackageOutcome& o) {
     Attached attached(c, path, key);
     checkPackageDatabase(c);
+    checkPackageValues(c);
     try {
         const QStringList carried = packageEnterprises(c);
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, carried, o);

@@ -8,6 +8,7 @@
 #include "exchange/ExchangeMapping.h"
 #include "facilities/Store.h"
 #include "survey/Tables.h"
+#include "survey/ValueCheck.h"
 #include "xlsx/Error.h"
 #include "xlsx/Workbook.h"
 
@@ -68,6 +69,29 @@ void requireWholeKeys(const QList<TableRows>& tables) {
         }
 }
 
+// Every value against what its column may hold, before any question: what
+// no editor would accept would later stop every workbook and report.
+void requireStorableValues(const QList<TableRows>& tables) {
+    for (const TableRows& t : tables) {
+        const survey::Table& table = survey::table(t.mapped.table);
+        for (const DataRow& r : t.rows) {
+            if (r.filledCells == 0)
+                continue;
+            for (int i = 0; i < t.mapped.columns.size(); ++i) {
+                const MappedColumn& m = t.mapped.columns[i];
+                if (!table.has(m.column.name))
+                    continue;
+                const QString problem = survey::valueProblem(table.column(m.column.name), r.values.value(i));
+                if (!problem.isEmpty())
+                    throw Error(QStringLiteral("工作表“%1”第 %2 行（企业 %3）的“%4”%5")
+                                    .arg(t.mapped.sheetName)
+                                    .arg(r.sheetRow)
+                                    .arg(r.enterprise.left(20), m.caption, problem));
+            }
+        }
+    }
+}
+
 QStringList carriedEnterprises(const QList<TableRows>& tables) {
     QStringList codes;
     QSet<QString> seen;
@@ -107,6 +131,7 @@ ReadWorkbook readDataWorkbook(db::Connection& c, const QString& programFolder, c
     ReadWorkbook book;
     book.tables = readDataRows(workbook, mapping.tables);
     requireWholeKeys(book.tables);
+    requireStorableValues(book.tables);
     book.carried = carriedEnterprises(book.tables);
     askOverwrites(c, book, ask);
     return book;

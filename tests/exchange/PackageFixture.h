@@ -32,7 +32,7 @@ inline void fillEnterprise(db::Connection& c, const QString& code, const QString
                            int cargoPositions = 1) {
     insertRow(c, u"tz_qiye"_s,
               {{u"qymc"_s, name}, {u"qyzzjgdm"_s, code}, {u"xzqhdm"_s, u"110101"_s},
-               {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(3000, u'长')},
+               {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(127, u'长')},
                {u"tbsj"_s, survey::dateTimeText(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)))}, {u"xgsj"_s, u"不详"_s}, {u"cyry"_s, 0},
                {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
                {u"gnsx_wljd"_s, 1}});

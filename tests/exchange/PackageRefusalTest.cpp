@@ -156,6 +156,15 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
              return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING "
                                                           "fts4(qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark, xgsj)"_s, key)}};
          }, {}, {}},
+        {"infinite capacity", [&] {
+             return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_cangfang SET shjcr = 1e999"_s, key)}};
+         }, {}, {}},
+        {"name of a million characters", [&] {
+             return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_qiye SET qymc = printf('%.*c', 1000000, 'x')"_s, key)}};
+         }, {}, {}},
+        {"storage-area code of the wrong form", [&] {
+             return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_kudian SET kdbm = '1;'"_s, key)}};
+         }, {}, {}},
         {"old database package", [&] { return QList<Member>{{u"20240229130509.mdb"_s, QByteArray("Standard Jet DB")}}; }, {}, {}},
         {"two data members", [&] { return QList<Member>{{db, s.database}, {wb, s.workbook}}; }, {}, {}},
         {"workbook sheet missing", [&] {
@@ -164,6 +173,14 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
         {"workbook non-number", [&] {
              return QList<Member>{{wb, changedWorkbook(s, [sjcr](xlsx::Workbook& b) {
                                        b.sheet(u"仓房"_s).setText(2, sjcr, u"很多"_s);
+                                   })}};
+         }, {}, {}},
+        {"workbook name too long", [&] {
+             return QList<Member>{{wb, changedWorkbook(s, [](xlsx::Workbook& b) {
+                                       xlsx::Worksheet& sheet = b.sheet(u"企业"_s);
+                                       for (int c = 1; c <= sheet.lastUsedColumn(); ++c)
+                                           if (sheet.text(1, c).contains(u"企业名称"_s))
+                                               sheet.setText(2, c, QString(200, u'粮'));
                                    })}};
          }, {}, {}},
         {"workbook empty key", [&] {
