@@ -112,7 +112,7 @@ TCFEditForm::TCFEditForm(const StorageAreaRef& area, const QString& cfbm, QWidge
                 loadRecord(row);
         }
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
     (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
@@ -228,7 +228,7 @@ void TCFEditForm::lookUpCode() {
         if (!row.isEmpty())
             loadRecord(row);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 

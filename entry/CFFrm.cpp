@@ -15,6 +15,7 @@
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
 #include "entry/FacilityDelete.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -101,7 +102,7 @@ TCFForm::TCFForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
         CodeList::load(c_, QStringLiteral("dm_cfzt")).fill(statusFilter_);
         openList(QString(), {});
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -129,7 +130,7 @@ void TCFForm::refreshList() {
     try {
         openList(where_, whereParams_);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -148,7 +149,7 @@ void TCFForm::search() {
     try {
         openList(where, params);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -152,7 +152,7 @@ TKdEditForm::TKdEditForm(const QString& qyzzjgdm, const QString& kdbm, QWidget* 
                 loadRecord(row);
         }
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
     (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
@@ -263,7 +263,7 @@ void TKdEditForm::codeFieldLeft() {
         if (!row.isEmpty())
             loadRecord(row);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -436,7 +436,7 @@ void TKdEditForm::refreshTotals() {
         for (const char* total : kRolledUp)
             indicators_.setText(q(total), survey::text(row, q(total)));
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 

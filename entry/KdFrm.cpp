@@ -18,6 +18,7 @@
 #include "entry/SearchFrm.h"
 #include "entry/FacilityDelete.h"
 #include "settings/Glob.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -123,7 +124,7 @@ void TKdForm::refreshList() {
     try {
         openList(where_, whereParams_);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -139,7 +140,7 @@ void TKdForm::search() {
     try {
         openList(where, params);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, kError, e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -118,7 +118,7 @@ TQIYEEditForm::TQIYEEditForm(const QString& qyzzjgdm, QWidget* parent)
             }
         }
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
     (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
@@ -177,7 +177,7 @@ void TQIYEEditForm::codeFieldLeft() {
         editingCode_ = code;
         loadRecord(row);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -226,7 +226,7 @@ void TQIYEEditForm::companyChanged() {
     try {
         fillBranches();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -289,7 +289,7 @@ void TQIYEEditForm::refreshIndicators() {
         if (!row.isEmpty())
             indicators_.load(row);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "entry/WorkbookPrint.h"
 #include "settings/Glob.h"
 #include "survey/Tables.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -124,7 +125,7 @@ TQIYEForm::TQIYEForm(QWidget* parent) : QDialog(parent) {
         relationFilter_->setCurrentIndex(-1);
         openList(QString(), {});
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -148,7 +149,7 @@ void TQIYEForm::refreshList() {
     try {
         openList(where_, whereParams_);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -169,7 +170,7 @@ void TQIYEForm::search() {
     try {
         openList(where, params);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "entry/SearchCatalog.h"
+#include "widgets/Failure.h"
 #include "widgets/InputFilters.h"
 #include "widgets/Messages.h"
 
@@ -119,7 +120,7 @@ TSearchForm::TSearchForm(const QString& table, QWidget* parent, const QString& c
             // The window still opens, so the user can close it as usual;
             // an empty list alone would look like a catalogue without entries.
             indicators_.clear();
-            widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+            widgets::showFailure(this, e);
         }
     }
     for (const Indicator& indicator : indicators_)

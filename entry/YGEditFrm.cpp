@@ -96,7 +96,7 @@ TYGEditForm::TYGEditForm(const StorageAreaRef& area, const QString& ygbm, QWidge
         if (!ygbm.isEmpty() && loadTank(ygbm))
             editingCode_ = ygbm;
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -181,7 +181,7 @@ void TYGEditForm::numberLeft() {
         if (loadTank(number))
             editingCode_ = number;
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
 #include "entry/FacilityDelete.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -67,7 +68,7 @@ TYGForm::TYGForm(const StorageAreaRef& area, QWidget* parent) : QDialog(parent),
         CodeList::load(c_, QStringLiteral("dm_ygzt")).fill(stateFilter_);
         openList(QString(), {});
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -145,7 +146,7 @@ void TYGForm::refreshList() {
     try {
         openList(where_, whereParams_);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -162,7 +163,7 @@ void TYGForm::search() {
     try {
         openList(where, params);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 

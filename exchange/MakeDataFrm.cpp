@@ -32,7 +32,7 @@ QString TMakeDataForm::chooseName(const std::function<QString()>& proposal) {
     try {
         proposed = proposal();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
         return {};
     }
     const QString chosen = widgets::Dialogs::saveFileName(this, QStringLiteral("保存上报文件"), proposed,

@@ -96,7 +96,7 @@ void THzForm::fill() {
         g = buildReport(conn_, report_, sessionScope());
     } catch (const db::Error& e) {
         // Show the headings at least; the message says why the rows are missing.
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
         g = buildReport(conn_, report_, SummaryScope{});
     }
     showGrid(g);
@@ -125,7 +125,7 @@ void THzForm::saveWorkbook() {
         writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
     } catch (const xlsx::Error& e) {
         // The chosen file is written only once complete, so it is as it was.
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
         return;
     }
     widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "settings/Glob.h"
+#include "widgets/Failure.h"
 #include "widgets/Messages.h"
 #include "reports/SummaryScope.h"
 
@@ -83,7 +84,7 @@ THzjbForm::THzjbForm(QWidget* parent) : QDialog(parent) {
     try {
         open();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -147,7 +148,7 @@ void THzjbForm::chooseLevel(int index) {
         if (needsRegion(kind))
             fillProvinces();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -158,7 +159,7 @@ void THzjbForm::chooseProvince(int index) {
     try {
         fillCities(code);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -168,7 +169,7 @@ void THzjbForm::chooseCity(int index) {
     try {
         fillCounties(code);
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
     }
 }
 
@@ -186,7 +187,7 @@ bool THzjbForm::save() {
     try {
         store();
     } catch (const db::Error& e) {
-        widgets::Messages::critical(this, QStringLiteral("错误"), e.message());
+        widgets::showFailure(this, e);
         return false;
     }
     settings::Session& s = settings::glob();
