@@ -29,8 +29,9 @@ int exportTo(const QString& out, QTextStream& err, const QString& programFolder)
     }
     const QString partial = out + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (!QFile::copy(dataTemplatePath(programFolder), partial)) {
-        err << "导出失败：不能把 " << dataTemplatePath(programFolder) << " 复制到 " << partial << "\n";
+    if (QFile source(dataTemplatePath(programFolder)); !source.copy(partial)) {
+        err << "导出失败：不能把 " << dataTemplatePath(programFolder) << " 复制到 " << partial << " ["
+            << source.errorString() << "]\n";
         return 1;
     }
     QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

@@ -26,7 +26,52 @@ struct FileCloser {
 };
 using ZipFilePtr = std::unique_ptr<zip_file_t, FileCloser>;
 
-QString zipMessage(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+// What went wrong inside libzip, in words the clerk reads; libzip's own
+// English follows in brackets for whoever reads the log.
+QString zipCodeText(int code) {
+    switch (code) {
+    case ZIP_ER_MULTIDISK: return QStringLiteral("不支持分卷压缩文件");
+    case ZIP_ER_RENAME: return QStringLiteral("无法重命名临时文件");
+    case ZIP_ER_CLOSE: return QStringLiteral("无法关闭压缩文件");
+    case ZIP_ER_SEEK: return QStringLiteral("定位失败");
+    case ZIP_ER_READ: return QStringLiteral("读取失败");
+    case ZIP_ER_WRITE: return QStringLiteral("写入失败");
+    case ZIP_ER_CRC: return QStringLiteral("校验和错误");
+    case ZIP_ER_ZIPCLOSED: return QStringLiteral("压缩文件已关闭");
+    case ZIP_ER_NOENT: return QStringLiteral("文件不存在");
+    case ZIP_ER_EXISTS: return QStringLiteral("文件已存在");
+    case ZIP_ER_OPEN: return QStringLiteral("无法打开");
+    case ZIP_ER_TMPOPEN: return QStringLiteral("无法创建临时文件");
+    case ZIP_ER_ZLIB: return QStringLiteral("解压失败");
+    case ZIP_ER_MEMORY: return QStringLiteral("内存不足");
+    case ZIP_ER_CHANGED: return QStringLiteral("条目已被修改");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("不支持的压缩方式");
+    case ZIP_ER_EOF: return QStringLiteral("文件意外结束");
+    case ZIP_ER_INVAL: return QStringLiteral("参数无效");
+    case ZIP_ER_NOZIP: return QStringLiteral("不是压缩文件");
+    case ZIP_ER_INTERNAL: return QStringLiteral("内部错误");
+    case ZIP_ER_INCONS: return QStringLiteral("压缩文件结构不一致");
+    case ZIP_ER_REMOVE: return QStringLiteral("无法删除文件");
+    case ZIP_ER_DELETED: return QStringLiteral("条目已被删除");
+    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("不支持加密");
+    case ZIP_ER_RDONLY: return QStringLiteral("压缩文件只读");
+    case ZIP_ER_NOPASSWD: return QStringLiteral("没有提供密码");
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("密码错误");
+    case ZIP_ER_OPNOTSUPP: return QStringLiteral("不支持的操作");
+    case ZIP_ER_INUSE: return QStringLiteral("资源仍在使用");
+    case ZIP_ER_TELL: return QStringLiteral("无法取得文件位置");
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("压缩数据无效");
+    case ZIP_ER_CANCELLED: return QStringLiteral("操作已取消");
+    default: return QStringLiteral("未知错误");
+    }
+}
+
+QString zipMessage(zip_error_t* error) {
+    return QStringLiteral("%1 [%2]").arg(zipCodeText(zip_error_code_zip(error)),
+                                         QString::fromUtf8(zip_error_strerror(error)));
+}
+
+QString zipMessage(zip_t* z) { return zipMessage(zip_get_error(z)); }
 
 ZipPtr openForReading(const QString& zipPath) {
     int code = 0;
@@ -36,7 +81,7 @@ ZipPtr openForReading(const QString& zipPath) {
             throw Error(QStringLiteral("不是完整的 zip 压缩文件"));
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        const QString text = zipMessage(&error);
         zip_error_fini(&error);
         throw Error(QStringLiteral("无法打开压缩文件：%1").arg(text));
     }
@@ -73,13 +118,13 @@ void inflate(zip_t* z, zip_uint64_t index, const QString& target, const ArchiveL
         throw Error(QStringLiteral("压缩文件已损坏：%1").arg(zipMessage(z)));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(QStringLiteral("无法写入临时文件：%1").arg(target));
+        throw Error(QStringLiteral("无法写入临时文件：%1 [%2]").arg(target, out.errorString()));
     qint64 memberBytes = 0;
     char buffer[1 << 16];
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
         if (n < 0)
-            throw Error(QStringLiteral("压缩文件已损坏：%1").arg(QString::fromUtf8(zip_file_strerror(in.get()))));
+            throw Error(QStringLiteral("压缩文件已损坏：%1").arg(zipMessage(zip_file_get_error(in.get()))));
         if (n == 0)
             break;
         memberBytes += n;
@@ -89,7 +134,7 @@ void inflate(zip_t* z, zip_uint64_t index, const QString& target, const ArchiveL
         if (total > limits.totalBytes)
             throw Error(QStringLiteral("压缩文件解压后过大（超过 %1 字节）").arg(limits.totalBytes));
         if (out.write(buffer, n) != n)
-            throw Error(QStringLiteral("无法写入临时文件：%1").arg(target));
+            throw Error(QStringLiteral("无法写入临时文件：%1 [%2]").arg(target, out.errorString()));
     }
 }
 
@@ -140,8 +185,13 @@ void writeArchive(const QString& zipPath, const QList<ArchiveEntry>& entries) {
     };
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z)
-        throw fail(QStringLiteral("无法创建压缩文件：%1").arg(zipPath));
+    if (!z) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const QString why = zipMessage(&error);
+        zip_error_fini(&error);
+        throw fail(QStringLiteral("无法创建压缩文件 %1：%2").arg(zipPath, why));
+    }
     for (const ArchiveEntry& e : entries) {
         zip_source_t* source = zip_source_file(z, QFile::encodeName(e.file).constData(), 0, -1);
         if (!source || zip_file_add(z, e.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {

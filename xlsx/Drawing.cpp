@@ -68,7 +68,7 @@ void ensureDrawing(SheetImpl& sheet) {
         sheet.drawingPart = resolveTarget(sheet.part, rel->target);
         auto it = book.parts.find(sheet.drawingPart);
         if (it == book.parts.end())
-            throw Error(QStringLiteral("sheet “%1” refers to a missing drawing").arg(sheet.name));
+            throw Error(QStringLiteral("工作表“%1”引用的绘图不存在").arg(sheet.name));
         dom::parse(*sheet.drawing, it->second, sheet.drawingPart);
         book.parts.erase(it);
         if (auto r = book.parts.find(relsPartOf(sheet.drawingPart)); r != book.parts.end()) {
@@ -182,7 +182,7 @@ void copyDrawing(const SheetImpl& from, SheetImpl& to, const std::string& relId)
         const std::string source = resolveTarget(from.part, rel->target);
         auto it = book.parts.find(source);
         if (it == book.parts.end())
-            throw Error(QStringLiteral("sheet “%1” refers to a missing drawing").arg(from.name));
+            throw Error(QStringLiteral("工作表“%1”引用的绘图不存在").arg(from.name));
         dom::parse(*to.drawing, it->second, source);
         if (auto r = book.parts.find(relsPartOf(source)); r != book.parts.end())
             to.drawingRels = Relationships::parse(r->second, r->first);

@@ -3,7 +3,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <ctime>
 
@@ -23,14 +25,57 @@ QByteArray fileStart(const QString& path, int n) {
     return f.read(n);
 }
 
-QString zipMessage(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+// What went wrong inside libzip, in words the clerk reads; libzip's own
+// English follows in brackets for whoever reads the log.
+QString zipCodeText(int code) {
+    switch (code) {
+    case ZIP_ER_MULTIDISK: return QStringLiteral("不支持分卷压缩文件");
+    case ZIP_ER_RENAME: return QStringLiteral("无法重命名临时文件");
+    case ZIP_ER_CLOSE: return QStringLiteral("无法关闭压缩文件");
+    case ZIP_ER_SEEK: return QStringLiteral("定位失败");
+    case ZIP_ER_READ: return QStringLiteral("读取失败");
+    case ZIP_ER_WRITE: return QStringLiteral("写入失败");
+    case ZIP_ER_CRC: return QStringLiteral("校验和错误");
+    case ZIP_ER_ZIPCLOSED: return QStringLiteral("压缩文件已关闭");
+    case ZIP_ER_NOENT: return QStringLiteral("文件不存在");
+    case ZIP_ER_EXISTS: return QStringLiteral("文件已存在");
+    case ZIP_ER_OPEN: return QStringLiteral("无法打开");
+    case ZIP_ER_TMPOPEN: return QStringLiteral("无法创建临时文件");
+    case ZIP_ER_ZLIB: return QStringLiteral("解压失败");
+    case ZIP_ER_MEMORY: return QStringLiteral("内存不足");
+    case ZIP_ER_CHANGED: return QStringLiteral("条目已被修改");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("不支持的压缩方式");
+    case ZIP_ER_EOF: return QStringLiteral("文件意外结束");
+    case ZIP_ER_INVAL: return QStringLiteral("参数无效");
+    case ZIP_ER_NOZIP: return QStringLiteral("不是压缩文件");
+    case ZIP_ER_INTERNAL: return QStringLiteral("内部错误");
+    case ZIP_ER_INCONS: return QStringLiteral("压缩文件结构不一致");
+    case ZIP_ER_REMOVE: return QStringLiteral("无法删除文件");
+    case ZIP_ER_DELETED: return QStringLiteral("条目已被删除");
+    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("不支持加密");
+    case ZIP_ER_RDONLY: return QStringLiteral("压缩文件只读");
+    case ZIP_ER_NOPASSWD: return QStringLiteral("没有提供密码");
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("密码错误");
+    case ZIP_ER_OPNOTSUPP: return QStringLiteral("不支持的操作");
+    case ZIP_ER_INUSE: return QStringLiteral("资源仍在使用");
+    case ZIP_ER_TELL: return QStringLiteral("无法取得文件位置");
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("压缩数据无效");
+    case ZIP_ER_CANCELLED: return QStringLiteral("操作已取消");
+    default: return QStringLiteral("未知错误");
+    }
+}
+
+QString zipMessage(zip_error_t* error) {
+    return QStringLiteral("%1 [%2]").arg(zipCodeText(zip_error_code_zip(error)),
+                                         QString::fromLocal8Bit(zip_error_strerror(error)));
+}
 
 // Reads one member as it inflates, never holding more than it really
 // holds: the size a member declares is not trusted for reserving memory,
 // and a member that ends early or runs past its declared size is damaged.
 std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, size_t totalLeft, const QString& file,
                        const QString& member) {
-    const QString shown = QStringLiteral("“%1”: member %2").arg(file, member);
+    const QString shown = QStringLiteral("“%1”中的 %2").arg(file, member);
     struct Closer {
         zip_file_t* f;
         ~Closer() { zip_fclose(f); }
@@ -41,17 +86,17 @@ std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, 
     for (;;) {
         const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
         if (n < 0)
-            throw Error(QStringLiteral("%1 cannot be read: %2").arg(shown, zipMessage(zip_file_get_error(zf))));
+            throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
         if (n == 0) break;
         const size_t size = data.size() + size_t(n);
         if (size > declared)
-            throw Error(QStringLiteral("%1 holds more than its declared %2 bytes: the file is damaged").arg(shown).arg(declared));
+            throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
         if (size > memberCap || size > totalLeft)
-            throw Error(QStringLiteral("%1 is too large to be read").arg(shown));
+            throw Error(QStringLiteral("%1 过大，无法读取").arg(shown));
         data.append(buffer.data(), size_t(n));
     }
     if (data.size() != declared)
-        throw Error(QStringLiteral("%1 ends after %2 of its declared %3 bytes: the file is damaged")
+        throw Error(QStringLiteral("文件已损坏：%1 只有 %2 字节，少于记录的 %3 字节")
                         .arg(shown).arg(data.size()).arg(declared));
     return data;
 }
@@ -88,7 +133,7 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
         zip_error_init_with_code(&error, errorCode);
         const QString m = zipMessage(&error);
         zip_error_fini(&error);
-        throw Error(QStringLiteral("“%1” is not a readable workbook (%2)").arg(shown, m));
+        throw Error(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown, m));
     }
     struct Closer {
         zip_t* z;
@@ -97,34 +142,34 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
 
     const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count > limits.maxMembers)
-        throw Error(QStringLiteral("“%1” has too many members to be a workbook").arg(shown));
+        throw Error(QStringLiteral("文件“%1”中的文件过多，不是工作簿").arg(shown));
     std::map<std::string, std::string> parts;
     size_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0)
-            throw Error(QStringLiteral("“%1”: %2").arg(shown, zipMessage(zip_get_error(za))));
+            throw Error(QStringLiteral("工作簿“%1”已损坏：%2").arg(shown, zipMessage(zip_get_error(za))));
         const std::string name = st.name ? st.name : "";
         if (!name.empty() && name.back() == '/')
             continue;  // folder entry
         if (!isSafePartName(name))
-            throw Error(QStringLiteral("“%1” contains a member with an unsafe name: %2")
+            throw Error(QStringLiteral("工作簿“%1”中的文件名不安全：%2")
                             .arg(shown, QString::fromUtf8(name.c_str())));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw Error(QStringLiteral("“%1” is encrypted").arg(shown));
+            throw Error(QStringLiteral("工作簿“%1”已加密，无法读取").arg(shown));
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > limits.maxMemberSize ||
             total + st.size > limits.maxTotalSize)
-            throw Error(QStringLiteral("“%1”: member %2 is too large to be read")
+            throw Error(QStringLiteral("工作簿“%1”中的 %2 过大，无法读取")
                             .arg(shown, QString::fromUtf8(name.c_str())));
         zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
         if (!zf)
-            throw Error(QStringLiteral("“%1”: %2").arg(shown, zipMessage(zip_get_error(za))));
+            throw Error(QStringLiteral("工作簿“%1”已损坏：%2").arg(shown, zipMessage(zip_get_error(za))));
         std::string data = readMember(zf, st.size, limits.maxMemberSize, limits.maxTotalSize - total,
                                       shown, QString::fromUtf8(name.c_str()));
         total += data.size();
         if (!parts.emplace(name, std::move(data)).second)
-            throw Error(QStringLiteral("“%1” holds member %2 twice").arg(shown, QString::fromUtf8(name.c_str())));
+            throw Error(QStringLiteral("工作簿“%1”中的 %2 出现了两次").arg(shown, QString::fromUtf8(name.c_str())));
     }
     return parts;
 }
@@ -141,12 +186,12 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
         zip_error_init_with_code(&error, errorCode);
         const QString m = zipMessage(&error);
         zip_error_fini(&error);
-        throw Error(QStringLiteral("“%1” cannot be written (%2)").arg(shown, m));
+        throw Error(QStringLiteral("无法写入“%1”：%2").arg(shown, m));
     }
     auto failWith = [&](const QString& m) {
         zip_discard(za);
         QFile::remove(temp);
-        throw Error(QStringLiteral("“%1” cannot be written (%2)").arg(shown, m));
+        throw Error(QStringLiteral("无法写入“%1”：%2").arg(shown, m));
     };
     for (const PackagePart& part : parts) {
         zip_source_t* src = zip_source_buffer(za, part.data->data(), part.data->size(), 0);
@@ -165,8 +210,9 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
     }
     if (zip_close(za) != 0) failWith(zipMessage(zip_get_error(za)));
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
-        throw Error(QStringLiteral("“%1” cannot be replaced").arg(shown));
+        throw Error(QStringLiteral("无法替换“%1” [%2]").arg(shown, why));
     }
 }
 

@@ -65,7 +65,7 @@ Range Range::parse(const QString& address) {
     } else if (ok) {
         ok = parseCell(a.mid(colon + 1), &r2, &c2);
     }
-    if (!ok) throw Error(QStringLiteral("“%1” is not a cell address").arg(address));
+    if (!ok) throw Error(QStringLiteral("单元格地址“%1”无效").arg(address));
     return Range(r1, c1, r2, c2);
 }
 

@@ -15,7 +15,7 @@ namespace {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void checkWritable(const Workbook::Impl& book) {
-    if (book.readOnly) throw Error(QStringLiteral("the workbook was opened read-only"));
+    if (book.readOnly) throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
 }
 
 SheetImpl& newSheet(Workbook::Impl& book, const QString& name) {
@@ -87,11 +87,11 @@ Workbook Workbook::create() {
 
 Workbook Workbook::open(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile()) throw Error(QStringLiteral("the workbook “%1” does not exist").arg(info.fileName()));
+    if (!info.isFile()) throw Error(QStringLiteral("工作簿“%1”不存在").arg(info.fileName()));
     if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("the workbook “%1” cannot be read").arg(info.fileName()));
+        throw Error(QStringLiteral("无法读取工作簿“%1” [%2]").arg(info.fileName(), probe.errorString()));
     if (looksLikeCompoundFile(path)) return Workbook(loadLegacyXls(path));
-    if (!looksLikeZip(path)) throw Error(QStringLiteral("“%1” is not a workbook").arg(info.fileName()));
+    if (!looksLikeZip(path)) throw Error(QStringLiteral("文件“%1”不是工作簿").arg(info.fileName()));
     return Workbook(loadPackage(info.absoluteFilePath()));
 }
 
@@ -101,7 +101,7 @@ int Workbook::sheetCount() const { return int(impl_->sheets.size()); }
 
 Worksheet& Workbook::sheet(int index) {
     if (index < 1 || index > sheetCount())
-        throw Error(QStringLiteral("the workbook has no sheet %1 (it has %2)").arg(index).arg(sheetCount()));
+        throw Error(QStringLiteral("工作簿没有第 %1 个工作表（共有 %2 个）").arg(index).arg(sheetCount()));
     return *impl_->sheets[size_t(index - 1)];
 }
 
@@ -113,7 +113,7 @@ Worksheet* Workbook::findSheet(const QString& name) {
 
 Worksheet& Workbook::sheet(const QString& name) {
     if (Worksheet* s = findSheet(name)) return *s;
-    throw Error(QStringLiteral("the workbook has no sheet named “%1”").arg(name));
+    throw Error(QStringLiteral("工作簿中没有名为“%1”的工作表").arg(name));
 }
 
 int Workbook::indexOf(const Worksheet& sheet) const {
@@ -160,7 +160,7 @@ Worksheet& Workbook::addSheet(const QString& name) {
 void Workbook::deleteSheet(int index) {
     checkWritable(*impl_);
     sheet(index);
-    if (sheetCount() == 1) throw Error(QStringLiteral("a workbook must keep at least one sheet"));
+    if (sheetCount() == 1) throw Error(QStringLiteral("工作簿至少要保留一个工作表"));
     SheetImpl& s = impl_->sheets[size_t(index - 1)]->impl();
     impl_->reserved.erase(s.part);
     if (!s.drawingPart.empty()) impl_->reserved.erase(s.drawingPart);
@@ -227,8 +227,8 @@ Worksheet& Workbook::copySheet(int index) {
 bool Workbook::saved() const { return !impl_->dirty; }
 
 void Workbook::save() {
-    if (impl_->readOnly) throw Error(QStringLiteral("a legacy .xls workbook can only be read"));
-    if (impl_->path.isEmpty()) throw Error(QStringLiteral("a new workbook needs a file name: use saveAs"));
+    if (impl_->readOnly) throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
+    if (impl_->path.isEmpty()) throw Error(QStringLiteral("新工作簿还没有文件名，只能另存为"));
     savePackage(*impl_, impl_->path);
 }
 

@@ -31,7 +31,7 @@ const char* kNewWorkbook =
 std::string takePart(std::map<std::string, std::string>& parts, const std::string& name, const QString& file) {
     auto it = parts.find(name);
     if (it == parts.end())
-        throw Error(QStringLiteral("“%1” is not a complete workbook: part %2 is missing")
+        throw Error(QStringLiteral("工作簿“%1”不完整：缺少部件 %2")
                         .arg(file, QString::fromStdString(name)));
     std::string data = std::move(it->second);
     parts.erase(it);
@@ -98,21 +98,21 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
     auto book = std::make_unique<Workbook::Impl>();
     auto ctIt = parts.find("[Content_Types].xml");
     if (ctIt == parts.end())
-        throw Error(QStringLiteral("“%1” is not a workbook (it has no content types)").arg(file));
+        throw Error(QStringLiteral("文件“%1”不是工作簿（缺少内容类型）").arg(file));
     book->types = ContentTypes::parse(ctIt->second);
     parts.erase(ctIt);
 
     auto rootRels = parts.find("_rels/.rels");
-    if (rootRels == parts.end()) throw Error(QStringLiteral("“%1” is not a workbook (no package relationships)").arg(file));
+    if (rootRels == parts.end()) throw Error(QStringLiteral("文件“%1”不是工作簿（缺少包关系）").arg(file));
     const Relationships root = Relationships::parse(rootRels->second, rootRels->first);
     const Relationship* office = root.firstOfType("officeDocument");
-    if (!office) throw Error(QStringLiteral("“%1” is not a workbook (no main document)").arg(file));
+    if (!office) throw Error(QStringLiteral("文件“%1”不是工作簿（缺少主文档）").arg(file));
     book->workbookPart = resolveTarget("", office->target);
 
     dom::parse(book->workbook, takePart(parts, book->workbookPart, file), book->workbookPart);
     pugi::xml_node wb = book->workbook.document_element();
     if (dom::localName(wb) != "workbook")
-        throw Error(QStringLiteral("“%1” is not a spreadsheet workbook").arg(file));
+        throw Error(QStringLiteral("文件“%1”不是电子表格工作簿").arg(file));
     const std::string wbRelsPart = relsPartOf(book->workbookPart);
     book->workbookRels = Relationships::parse(takePart(parts, wbRelsPart, file), wbRelsPart);
 
@@ -151,9 +151,9 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         si.state = s.attribute("state").value();
         si.relId = dom::attribute(s, "id").value();
         const Relationship* rel = book->workbookRels.byId(si.relId);
-        if (!rel) throw Error(QStringLiteral("“%1”: sheet “%2” has no part").arg(file, si.name));
+        if (!rel) throw Error(QStringLiteral("工作簿“%1”的工作表“%2”缺少内容").arg(file, si.name));
         if (!isRelType(rel->type, "worksheet"))
-            throw Error(QStringLiteral("“%1”: sheet “%2” is a chart or dialog sheet, which cannot be read").arg(file, si.name));
+            throw Error(QStringLiteral("工作簿“%1”的工作表“%2”是图表或对话框工作表，无法读取").arg(file, si.name));
         si.part = resolveTarget(book->workbookPart, rel->target);
         book->reserved.insert(si.part);
         const std::string xml = takePart(book->parts, si.part, file);
@@ -166,18 +166,18 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         } catch (const DamagedCell&) {
             throw;
         } catch (const Error& e) {
-            throw Error(QStringLiteral("“%1”, sheet “%2”: %3").arg(file, si.name, e.message()));
+            throw Error(QStringLiteral("工作簿“%1”的工作表“%2”：%3").arg(file, si.name, e.message()));
         }
         book->sheets.push_back(std::move(sheet));
     }
-    if (book->sheets.empty()) throw Error(QStringLiteral("“%1” has no worksheets").arg(file));
+    if (book->sheets.empty()) throw Error(QStringLiteral("工作簿“%1”中没有工作表").arg(file));
     if (pugi::xml_node v = dom::child(dom::child(wb, "bookViews"), "workbookView"))
         book->active = std::clamp(v.attribute("activeTab").as_int(0), 0, int(book->sheets.size()) - 1);
     return book;
 }
 
 void savePackage(Workbook::Impl& book, const QString& path) {
-    if (book.readOnly) throw Error(QStringLiteral("a legacy .xls workbook can only be read"));
+    if (book.readOnly) throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
     const RenderedPackage package = renderPackage(book);
     writePackage(path, package.parts);
     book.path = path;

@@ -200,7 +200,7 @@ QString durationText(double serial) {
 
 void checkCell(int row, int column) {
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-        throw Error(QStringLiteral("cell (%1, %2) is outside the sheet").arg(row).arg(column));
+        throw Error(QStringLiteral("单元格（第 %1 行，第 %2 列）超出了工作表范围").arg(row).arg(column));
 }
 
 void checkRange(const Range& r) {
@@ -209,17 +209,17 @@ void checkRange(const Range& r) {
     // Formatting creates the cells it touches; a whole-sheet range would
     // exhaust memory instead of doing anything useful.
     if (double(r.rowCount()) * r.columnCount() > 4e6)
-        throw Error(QStringLiteral("range %1 is too large to format cell by cell").arg(r.address()));
+        throw Error(QStringLiteral("区域 %1 过大，不能逐个单元格设置格式").arg(r.address()));
 }
 
 // The spreadsheet holds at most 32,767 characters in a cell and calls a
 // file with a longer text damaged.
 void checkLength(const QString& text) {
-    if (text.size() > 32767) throw Error(QStringLiteral("a cell holds at most 32767 characters"));
+    if (text.size() > 32767) throw Error(QStringLiteral("一个单元格最多容纳 32767 个字符"));
 }
 
 void checkWritable(const SheetImpl& s) {
-    if (s.book->readOnly) throw Error(QStringLiteral("the workbook was opened read-only"));
+    if (s.book->readOnly) throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -239,10 +239,10 @@ void Worksheet::setName(const QString& name) {
     static const QString forbidden = QStringLiteral(":\\/?*[]");
     bool bad = name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'');
     for (const QChar c : name) bad = bad || forbidden.contains(c) || c.unicode() < 0x20;
-    if (bad) throw Error(QStringLiteral("“%1” cannot be a sheet name").arg(name));
+    if (bad) throw Error(QStringLiteral("工作表名称“%1”无效").arg(name));
     for (const auto& s : impl_->book->sheets)
         if (s.get() != this && sameName(s->name(), name))
-            throw Error(QStringLiteral("a sheet named “%1” exists already").arg(name));
+            throw Error(QStringLiteral("已有名为“%1”的工作表").arg(name));
     definedNamesSheetRenamed(*impl_->book, impl_->name, name);
     impl_->name = name;
     impl_->touch();
@@ -383,7 +383,7 @@ void Worksheet::write(int row, int column, const QString& text, bool asTyped) {
 void Worksheet::setNumber(int row, int column, double value) {
     checkWritable(*impl_);
     checkCell(row, column);
-    if (!std::isfinite(value)) throw Error(QStringLiteral("a cell cannot hold an infinite or undefined number"));
+    if (!std::isfinite(value)) throw Error(QStringLiteral("单元格不能保存无穷大或无效的数值"));
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
     c.kind = CellKind::Number;
     c.v.number = value;
@@ -446,7 +446,7 @@ void Worksheet::setRowHeight(const Range& rows, double points) {
     checkWritable(*impl_);
     checkCell(rows.firstRow, 1);
     checkCell(rows.lastRow, 1);
-    if (!(points >= 0 && points <= 409)) throw Error(QStringLiteral("a row height must lie between 0 and 409 points"));
+    if (!(points >= 0 && points <= 409)) throw Error(QStringLiteral("行高应在 0 到 409 磅之间"));
     for (int r = rows.firstRow; r <= rows.lastRow; ++r) {
         Row& rw = impl_->row(uint32_t(r));
         rw.height = float(points);
@@ -464,7 +464,7 @@ void Worksheet::setColumnWidth(int column, double characters) {
     checkWritable(*impl_);
     checkCell(1, column);
     if (!(characters >= 0 && characters <= 255))
-        throw Error(QStringLiteral("a column width must lie between 0 and 255 characters"));
+        throw Error(QStringLiteral("列宽应在 0 到 255 个字符之间"));
     ColumnSpan& s = impl_->column(uint32_t(column));
     // Stored as the spreadsheet stores it: characters plus 5 pixels of padding,
     // in 1/256 of a character.
@@ -489,7 +489,7 @@ void Worksheet::setFontName(const Range& range, const QString& name) {
 }
 
 void Worksheet::setFontSize(const Range& range, double size) {
-    if (!(size >= 1 && size <= 409)) throw Error(QStringLiteral("a font size must lie between 1 and 409"));
+    if (!(size >= 1 && size <= 409)) throw Error(QStringLiteral("字号应在 1 到 409 之间"));
     applyToRange(*impl_, range, {.fontSize = size});
 }
 
@@ -554,7 +554,7 @@ void Worksheet::merge(const Range& range) {
     if (range.rowCount() == 1 && range.columnCount() == 1) return;
     for (const Range& m : impl_->merges)
         if (m.intersects(range))
-            throw Error(QStringLiteral("%1 overlaps the merged cells %2").arg(range.address(), m.address()));
+            throw Error(QStringLiteral("区域 %1 与合并单元格 %2 重叠").arg(range.address(), m.address()));
     // Only the top-left cell keeps its value, as in the spreadsheet.
     for (int r = range.firstRow; r <= range.lastRow; ++r)
         for (int c = range.firstColumn; c <= range.lastColumn; ++c)
@@ -592,12 +592,12 @@ void Worksheet::insertPicture(const QString& file, const Rect& place) {
     checkWritable(*impl_);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("the picture “%1” cannot be read").arg(QFileInfo(file).fileName()));
+        throw Error(QStringLiteral("无法读取图片“%1”").arg(QFileInfo(file).fileName()));
     if (f.size() > (64 << 20))
-        throw Error(QStringLiteral("the picture “%1” is too large").arg(QFileInfo(file).fileName()));
+        throw Error(QStringLiteral("图片“%1”过大").arg(QFileInfo(file).fileName()));
     const QByteArray bytes = f.readAll();
     if (!bytes.startsWith("\x89PNG\r\n\x1a\n") && !bytes.startsWith("\xFF\xD8\xFF"))
-        throw Error(QStringLiteral("“%1” is not a PNG or JPEG picture").arg(QFileInfo(file).fileName()));
+        throw Error(QStringLiteral("图片“%1”不是 PNG 或 JPEG 格式").arg(QFileInfo(file).fileName()));
     insertPicture(bytes, place);
 }
 
@@ -606,9 +606,9 @@ void Worksheet::insertPicture(const QByteArray& bytes, const Rect& place) {
     std::string extension;
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) extension = "png";
     else if (bytes.startsWith("\xFF\xD8\xFF")) extension = "jpeg";
-    else throw Error(QStringLiteral("the picture is not a PNG or JPEG picture"));
+    else throw Error(QStringLiteral("图片不是 PNG 或 JPEG 格式"));
     if (!(place.width > 0 && place.height > 0 && place.left >= 0 && place.top >= 0))
-        throw Error(QStringLiteral("a picture needs a positive size inside the sheet"));
+        throw Error(QStringLiteral("图片在工作表中的大小必须大于零"));
     addPicture(*impl_, std::string(bytes.constData(), size_t(bytes.size())), extension, place);
 }
 

@@ -270,7 +270,7 @@ void CellReader::parseSheetData(XmlScanner& sc) {
     const int sheetDataDepth = sc.depth();
     for (;;) {
         const XmlScanner::Event e = sc.next();
-        if (e == XmlScanner::Eof) throw Error(QStringLiteral("the sheet data ends early"));
+        if (e == XmlScanner::Eof) throw Error(QStringLiteral("工作表数据意外结束"));
         if (e == XmlScanner::End && sc.depth() < sheetDataDepth) return;  // </sheetData>
         if (e == XmlScanner::Start) {
             const std::string_view ln = sc.localName();
@@ -282,7 +282,7 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                 // A damaged number must not quietly become the next row: its
                 // values would land in a row they do not belong to.
                 if (r == 0 || r > uint32_t(kMaxRows))
-                    throw Error(QStringLiteral("row number “%1” is outside the sheet")
+                    throw Error(QStringLiteral("行号“%1”超出了工作表范围")
                                     .arg(numbered ? QString::fromUtf8(number.data(), qsizetype(number.size()))
                                                   : QString::number(r)));
                 if (!sheet.rows.empty() && sheet.rows.back().index >= r) sorted = false;
@@ -313,9 +313,9 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                 // column, where it would pass for another column's value.
                 if (!addressed) c = nextColumn;
                 else if (!parseRef(ref, &r, &c))
-                    throw Error(QStringLiteral("cell reference “%1” is outside the sheet")
+                    throw Error(QStringLiteral("单元格引用“%1”超出了工作表范围")
                                     .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
-                if (c > uint32_t(kMaxColumns)) throw Error(QStringLiteral("a column number is out of range"));
+                if (c > uint32_t(kMaxColumns)) throw Error(QStringLiteral("列号超出了工作表范围"));
                 cell.column = c;
                 nextColumn = c + 1;
                 cell.style = toUInt(sc.attribute("s"));
@@ -476,7 +476,7 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
     dom::parse(sheet.doc, rest, sheet.part);
     pugi::xml_node root = sheet.doc.document_element();
     if (dom::localName(root) != "worksheet")
-        throw Error(QStringLiteral("part %1 is not a worksheet").arg(QString::fromStdString(sheet.part)));
+        throw Error(QStringLiteral("部件 %1 不是工作表").arg(QString::fromStdString(sheet.part)));
     dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, kWorksheetOrderSize);
     if (pugi::xml_node d = dom::child(root, "dimension")) root.remove_child(d);
     if (pugi::xml_node cols = dom::child(root, "cols")) {
@@ -606,7 +606,7 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
 
     const std::string placeholder = std::string("<!--") + kPlaceholder + "-->";
     const size_t at = head.find(placeholder);
-    if (at == std::string::npos) throw Error(QStringLiteral("internal error writing a sheet"));
+    if (at == std::string::npos) throw Error(QStringLiteral("写入工作表时发生内部错误"));
 
     size_t cellCount = 0;
     for (const Row& r : sheet.rows) cellCount += r.cells.size();

@@ -82,14 +82,15 @@ void parse(pugi::xml_document& doc, const std::string& text, const std::string& 
     const pugi::xml_parse_result r =
         doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!r)
-        throw Error(QStringLiteral("part %1 is not valid XML (%2 at byte %3)")
-                        .arg(QString::fromStdString(part), QString::fromLatin1(r.description()))
-                        .arg(r.offset));
+        throw Error(QStringLiteral("部件 %1 的格式错误（第 %2 字节）[%3]")
+                        .arg(QString::fromStdString(part))
+                        .arg(r.offset)
+                        .arg(QString::fromLatin1(r.description())));
     if (!doc.document_element())
-        throw Error(QStringLiteral("part %1 has no content").arg(QString::fromStdString(part)));
+        throw Error(QStringLiteral("部件 %1 没有内容").arg(QString::fromStdString(part)));
     for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_doctype)
-            throw Error(QStringLiteral("part %1 carries a document type declaration").arg(QString::fromStdString(part)));
+            throw Error(QStringLiteral("部件 %1 含有文档类型声明，不予读取").arg(QString::fromStdString(part)));
 }
 
 namespace {

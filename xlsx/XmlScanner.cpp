@@ -50,7 +50,7 @@ std::string_view localPart(std::string_view qualifiedName) {
 std::string_view XmlScanner::localName() const { return localPart(name_); }
 
 void XmlScanner::fail(const char* what) const {
-    throw Error(QStringLiteral("XML error at byte %1: %2").arg(pos_).arg(QString::fromLatin1(what)));
+    throw Error(QStringLiteral("文档格式错误（第 %1 字节）：%2").arg(pos_).arg(QString::fromUtf8(what)));
 }
 
 std::string_view XmlScanner::attribute(std::string_view local, bool* found) const {
@@ -81,7 +81,7 @@ XmlScanner::Event XmlScanner::next() {
             if (stack_.empty()) {
                 for (char c : text_)
                     if (!isSpace(c) && c != '\xEF' && c != '\xBB' && c != '\xBF')
-                        fail("text outside the root element");
+                        fail("根元素之外有文字");
                 continue;
             }
             return Text;
@@ -89,14 +89,14 @@ XmlScanner::Event XmlScanner::next() {
         tagBegin_ = pos_;
         if (doc_.compare(pos_, 4, "<!--") == 0) {
             const size_t e = doc_.find("-->", pos_ + 4);
-            if (e == std::string_view::npos) fail("unterminated comment");
+            if (e == std::string_view::npos) fail("注释没有结束");
             pos_ = e + 3;
             continue;
         }
         if (doc_.compare(pos_, 9, "<![CDATA[") == 0) {
             const size_t e = doc_.find("]]>", pos_ + 9);
-            if (e == std::string_view::npos) fail("unterminated CDATA section");
-            if (stack_.empty()) fail("CDATA outside the root element");
+            if (e == std::string_view::npos) fail("字符数据段没有结束");
+            if (stack_.empty()) fail("根元素之外有字符数据段");
             text_ = doc_.substr(pos_ + 9, e - pos_ - 9);
             pos_ = e + 3;
             cdata_ = true;
@@ -104,22 +104,22 @@ XmlScanner::Event XmlScanner::next() {
         }
         if (doc_.compare(pos_, 2, "<?") == 0) {
             const size_t e = doc_.find("?>", pos_ + 2);
-            if (e == std::string_view::npos) fail("unterminated processing instruction");
+            if (e == std::string_view::npos) fail("处理指令没有结束");
             pos_ = e + 2;
             continue;
         }
         if (doc_.compare(pos_, 2, "<!") == 0)
-            fail("document type declarations are not accepted");
+            fail("不接受文档类型声明");
         if (doc_.compare(pos_, 2, "</") == 0) {
             size_t p = pos_ + 2;
             const size_t b = p;
             while (p < doc_.size() && isNameChar(doc_[p])) ++p;
             name_ = doc_.substr(b, p - b);
             while (p < doc_.size() && isSpace(doc_[p])) ++p;
-            if (p >= doc_.size() || doc_[p] != '>') fail("malformed end tag");
+            if (p >= doc_.size() || doc_[p] != '>') fail("结束标记格式错误");
             pos_ = p + 1;
             tagEnd_ = pos_;
-            if (stack_.empty() || stack_.back() != name_) fail("end tag does not match its start tag");
+            if (stack_.empty() || stack_.back() != name_) fail("结束标记与开始标记不匹配");
             stack_.pop_back();
             attributes_.clear();
             return End;
@@ -127,7 +127,7 @@ XmlScanner::Event XmlScanner::next() {
         parseTag();
         return Start;
     }
-    if (!stack_.empty()) fail("unexpected end of document");
+    if (!stack_.empty()) fail("文档意外结束");
     return Eof;
 }
 
@@ -135,38 +135,38 @@ void XmlScanner::parseTag() {
     size_t p = pos_ + 1;
     const size_t b = p;
     while (p < doc_.size() && isNameChar(doc_[p])) ++p;
-    if (p == b) fail("malformed start tag");
+    if (p == b) fail("开始标记格式错误");
     name_ = doc_.substr(b, p - b);
     attributes_.clear();
     for (;;) {
         while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size()) fail("unterminated start tag");
+        if (p >= doc_.size()) fail("开始标记没有结束");
         if (doc_[p] == '>') {
             ++p;
             break;
         }
         if (doc_[p] == '/') {
-            if (p + 1 >= doc_.size() || doc_[p + 1] != '>') fail("malformed start tag");
+            if (p + 1 >= doc_.size() || doc_[p + 1] != '>') fail("开始标记格式错误");
             p += 2;
             pendingEnd_ = true;
             break;
         }
         const size_t nb = p;
         while (p < doc_.size() && isNameChar(doc_[p])) ++p;
-        if (p == nb) fail("malformed attribute");
+        if (p == nb) fail("属性格式错误");
         const std::string_view an = doc_.substr(nb, p - nb);
         while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size() || doc_[p] != '=') fail("attribute without value");
+        if (p >= doc_.size() || doc_[p] != '=') fail("属性没有值");
         ++p;
         while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size() || (doc_[p] != '"' && doc_[p] != '\'')) fail("attribute value not quoted");
+        if (p >= doc_.size() || (doc_[p] != '"' && doc_[p] != '\'')) fail("属性值没有加引号");
         const char q = doc_[p++];
         const size_t ve = doc_.find(q, p);
-        if (ve == std::string_view::npos) fail("unterminated attribute value");
+        if (ve == std::string_view::npos) fail("属性值没有结束");
         attributes_.emplace_back(an, doc_.substr(p, ve - p));
         p = ve + 1;
     }
-    if (stack_.size() > 256) fail("elements nested too deeply");
+    if (stack_.size() > 256) fail("元素嵌套过深");
     pos_ = p;
     tagEnd_ = p;
     stack_.push_back(name_);

@@ -368,7 +368,7 @@ TEST(WorkbookRead, CellsAddressedOffTheSheetAreRefusedNotMoved) {
             xlsx::Workbook::open(path);
             ADD_FAILURE() << "opened";
         } catch (const xlsx::Error& e) {
-            EXPECT_TRUE(e.message().contains(u"outside the sheet"_s)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"超出了工作表范围"_s)) << e.message().toStdString();
         }
     }
     // Cells without a reference still follow one another.
@@ -454,7 +454,7 @@ TEST(WorkbookRead, ZipMemberThatLiesAboutItsSizeIsRefusedClearly) {
     } catch (const xlsx::Error& e) {
         EXPECT_TRUE(e.message().contains(u"sheet1.xml"_s)) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(u"No error"_s)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(u"damaged"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"已损坏"_s)) << e.message().toStdString();
     }
 }
 
