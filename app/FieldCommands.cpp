@@ -23,7 +23,7 @@ bool checkJpeg(const QString& path, QTextStream& err) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        err << "无法读取照片: " << path << " (" << file.errorString() << ")\n";
+        err << "无法读取照片: " << path << " [" << file.errorString() << "]\n";
         return false;
     }
     if (file.read(3) != QByteArray("\xFF\xD8\xFF", 3)) {

@@ -16,9 +16,45 @@ namespace db {
 
 namespace {
 
+// The engine answers in English; the clerk reads what kind of failure it
+// was in Chinese, and the engine's own words stay in brackets for the log.
+QString resultText(int code) {
+    switch (code & 0xff) {
+    case SQLITE_PERM: return QStringLiteral("没有访问数据库的权限");
+    case SQLITE_ABORT: return QStringLiteral("数据库操作已中止");
+    case SQLITE_BUSY: return QStringLiteral("数据库正被其他程序使用");
+    case SQLITE_LOCKED: return QStringLiteral("数据库表被锁定");
+    case SQLITE_NOMEM: return QStringLiteral("内存不足");
+    case SQLITE_READONLY: return QStringLiteral("数据库只读，不能写入");
+    case SQLITE_INTERRUPT: return QStringLiteral("数据库操作被中断");
+    case SQLITE_IOERR: return QStringLiteral("读写数据库文件失败");
+    case SQLITE_CORRUPT: return QStringLiteral("数据库文件已损坏");
+    case SQLITE_FULL: return QStringLiteral("磁盘已满，数据库无法写入");
+    case SQLITE_CANTOPEN: return QStringLiteral("无法打开数据库文件");
+    case SQLITE_PROTOCOL: return QStringLiteral("数据库锁定失败");
+    case SQLITE_SCHEMA: return QStringLiteral("数据库结构已改变");
+    case SQLITE_TOOBIG: return QStringLiteral("数据过大");
+    case SQLITE_CONSTRAINT: return QStringLiteral("数据不符合数据库的约束");
+    case SQLITE_MISMATCH: return QStringLiteral("数据类型不匹配");
+    case SQLITE_MISUSE: return QStringLiteral("数据库使用有误");
+    case SQLITE_NOLFS: return QStringLiteral("系统不支持大文件");
+    case SQLITE_AUTH: return QStringLiteral("没有数据库操作的授权");
+    case SQLITE_RANGE: return QStringLiteral("参数序号超出范围");
+    case SQLITE_NOTADB: return QStringLiteral("不是数据库文件，或者数据库密码不对");
+    default: return QStringLiteral("数据库错误");
+    }
+}
+
+// "<Chinese>：<context> [<engine's English>]".
+QString zhMessage(int code, const QString& english, const QString& context = {}) {
+    const QString lead = context.isEmpty() ? resultText(code) : resultText(code) + QStringLiteral("：") + context;
+    return QStringLiteral("%1 [%2]").arg(lead, english);
+}
+
 QString engineMessage(sqlite3* db, const QString& context = {}) {
-    QString m = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-    return context.isEmpty() ? m : context + QStringLiteral(": ") + m;
+    if (!db)
+        return zhMessage(SQLITE_NOMEM, QStringLiteral("out of memory"), context);
+    return zhMessage(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), context);
 }
 
 sqlite3* openKeyed(const QString& path, const QString& key, int flags) {
@@ -40,7 +76,7 @@ sqlite3* openKeyed(const QString& path, const QString& key, int flags) {
     // a file that is not a database fails here and not half-way through work.
     char* err = nullptr;
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString m = path + QStringLiteral(": ") + QString::fromUtf8(err ? err : "cannot read");
+        const QString m = zhMessage(sqlite3_errcode(db), QString::fromUtf8(err ? err : "cannot read"), path);
         sqlite3_free(err);
         sqlite3_close(db);
         throw Error(m);
@@ -92,7 +128,7 @@ int Row::indexOf(const QString& column) const {
 QVariant Row::value(const QString& column) const {
     const int i = indexOf(column);
     if (i < 0)
-        throw Error(QStringLiteral("no column named %1").arg(column));
+        throw Error(QStringLiteral("查询结果中没有列 %1").arg(column));
     return values_.value(i);
 }
 
@@ -115,7 +151,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
         throw Error(m);
     }
     if (!stmt_)
-        throw Error(QStringLiteral("empty statement"));
+        throw Error(QStringLiteral("数据库语句是空的"));
 }
 
 Statement::Statement(Statement&& other) noexcept
@@ -253,7 +289,7 @@ void Connection::setSettings(const Settings& settings) {
 sqlite3* Connection::handle() {
     if (!db_) {
         if (settings_.path.isEmpty())
-            throw Error(QStringLiteral("no database file set"));
+            throw Error(QStringLiteral("没有指定数据库文件"));
         db_ = openKeyed(settings_.path, settings_.key,
                         SQLITE_OPEN_READWRITE | (settings_.create ? SQLITE_OPEN_CREATE : 0));
     }
@@ -272,7 +308,7 @@ int Connection::exec(const QString& sql, const QVariantList& params) {
 void Connection::execScript(const QString& sql) {
     char* err = nullptr;
     if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(err ? err : "error");
+        const QString m = zhMessage(sqlite3_errcode(db_), QString::fromUtf8(err ? err : "error"));
         sqlite3_free(err);
         throw Error(m);
     }
@@ -342,7 +378,7 @@ void Registry::remove(Connection* c) { registry().connections.remove(c); }
 bool canOpen(const QString& path, const QString& key, QString* error) {
     if (!QFile::exists(path)) {
         if (error)
-            *error = QStringLiteral("%1: no such file").arg(path);
+            *error = QStringLiteral("数据库文件不存在：%1").arg(path);
         return false;
     }
     try {
@@ -367,7 +403,7 @@ void commitPartial(const QString& partial, const QString& target) {
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(partial);
-        throw Error(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+        throw Error(QStringLiteral("无法替换数据库文件：%1 [%2]").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
     }
 }
 
@@ -435,7 +471,7 @@ QStringList integrityProblems(const QString& path, const QString& key, int limit
     if (found == QStringList{QStringLiteral("ok")})
         return {};
     if (found.isEmpty())
-        found << QStringLiteral("%1: integrity_check gave no answer").arg(path);
+        found << QStringLiteral("数据库完整性检查没有结果：%1").arg(path);
     return found;
 }
 
@@ -452,7 +488,7 @@ void restoreFrom(Connection& target, const QString& sourcePath) {
     sqlite3_backup_finish(b);
     sqlite3_close(source);
     if (rc != SQLITE_DONE)
-        throw Error(QStringLiteral("%1: %2").arg(target.settings().path, QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Error(zhMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)), target.settings().path));
 }
 
 void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QString& targetPath,

@@ -27,15 +27,15 @@ constexpr quint16 kTypeLong = 4;
 
 QString codeText(int code) {
     switch (code) {
-    case ExifFileNotFound: return QStringLiteral("file not found");
-    case ExifNotExif: return QStringLiteral("not an Exif (DCF) file");
-    case ExifBadUserComment: return QStringLiteral("user comment in an unrecognised format");
-    case ExifNonAsciiText: return QStringLiteral("non-ASCII text cannot be written");
-    case ExifInvalidStream: return QStringLiteral("invalid stream");
-    case ExifInvalidIndex: return QStringLiteral("invalid index");
-    case ExifTagNotFound: return QStringLiteral("tag not found");
-    case ExifNoDateTime: return QStringLiteral("date and time not available");
-    default: return QStringLiteral("unspecified error");
+    case ExifFileNotFound: return QStringLiteral("文件不存在 [file not found]");
+    case ExifNotExif: return QStringLiteral("照片中没有 EXIF 信息 [not an Exif (DCF) file]");
+    case ExifBadUserComment: return QStringLiteral("无法识别用户注释的格式 [user comment in an unrecognised format]");
+    case ExifNonAsciiText: return QStringLiteral("只能写入英文字符 [non-ASCII text cannot be written]");
+    case ExifInvalidStream: return QStringLiteral("照片数据无效 [invalid stream]");
+    case ExifInvalidIndex: return QStringLiteral("序号无效 [invalid index]");
+    case ExifTagNotFound: return QStringLiteral("找不到该标记 [tag not found]");
+    case ExifNoDateTime: return QStringLiteral("没有拍摄时间 [date and time not available]");
+    default: return QStringLiteral("未知错误 [unspecified error]");
     }
 }
 
@@ -192,7 +192,7 @@ quint32 pointer(const TEntryItems& list, quint16 tag, int kind) {
 }  // namespace
 
 EExifError::EExifError(int code)
-    : code_(code), message_(QStringLiteral("TExifInfo: ") + codeText(code)), what_(message_.toUtf8()) {}
+    : code_(code), message_(QStringLiteral("照片信息读取失败：") + codeText(code)), what_(message_.toUtf8()) {}
 
 QString TExifRational::text() const {
     const bool negative = (Numerator < 0) != (Denominator < 0);

@@ -256,21 +256,21 @@ SizeCheck checkPhotoSize(const QString& path, int limitMegabytes) {
 void copyPhoto(const QString& source, const QString& destination) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw PhotoError(QStringLiteral("无法读取照片 %1：%2").arg(source, in.errorString()));
+        throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, in.errorString()));
     // Written aside and renamed at the end: a failed copy leaves the old
     // file, and choosing the stored file itself again cannot empty it.
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
+        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
+            throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
     }
     if (in.error() != QFile::NoError)
-        throw PhotoError(QStringLiteral("无法读取照片 %1：%2").arg(source, in.errorString()));
+        throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, in.errorString()));
     if (!out.commit())
-        throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
+        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
 }
 
 QSize storedPhotoSize(const QSize& source, int imageWidth) {
@@ -305,25 +305,25 @@ void resizePhoto(const QString& source, const QString& destination, int imageWid
     const QSize original = reader.size();
     const QSize target = storedPhotoSize(original, imageWidth);
     if (!target.isValid())
-        throw PhotoError(QStringLiteral("无法读取照片 %1：%2").arg(source, reader.errorString()));
+        throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, reader.errorString()));
     // Shrinking: let the decoder skip what it would throw away; a camera
     // photo then decodes at a fraction of its size.
     if (target.width() < original.width() && target.height() < original.height())
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
-        throw PhotoError(QStringLiteral("无法读取照片 %1：%2").arg(source, reader.errorString()));
+        throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, reader.errorString()));
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
+        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
     QImageWriter writer(&out, "jpeg");
     writer.setQuality(quality);
     if (!writer.write(image))
-        throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, writer.errorString()));
+        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, writer.errorString()));
     if (!out.commit())
-        throw PhotoError(QStringLiteral("无法写入照片 %1：%2").arg(destination, out.errorString()));
+        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
 }
 
 // ---- slots and storing -------------------------------------------------------

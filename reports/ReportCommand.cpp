@@ -139,7 +139,7 @@ SummaryScope storedScope(db::Connection& c) {
 bool writeFile(const QString& path, const QString& text, QString& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = QStringLiteral("无法写入 %1: %2").arg(path, file.errorString());
+        error = QStringLiteral("无法写入 %1 [%2]").arg(path, file.errorString());
         return false;
     }
     return true;

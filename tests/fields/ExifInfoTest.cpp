@@ -156,7 +156,7 @@ TEST(ExifInfo, FileNamesErrorHandlerAndGpsLookups) {
         FAIL() << "no error for a missing file";
     } catch (const EExifError& e) {
         EXPECT_EQ(e.code(), fields::ExifFileNotFound);
-        EXPECT_EQ(e.message(), QStringLiteral("TExifInfo: file not found"));
+        EXPECT_EQ(e.message(), QStringLiteral("照片信息读取失败：文件不存在 [file not found]"));
     }
     EXPECT_EQ(updates, 1);  // the lists were cleared
 
