@@ -26,7 +26,8 @@ inline constexpr const char* kPackageUsage =
     "  package photos 输出.zip          制作上报图片包";
 inline constexpr const char* kImportUsage =
     "import [--overwrite all|none] [--dry-run] 数据包.zip...\n"
-    "                                   上报数据入库（--dry-run 只列出将导入的内容）\n"
+    "                                   上报数据入库（--dry-run 只列出将导入的内容；\n"
+    "                                   --overwrite none 保留所有已有企业，不论数据包方式）\n"
     "  import --photos 图片包.zip...    图片入库";
 
 }  // namespace exchange

@@ -256,11 +256,11 @@ void describeEnterprises(db::Connection& c, PackageOutcome& o) {
              "SELECT qyzzjgdm, qymc FROM main.tz_qiye WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye) "
              "GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
         o.replaced.append({r.text(0), r.text(1)});
-        stored.insert(r.text(0));
+        stored.insert(r.text(0).toUpper());
     }
     for (const db::Row& r : c.query(QStringLiteral(
              "SELECT qyzzjgdm, COUNT(*) FROM pkg.tz_qiye GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
-        if (!stored.contains(r.text(0)))
+        if (!stored.contains(r.text(0).toUpper()))
             o.added << r.text(0);
         if (r.integer(QStringLiteral("COUNT(*)")) > 1)
             o.duplicateCodes << r.text(0);
@@ -293,7 +293,17 @@ QStringList foreignEnterprises(db::Connection& c, const TableRowCounts& foreignR
 // every table is filled with the rows of those enterprises: whatever order
 // the tables come in, nothing the package brings is deleted again. Rows of
 // any other enterprise stay out and are counted.
-void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, const QStringList& carried, PackageOutcome& o) {
+void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringList carried, bool overwrite,
+                   PackageOutcome& o) {
+    if (!overwrite) {
+        // Every stored enterprise stays as it is, whatever the package's route.
+        const QStringList kept = batch.keepStoredEnterprises(QStringLiteral("pkg"));
+        QSet<QString> keptCodes;
+        for (const QString& code : kept)
+            keptCodes.insert(code.toUpper());
+        carried.removeIf([&keptCodes](const QString& code) { return keptCodes.contains(code.toUpper()); });
+        o.replaced.clear();
+    }
     batch.removeEnterprises(carried);
     for (const QString& table : exchangeTables()) {
         const survey::Table& t = survey::table(table);
@@ -302,10 +312,12 @@ void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, const QStr
         // The enterprise table's only rows left out are second copies of a code.
         if (t.name == QLatin1String("tz_qiye"))
             continue;
-        const int all = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name)))
-                                .toLongLong());
-        if (all > copied)
-            o.foreignRows.append({t.name, all - copied});
+        const int foreign = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE NOT IN "
+                                                        "(SELECT qyzzjgdm FROM pkg.tz_qiye)")
+                                             .arg(db::quoteIdentifier(t.name)))
+                                    .toLongLong());
+        if (foreign > 0)
+            o.foreignRows.append({t.name, foreign});
     }
     o.foreignCodes = foreignEnterprises(c, o.foreignRows);
 }
@@ -322,7 +334,7 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
         describeEnterprises(c, o);
-        mergeDatabase(c, batch, carried, o);
+        mergeDatabase(c, batch, carried, options.overwrite, o);
         finish(batch, photos, options, o);
     } catch (const db::Error& e) {
         writingFailed(e.message());

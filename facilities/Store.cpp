@@ -165,7 +165,14 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
 ImportBatch::ImportBatch(Store& store)
     : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {}
 
-ImportBatch::~ImportBatch() = default;
+ImportBatch::~ImportBatch() {
+    if (keepsStored_ && !transaction_) {
+        try {
+            store_.c_.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.import_kept"));
+        } catch (const db::Error&) {
+        }
+    }
+}
 
 void ImportBatch::touched(const QString& enterprise) {
     const QString code = enterprise.trimmed();
@@ -182,6 +189,21 @@ void ImportBatch::removeEnterprises(const QStringList& codes) {
         runForEach(store_.c_, QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), codes);
 }
 
+QStringList ImportBatch::keepStoredEnterprises(const QString& schema) {
+    db::Connection& c = store_.c_;
+    // A temporary table inside the batch's transaction: a dry run rolls it back with the rest.
+    c.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.import_kept;"
+                                "CREATE TEMP TABLE import_kept (code TEXT PRIMARY KEY COLLATE NOCASE)"));
+    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.import_kept SELECT qyzzjgdm FROM %1.tz_qiye "
+                          "WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM main.tz_qiye)")
+               .arg(schema));
+    keepsStored_ = true;
+    QStringList codes;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT code FROM temp.import_kept ORDER BY code")))
+        codes << r.text(0);
+    return codes;
+}
+
 int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {
     for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema)))
         touched(r.text(0));
@@ -193,6 +215,8 @@ int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& ta
     if (table.name == QLatin1String("tz_qiye"))
         where = QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM %1.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE)")
                     .arg(schema);
+    if (keepsStored_)
+        where += QStringLiteral(" AND qyzzjgdm COLLATE NOCASE NOT IN (SELECT code FROM temp.import_kept)");
     return store_.c_.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4")
                               .arg(table.name, columns, schema, where));
 }

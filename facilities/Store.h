@@ -132,6 +132,11 @@ public:
     // them name the same files.
     void removeEnterprises(const QStringList& codes);
 
+    // Package route, stored enterprises left as they are: every enterprise of
+    // `schema`.tz_qiye that is stored already (codes compared without regard
+    // to case) stays out of copyAttachedRows. Returns their codes.
+    QStringList keepStoredEnterprises(const QString& schema);
+
     // Package route: copies the package columns of `table` from the attached
     // database `schema` for the enterprises its tz_qiye carries, and only
     // those (one tz_qiye row per code). Returns the rows copied.
@@ -158,6 +163,7 @@ private:
     QStringList enterprises_;
     QSet<QString> seen_;
     QList<ImportedPhoto> photos_;
+    bool keepsStored_ = false;
 };
 
 }  // namespace facilities

@@ -212,3 +212,27 @@ TEST(PackageBoundary, ImportsSumTheTotalsOfEveryEnterpriseTheyWrite) {
         EXPECT_EQ(totals(home), (QStringList{u"8000"_s, u"8000"_s}));
     }
 }
+
+// "Leave stored enterprises as they are" holds on both routes, whatever the
+// case of the code the package writes; a new enterprise beside it still comes in.
+TEST(PackageBoundary, OverwriteNoneKeepsEveryStoredEnterpriseOnBothRoutes) {
+    const QString stored = u"00003959X"_s;
+    const QString fresh = u"777777777"_s;
+    for (const exchange::Route route : {exchange::Route::Database, exchange::Route::Workbook}) {
+        SCOPED_TRACE(route == exchange::Route::Database ? "database package" : "workbook package");
+        Home from;
+        pkgtest::fillEnterprise(*from.c, stored.toLower());
+        pkgtest::fillEnterprise(*from.c, fresh);
+        from.c->exec(u"UPDATE tz_cangfang SET shjcr = 4321"_s);
+        const QString zip = packageOf(from, route, {});
+        Home to;
+        pkgtest::fillEnterprise(*to.c, stored);
+        const QList<QVariantList> before = rowsOf(*to.c, stored);
+        const CommandRun done = run(exchange::importCommand, {u"--overwrite"_s, u"none"_s, zip}, to);
+        ASSERT_EQ(done.code, 0) << done.out.toStdString() << done.err.toStdString();
+        EXPECT_TRUE(done.out.contains(u"replaced=0 added=1"_s)) << done.out.toStdString();
+        EXPECT_EQ(rowsOf(*to.c, stored), before);
+        EXPECT_EQ(to.c->scalar(u"SELECT shjcr FROM tz_cangfang WHERE qyzzjgdm = ?"_s, {fresh}).toInt(), 4321);
+        EXPECT_FALSE(done.out.contains(u"foreign"_s)) << done.out.toStdString();
+    }
+}
