@@ -3,7 +3,7 @@
 # only those that are missing.
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev libgl-dev libsqlcipher-dev sqlcipher libzip-dev
-libpugixml-dev libqrencode-dev libssl-dev libfreexl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils qt6-translations-l10n
+libpugixml-dev libqrencode-dev libssl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils qt6-translations-l10n
 dpkg-dev desktop-file-utils zbar-tools"
 missing=""
 for p in $PACKAGES; do

@@ -1,8 +1,11 @@
 #pragma once
-// What libfreexl does not tell of a legacy .xls workbook, read from its BIFF8
-// records: each number with its cell format (so dates read by the same rules
-// as .xlsx), booleans as booleans, error values, and which cells hold a
-// formula (libfreexl gives such cells no value).
+// The cells of a legacy .xls workbook (Excel 95 and 97–2003 record streams),
+// read from the workbook stream of its compound file: texts from the shared
+// string table or the cell, numbers with their cell format (so dates read by
+// the same rules as .xlsx), booleans, error values and the cached results of
+// formulas. The stream comes from elsewhere: every length and offset is
+// checked, and damage ends the reading with an error, never a read outside
+// the stream.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -10,20 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "xlsx/Error.h"
+
 namespace xlsx {
 
 struct BiffCell {
-    enum class Kind : uint8_t { Number, Boolean, Error, Formula };
+    enum class Kind : uint8_t { Number, Boolean, Error, String, Empty };
     uint16_t row = 0;     // 0-based
     uint16_t column = 0;  // 0-based
     uint16_t xf = 0;
     Kind kind = Kind::Number;
-    double number = 0;    // the number; 1/0 for a boolean; the error code
+    bool formula = false;  // the value is a formula's cached result (Empty: none)
+    double number = 0;     // the number; 1/0 for a boolean; the error code
+    QString text;          // Kind::String
 };
 
 struct BiffSheet {
     QString name;
-    std::vector<BiffCell> cells;
+    std::vector<BiffCell> cells;  // in stream order; a later cell at the same place wins
 };
 
 struct BiffBook {
@@ -35,8 +42,15 @@ struct BiffBook {
     std::string formatCode(uint16_t xf) const;
 };
 
-// Reads the workbook stream. Throws xlsx::Error for a workbook protected by
-// a password or records that run past the stream.
+// A workbook protected by a password: its records cannot be read.
+class BiffProtected : public Error {
+public:
+    using Error::Error;
+};
+
+// Reads the workbook stream. Throws BiffProtected for a workbook protected by
+// a password and xlsx::Error, whose message says in a few words what is
+// wrong, for a damaged or unknown stream.
 BiffBook readBiffCells(const QByteArray& workbookStream);
 
 // The text an error code stands for ("#DIV/0!").

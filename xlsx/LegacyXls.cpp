@@ -1,10 +1,6 @@
-// Legacy .xls (BIFF8) workbooks: texts through libfreexl, numbers, booleans,
-// errors and formula cells from our own reading of the records (libfreexl
-// turns booleans into 1/0, decides dates by rules of its own and gives
-// formulas no value), into the same model as .xlsx so callers read both
-// alike. Such a workbook cannot be saved.
-#include <freexl.h>
-
+// Legacy .xls workbooks (Excel 95 and 97–2003): the cells read from the
+// records of the workbook stream (BiffCells.cpp), put into the same model as
+// .xlsx so callers read both alike. Such a workbook cannot be saved.
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -16,7 +12,6 @@
 #include "xlsx/BookModel.h"
 #include "xlsx/CompoundFile.h"
 #include "xlsx/Error.h"
-#include "xlsx/FreexlReader.h"
 
 namespace xlsx {
 
@@ -24,6 +19,10 @@ namespace {
 constexpr qint64 kMaxLegacySize = qint64(128) << 20;
 
 QString passwordMessage(const QString& file) { return QStringLiteral("“%1” is protected by a password").arg(file); }
+
+[[noreturn]] void damagedBook(const QString& file, const QString& what) {
+    throw Error(QStringLiteral("工作簿“%1”已损坏：%2").arg(file, what));
+}
 
 // A number record holding no number (the bits of NaN or infinity) is damage,
 // as in an .xlsx: read on, it would be stored as "nan" or an endless figure.
@@ -36,56 +35,55 @@ void checkNumber(const SheetImpl& sheet, unsigned row, unsigned column, double v
                           .arg(row + 1));
 }
 
-// The records of the workbook, or nothing when they cannot be read (the
-// values then come from libfreexl alone). A password is reported at once.
-std::optional<BiffBook> readRecords(const QString& path, const QString& file) {
+BiffBook readRecords(const QString& path, const QString& file) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("工作簿“%1”无法读取").arg(file));
     std::optional<CompoundFile> compound;
     try {
         compound.emplace(f.readAll());
-    } catch (const Error&) {
-        return std::nullopt;
+    } catch (const Error& e) {
+        damagedBook(file, e.message());
     }
     // An encrypted .xlsx travels inside a compound file of this shape.
     if (compound->hasStream(QStringLiteral("EncryptedPackage")) || compound->hasStream(QStringLiteral("EncryptionInfo")))
         throw Error(passwordMessage(file));
+    // "Workbook" from Excel 97 on, "Book" from Excel 95.
+    const QString name = compound->hasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook")
+                         : compound->hasStream(QStringLiteral("Book")) ? QStringLiteral("Book")
+                                                                        : QString();
+    if (name.isEmpty()) damagedBook(file, QStringLiteral("其中没有工作簿数据"));
     try {
-        const QString name = compound->hasStream(QStringLiteral("Workbook")) ? QStringLiteral("Workbook") : QStringLiteral("Book");
         return readBiffCells(compound->stream(name));
+    } catch (const BiffProtected&) {
+        throw Error(passwordMessage(file));
     } catch (const Error& e) {
-        if (e.message().contains(QLatin1String("password"))) throw Error(passwordMessage(file));
-        return std::nullopt;
+        damagedBook(file, e.message());
     }
 }
 
-// Cells of one sheet by position, with their format as a style of the book.
-class SheetRecords {
+// The cells of one sheet, by position, as the model holds them; a later cell
+// at the same place replaces an earlier one.
+class SheetFiller {
 public:
-    SheetRecords(const BiffBook* records, const QString& sheetName, Workbook::Impl& book, SheetImpl& sheet)
-        : records_(records), book_(book), sheet_(sheet) {
-        if (!records_) return;
-        for (const BiffSheet& s : records_->sheets)
-            if (s.name == sheetName) {
-                found_ = true;
-                for (const BiffCell& c : s.cells) cells_[key(c.row, c.column)] = c;
-            }
-    }
-    // False when the records do not describe this sheet: libfreexl's values then stand alone.
-    bool available() const { return found_; }
+    SheetFiller(const BiffBook& records, Workbook::Impl& book, SheetImpl& sheet)
+        : records_(records), book_(book), sheet_(sheet) {}
 
-    // Every cell the records give a value (or a formula), as the model holds it.
-    template <typename F>
-    void forEach(F f) {
-        for (const auto& [at, b] : cells_) {
-            if (b.kind == BiffCell::Kind::Number) checkNumber(sheet_, unsigned(at >> 16), unsigned(at & 0xFFFF), b.number);
-            f(at >> 16, at & 0xFFFF, toCell(b));
+    void fill(const BiffSheet& from) {
+        std::map<std::pair<uint32_t, uint32_t>, Cell> cells;
+        for (const BiffCell& b : from.cells) {
+            if (b.kind == BiffCell::Kind::Number) checkNumber(sheet_, b.row, b.column, b.number);
+            // An empty text is no value, as in an .xlsx; a formula keeps its place.
+            const bool empty = b.kind == BiffCell::Kind::Empty || (b.kind == BiffCell::Kind::String && b.text.isEmpty());
+            if (empty && !b.formula) {
+                cells.erase({b.row, b.column});
+                continue;
+            }
+            cells[{b.row, b.column}] = toCell(b);
         }
+        for (const auto& [at, cell] : cells) sheet_.row(at.first + 1).cells.push_back(cell);
     }
 
 private:
-    static uint64_t key(unsigned r, unsigned c) { return (uint64_t(r) << 16) | c; }
-
     Cell toCell(const BiffCell& b) {
         Cell out;
         out.column = b.column + 1u;
@@ -103,19 +101,25 @@ private:
             out.kind = CellKind::Error;
             out.v.string = book_.strings.intern(biffErrorText(uint8_t(b.number)));
             break;
-        case BiffCell::Kind::Formula:
-            // The file's cached result is not read: the cell says it has a
-            // formula, so a caller can refuse it rather than take it as empty.
-            if (sheet_.formulas.empty()) sheet_.formulas.emplace_back();
-            out.kind = CellKind::Empty;
-            out.formula = 1;
+        case BiffCell::Kind::String:
+            if (b.text.isEmpty()) break;
+            out.kind = CellKind::String;
+            out.v.string = book_.strings.intern(b.text.toStdString());
             break;
+        case BiffCell::Kind::Empty: out.kind = CellKind::Empty; break;
+        }
+        // The formula itself is not read, only its result; the cell still
+        // says it has one, so a caller can refuse a formula without a result
+        // rather than take it as empty.
+        if (b.formula) {
+            if (sheet_.formulas.empty()) sheet_.formulas.emplace_back();
+            out.formula = 1;
         }
         return out;
     }
     uint32_t styleOf(uint16_t xf) {
         if (auto it = styles_.find(xf); it != styles_.end()) return it->second;
-        const std::string code = records_->formatCode(xf);
+        const std::string code = records_.formatCode(xf);
         uint32_t style = 0;
         if (code != "General") {
             StyleChange change;
@@ -125,75 +129,32 @@ private:
         return styles_[xf] = style;
     }
 
-    const BiffBook* records_;
-    bool found_ = false;
+    const BiffBook& records_;
     Workbook::Impl& book_;
     SheetImpl& sheet_;
-    std::map<uint64_t, BiffCell> cells_;
     std::unordered_map<uint16_t, uint32_t> styles_;
 };
-
-// A value libfreexl reads as it should: texts. Numbers it reads only when
-// the records could not be read.
-bool freexlCell(const SheetImpl& sheet, const FreexlCell& v, bool numbersToo, Workbook::Impl& book, Cell& out) {
-    out.column = v.column + 1u;
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-    case FREEXL_CELL_DOUBLE:
-        if (!numbersToo) return false;
-        checkNumber(sheet, v.row, v.column, v.number);
-        out.kind = CellKind::Number;
-        out.v.number = v.number;
-        return true;
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        if (!numbersToo) return false;
-        [[fallthrough]];
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        if (v.text.empty()) return false;
-        out.kind = CellKind::String;
-        out.v.string = book.strings.intern(v.text);
-        return true;
-    default: return false;
-    }
-}
-
-// The cells of one sheet, in order: from the records where they hold a
-// value, else from libfreexl.
-void fillSheet(SheetImpl& s, SheetRecords& fromRecords, const FreexlSheet& texts, Workbook::Impl& book) {
-    std::map<std::pair<uint32_t, uint32_t>, Cell> cells;
-    for (const FreexlCell& v : texts.cells) {
-        Cell cell;
-        if (freexlCell(s, v, !fromRecords.available(), book, cell)) cells[{v.row, v.column}] = cell;
-    }
-    fromRecords.forEach([&](unsigned r, unsigned c, const Cell& cell) { cells[{r, c}] = cell; });
-    for (const auto& [at, cell] : cells) s.row(at.first + 1).cells.push_back(cell);
-}
 
 }  // namespace
 
 std::unique_ptr<Workbook::Impl> loadLegacyXls(const QString& path) {
     const QString file = QFileInfo(path).fileName();
-    if (QFileInfo(path).size() > kMaxLegacySize)
-        throw Error(QStringLiteral("“%1” is too large to be read").arg(file));
-    const std::optional<BiffBook> records = readRecords(path, file);
-    const FreexlBook texts = readWithFreexl(path, file);
+    if (QFileInfo(path).size() > kMaxLegacySize) throw Error(QStringLiteral("工作簿“%1”太大，无法读取").arg(file));
+    const BiffBook records = readRecords(path, file);
+    if (records.sheets.empty()) damagedBook(file, QStringLiteral("其中没有工作表"));
 
     auto book = newPackage();
     book->path = path;
     book->readOnly = true;
-    if (records) book->date1904 = records->date1904;
-    for (const FreexlSheet& sheet : texts.sheets) {
+    book->date1904 = records.date1904;
+    for (const BiffSheet& sheet : records.sheets) {
         auto ws = book->makeSheet();
         SheetImpl& s = ws->impl();
-        s.name = QString::fromStdString(sheet.name);
+        s.name = sheet.name;
         s.part = book->freePartName("xl/worksheets/sheet", ".xml");
         book->reserved.insert(s.part);
         loadWorksheet(s, newWorksheetXml(), {});
-        SheetRecords fromRecords(records ? &*records : nullptr, s.name, *book, s);
-        fillSheet(s, fromRecords, sheet, *book);
+        SheetFiller(records, *book, s).fill(sheet);
         book->sheets.push_back(std::move(ws));
     }
     book->dirty = false;

@@ -154,9 +154,9 @@ TEST(WorkbookRead, LegacyXlsThroughTheSameInterfaceReadOnly) {
     EXPECT_EQ(s.text(1, 2), u"企业名称"_s);
     EXPECT_EQ(s.text(2, 1), u"00123"_s);
     EXPECT_EQ(s.text(2, 2), u"3.25"_s);
-    // libfreexl does not hand out the results of formulas: such cells read empty.
+    // A formula reads as its stored result; Calc stored none for the text one.
     EXPECT_EQ(s.text(2, 3), QString());
-    EXPECT_EQ(s.text(3, 3), QString());
+    EXPECT_EQ(s.text(3, 3), u"6.5"_s);
     EXPECT_EQ(s.text(3, 1), u"2024-01-05"_s);
     EXPECT_EQ(s.text(4, 3), u"123456789012"_s);
     EXPECT_EQ(s.usedRowCount(), 4);
@@ -344,10 +344,10 @@ TEST(WorkbookRead, LegacyXlsReadsValuesAsXlsxDoes) {
         EXPECT_EQ(modern.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
         EXPECT_EQ(legacy.sheet(1).text(e.row, e.column), QString::fromUtf8(e.text));
     }
-    // The formula's result: read from .xlsx; the legacy reader has none, and says so.
+    // The formula's stored result, from both.
     EXPECT_EQ(modern.sheet(1).text(3, 2), u"84"_s);
+    EXPECT_EQ(legacy.sheet(1).text(3, 2), u"84"_s);
     EXPECT_TRUE(legacy.sheet(1).hasFormula(3, 2));
-    EXPECT_TRUE(legacy.sheet(1).isEmpty(3, 2));
     EXPECT_FALSE(legacy.sheet(1).hasFormula(1, 3));
 }
 
@@ -507,8 +507,7 @@ TEST(WorkbookRead, EncryptedWorkbookIsReportedAsProtectedByAPassword) {
 TEST(WorkbookRead, DamagedLegacyWorkbooksNeverCrash) {
     // Bytes of real legacy workbooks overwritten at random places: every
     // outcome is a clean error or a workbook whose cells can all be read.
-    // Some of these bring libfreexl itself down; that must not take the
-    // program with it.
+    // Many are told apart as damage.
     QTemporaryDir dir;
     const QString path = dir.path() + u"/damaged.xls"_s;
     uint32_t seed = 4321;
@@ -537,11 +536,11 @@ TEST(WorkbookRead, DamagedLegacyWorkbooksNeverCrash) {
             } catch (const xlsx::Error& e) {
                 EXPECT_FALSE(e.message().isEmpty());
                 ++refused;
-                readerStopped += e.message().contains(u"stopped"_s);
+                readerStopped += e.message().contains(u"已损坏"_s);
             }
         }
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_GT(readerStopped, 0);  // libfreexl did fall over, and was contained
+    EXPECT_GT(readerStopped, 0);
 }
