@@ -213,9 +213,14 @@ void checkRange(const Range& r) {
 }
 
 // The spreadsheet holds at most 32,767 characters in a cell and calls a
-// file with a longer text damaged.
-void checkLength(const QString& text) {
-    if (text.size() > 32767) throw Error(QStringLiteral("一个单元格最多容纳 32767 个字符"));
+// file with a longer text damaged. An output keeps what fits rather than
+// failing on a value the database holds (never halving a character).
+QString withinCellLength(const QString& text) {
+    constexpr qsizetype kLimit = 32767;
+    if (text.size() <= kLimit)
+        return text;
+    const qsizetype cut = text.at(kLimit - 1).isHighSurrogate() ? kLimit - 1 : kLimit;
+    return text.left(cut);
 }
 
 void checkWritable(const SheetImpl& s) {
@@ -367,24 +372,33 @@ void Worksheet::write(int row, int column, const QString& text, bool asTyped) {
         clear(row, column);
         return;
     }
-    checkLength(text);
+    const QString kept = withinCellLength(text);
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
     if (asTyped && !impl_->book->styles.isTextFormat(c.style))
-        if (const std::optional<double> n = typedNumber(text)) {
+        if (const std::optional<double> n = typedNumber(kept)) {
             c.kind = CellKind::Number;
             c.v.number = *n;
             c.formula = 0;
             impl_->touch();
             return;
         }
-    storeText(*impl_, c, text);
+    storeText(*impl_, c, kept);
 }
 
 void Worksheet::setNumber(int row, int column, double value) {
     checkWritable(*impl_);
     checkCell(row, column);
-    if (!std::isfinite(value)) throw Error(QStringLiteral("单元格不能保存无穷大或无效的数值"));
     Cell& c = impl_->cell(uint32_t(row), uint32_t(column));
+    if (!std::isfinite(value)) {
+        // No cell holds an infinite number; a spreadsheet shows an impossible
+        // result as this error value, and the output goes on.
+        const std::string_view error("#NUM!");
+        c.kind = CellKind::Error;
+        c.v.string = impl_->book->strings.intern(error);
+        c.formula = 0;
+        impl_->touch();
+        return;
+    }
     c.kind = CellKind::Number;
     c.v.number = value;
     c.formula = 0;

@@ -70,7 +70,9 @@ public:
     // with more than 15 significant digits stay text, since a number would
     // lose digits. An empty text clears the value and keeps the format.
     void setValue(int row, int column, const QString& text);
+    // A text beyond the cell's 32,767 characters keeps its first 32,767.
     void setText(int row, int column, const QString& text);    // always text
+    // A number no cell can hold (infinite, NaN) becomes the error value #NUM!.
     void setNumber(int row, int column, double value);
     void clear(int row, int column);                           // value only
 
