@@ -8,6 +8,7 @@
 #   tests/fuzz.sh exif [RUNS]        the EXIF reader       (default 200000 runs)
 #   tests/fuzz.sh workbook [RUNS]    the workbook loader
 #   tests/fuzz.sh package [RUNS]     the report package reader
+#   tests/fuzz.sh xls [RUNS]         the legacy .xls record reader
 #   SKELVAR_FUZZ_BUILD=dir           build directory (default build-fuzz)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,8 @@ case "$TARGET" in
     exif)     BINARY=fields/fuzz/fuzz_exif;             SEEDS=fields/fuzz/corpus;        MAX_LEN=65536 ;;
     workbook) BINARY=xlsx/fuzz/fuzz_workbook;  SEEDS=xlsx/fuzz/corpus; MAX_LEN=16384 ;;
     package)  BINARY=exchange/fuzz/fuzz_package;        SEEDS=exchange/fuzz/corpus;      MAX_LEN=65536 ;;
-    *) echo "usage: tests/fuzz.sh exif|workbook|package [RUNS]" >&2; exit 2 ;;
+    xls)      BINARY=xlsx/fuzz/fuzz_xls;       SEEDS=xlsx/fuzz/corpus-xls; MAX_LEN=32768 ;;
+    *) echo "usage: tests/fuzz.sh exif|workbook|package|xls [RUNS]" >&2; exit 2 ;;
 esac
 
 if ! command -v clang++ >/dev/null 2>&1 \
