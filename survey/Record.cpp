@@ -6,20 +6,6 @@ namespace survey {
 
 namespace {
 
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant number(const Column& column, const QString& typed, bool* ok) {
     bool parsed = false;
     QVariant out;
@@ -62,6 +48,21 @@ QVariantList keyValues(const Table& table, const Values& values) {
 }
 
 }  // namespace
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString text(const Values& values, const QString& column) { return db::valueText(values.value(column)); }
 

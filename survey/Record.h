@@ -20,6 +20,9 @@ public:
     using db::Error::Error;
 };
 
+// Whether `value` holds a number (integer, real or boolean) rather than text.
+bool isNumeric(const QVariant& value);
+
 // The text of a value: "" for none, numbers in their shortest form.
 QString text(const Values& values, const QString& column);
 QString trimmed(const Values& values, const QString& column);

@@ -10,24 +10,9 @@ namespace survey {
 
 namespace {
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString numberProblem(const Column& column, const QVariant& value) {
     double d = 0;
-    if (isNumber(value)) {
+    if (isNumeric(value)) {
         d = value.toDouble();
     } else {
         const QString text = value.toString().trimmed();
@@ -83,7 +68,7 @@ QString valueProblem(const Column& column, const QVariant& value) {
     if (value.isNull())
         return {};
     if (column.isNumber()) {
-        if (!isNumber(value) && value.toString().trimmed().isEmpty())
+        if (!isNumeric(value) && value.toString().trimmed().isEmpty())
             return {};
         return numberProblem(column, value);
     }
