@@ -154,7 +154,7 @@ void definedNamesSheetRemoved(Workbook::Impl& book, int index0);
 void definedNamesSheetCopied(Workbook::Impl& book, int from0, int to0, const QString& newName);
 void definedNamesSheetRenamed(Workbook::Impl& book, const QString& oldName, const QString& newName);
 
-// Legacy .xls through libfreexl (LegacyXls.cpp).
+// Legacy .xls through our own reading of its records (LegacyXls.cpp, BiffCells.cpp).
 std::unique_ptr<Workbook::Impl> loadLegacyXls(const QString& path);
 
 // Value text for a number ("42", "0.1", up to 15 significant digits).
