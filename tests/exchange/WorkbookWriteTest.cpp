@@ -33,8 +33,9 @@ TEST(WorkbookWrite, RoundTripKeepsValuesSheetsAndSavedFlag) {
         s.setText(4, 1, u"  leading and trailing  "_s);
         s.setText(5, 1, u"line1\nline2\ttab\r\x01"_s);
         s.setText(6, 1, u"_x0041_ stays literal"_s);
-        // The spreadsheet's limit per cell; longer would make the file "damaged".
-        EXPECT_THROW(s.setValue(6, 1, QString(32768, u'x')), xlsx::Error);
+        // The spreadsheet's limit per cell; longer would make the file "damaged",
+        // so a longer text keeps what fits.
+        s.setValue(6, 3, QString(32768, u'x'));
         s.setText(6, 2, QString(32767, u'长'));
         book.addSheet(u"Second"_s).setText(1, 1, u"on second"_s);
         book.activate(1);
@@ -57,6 +58,7 @@ TEST(WorkbookWrite, RoundTripKeepsValuesSheetsAndSavedFlag) {
     EXPECT_EQ(s.text(5, 1), u"line1\nline2\ttab\r\x01"_s);
     EXPECT_EQ(s.text(6, 1), u"_x0041_ stays literal"_s);
     EXPECT_EQ(s.text(6, 2), QString(32767, u'长'));
+    EXPECT_EQ(s.text(6, 3), QString(32767, u'x'));
     EXPECT_EQ(s.text(9, 9), QString());
     EXPECT_EQ(book.sheet(u"second"_s).text(1, 1), u"on second"_s);  // names ignore case
     EXPECT_EQ(s.usedRowCount(), 6);
