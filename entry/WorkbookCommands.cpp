@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "settings/TempFolder.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
@@ -25,6 +26,7 @@ int run(const QStringList& args, QTextStream& err, const char* usage, Writer wri
         err << settings::ownFileRefusal(args[1]) << "\n";
         return 1;
     }
+    settings::removeLeftoversBeside(settings::glob().programFolder, args[1]);
     try {
         db::Connection c;
         write(c, args[0], settings::glob().templateFolder(), args[1]);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "settings/TempFolder.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
@@ -27,6 +28,7 @@ int exportTo(const QString& out, QTextStream& err, const QString& programFolder)
         err << settings::ownFileRefusal(out) << "\n";
         return 1;
     }
+    settings::removeLeftoversBeside(programFolder, out);
     const QString partial = out + QStringLiteral(".partial");
     QFile::remove(partial);
     if (QFile source(dataTemplatePath(programFolder)); !source.copy(partial)) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "settings/TempFolder.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
@@ -72,6 +73,7 @@ private:
 
 MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Route route, const QString& zipPath,
                            const QDateTime& at) {
+    settings::removeLeftoversBeside(programFolder, zipPath);
     facilities::Store(c, fields::PhotoSettings{programFolder}).refreshRowIdentities();
     if (route == Route::Database) {
         WorkFile copy(programFolder, stamp14(at) + QStringLiteral(".db"));
@@ -99,15 +101,15 @@ MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Rout
 }
 
 void makePicturePackage(db::Connection& c, const QString& programFolder, const QString& zipPath) {
-    static const QList<QPair<QString, QStringList>> photoColumns = {
-        {QStringLiteral("tz_kudian"), {QStringLiteral("kdsypath"), QStringLiteral("kdqmpath")}},
-        {QStringLiteral("tz_cangfang"), {QStringLiteral("cfzppath")}},
-        {QStringLiteral("tz_youguan"), {QStringLiteral("ygzppath")}},
-    };
+    settings::removeLeftoversBeside(programFolder, zipPath);
     QList<ArchiveEntry> entries;
     QSet<QString> names;
-    for (const auto& [table, columns] : photoColumns) {
-        db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table));
+    // Every column the table description marks as a photo, in table order.
+    for (const survey::Table& table : survey::tables()) {
+        const QStringList columns = table.photoColumns();
+        if (columns.isEmpty())
+            continue;
+        db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table.name));
         while (s.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const QString stored = s.text(i).trimmed();

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "settings/TempFolder.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
@@ -176,6 +177,8 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
         err << settings::ownFileRefusal(o->outFile) << "\n";
         return kFailed;
     }
+    if (!o->outFile.isEmpty())
+        settings::removeLeftoversBeside(settings::glob().programFolder, o->outFile);
     try {
         std::optional<SummaryScope> scope = o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
         if (!scope) {

@@ -32,7 +32,23 @@ QDateTime oldestLiveStart(const QDir& runs) {
     return oldest;
 }
 
+QDateTime oldestLiveStartOf(const QString& programFolder) {
+    const QDir runs(QDir(programFolder).filePath(QStringLiteral("temp/") + kRuns));
+    return runs.exists() ? oldestLiveStart(runs) : QDateTime::currentDateTimeUtc();
+}
+
 }  // namespace
+
+int removeLeftoversBeside(const QString& programFolder, const QString& out) {
+    const QFileInfo target(out);
+    const QDateTime cutoff = oldestLiveStartOf(programFolder);
+    int removed = 0;
+    const QStringList patterns{target.fileName() + QStringLiteral(".partial*"), target.fileName() + QStringLiteral(".saving*")};
+    for (const QFileInfo& f : QDir(target.absolutePath()).entryInfoList(patterns, QDir::Files | QDir::Hidden))
+        if (f.lastModified().toUTC() < cutoff && QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    return removed;
+}
 
 TempClaim::TempClaim(const QString& programFolder) {
     QDir temp(QDir(programFolder).filePath(QStringLiteral("temp")));

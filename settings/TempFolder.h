@@ -31,4 +31,10 @@ private:
     int removed_ = 0;
 };
 
+// Before a run writes `out`: removes what killed runs left beside it while
+// writing it (`out`.partial*, `out`.saving*: a copy being filled, or the
+// archive library's temporary), unless a run still alive may be writing it.
+// Returns how many it removed. Never throws.
+int removeLeftoversBeside(const QString& programFolder, const QString& out);
+
 }  // namespace settings

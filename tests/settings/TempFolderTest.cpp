@@ -86,3 +86,31 @@ TEST(TempFolder, ALiveRunsWorkStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run killed while it wrote OUT left OUT.partial and the archive
+// library's OUT.partial.XXXXXX beside it; the next run that writes OUT
+// clears them, unless a run still alive began before they were last changed.
+TEST(TempFolder, LeftoversBesideAnOutputGoWhenTheirRunIsGone) {
+    QTemporaryDir home;
+    QTemporaryDir outputs;
+    const QString out = outputs.filePath("上报.zip");
+    makeFile(out + ".partial", 3600);
+    makeFile(out + ".partial.Ab12Cd", 3600);
+    makeFile(out + ".saving", 3600);
+    makeFile(outputs.filePath("other.zip.partial"), 3600);  // another output's
+    EXPECT_EQ(settings::removeLeftoversBeside(home.path() + "/", out), 3);
+    EXPECT_EQ(QDir(outputs.path()).entryList(QDir::Files), QStringList{"other.zip.partial"});
+
+    // A living run that began an hour ago may be writing a leftover changed since.
+    QDir().mkpath(home.filePath("temp/.runs"));
+    QLockFile alive(home.filePath("temp/.runs/alive.lock"));
+    ASSERT_TRUE(alive.tryLock(0));
+    age(home.filePath("temp/.runs/alive.lock"), 3600);
+    makeFile(out + ".partial.Ef34Gh", 60);
+    EXPECT_EQ(settings::removeLeftoversBeside(home.path() + "/", out), 0);
+    EXPECT_TRUE(QFile::exists(out + ".partial.Ef34Gh"));
+}
+
+}  // namespace
