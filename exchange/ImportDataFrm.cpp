@@ -55,9 +55,9 @@ TImportDataForm::TImportDataForm(QWidget* parent)
 
 // Several packages can be chosen at once; they are imported one after the
 // other under one progress bar.
-QStringList TImportDataForm::choosePackages() {
+QStringList TImportDataForm::choosePackages(const QString& caption) {
     QDir().mkpath(settings::glob().tempFolder());
-    return widgets::Dialogs::openFileNames(this, QStringLiteral("选择数据包"), QString(), QString::fromUtf8(kFilter));
+    return widgets::Dialogs::openFileNames(this, caption, QString(), QString::fromUtf8(kFilter));
 }
 
 void TImportDataForm::stepProgress() {
@@ -141,7 +141,7 @@ QList<PackageOutcome> TImportDataForm::importEach(const QStringList& files,
 }
 
 void TImportDataForm::importDataPackages() {
-    const QStringList files = choosePackages();
+    const QStringList files = choosePackages(QStringLiteral("选择数据包"));
     if (files.isEmpty() || !confirm(files))
         return;
     const settings::Session& session = settings::glob();
@@ -164,7 +164,7 @@ void TImportDataForm::importDataPackages() {
 }
 
 void TImportDataForm::importPicturePackage() {
-    const QStringList files = choosePackages();
+    const QStringList files = choosePackages(QStringLiteral("选择图片包"));
     if (files.isEmpty())
         return;
     setBusy(true);

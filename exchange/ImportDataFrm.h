@@ -25,7 +25,8 @@ public slots:
     void importPicturePackage();
 
 private:
-    QStringList choosePackages();
+    // The open dialog titled `caption`; several packages may be chosen.
+    QStringList choosePackages(const QString& caption);
     bool confirm(const QStringList& files);
     void stepProgress();
     // Imports the packages one after the other under the progress bar.

@@ -59,6 +59,7 @@ private:
 };
 
 const QString kNothingToImport = QStringLiteral("没有找到相应文件");
+const QString kNoEnterprise = QStringLiteral("数据包中没有企业数据");
 
 [[noreturn]] void writingFailed(const QString& why) {
     throw Refused(Refusal::Failed, QStringLiteral("导入失败：%1").arg(why));
@@ -328,6 +329,8 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
     Attached attached(c, path, key);
     checkPackageDatabase(c);
     checkPackageValues(c);
+    if (packageEnterprises(c).isEmpty())
+        throw Refused(Refusal::BadPackage, kNoEnterprise);
     try {
         const QStringList carried = packageEnterprises(c);
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, carried, o);
@@ -365,6 +368,9 @@ void importWorkbookMember(db::Connection& c, const QString& programFolder, const
     } catch (const errors::Error& e) {
         throw Error(QStringLiteral("导入失败：%1").arg(e.message()));
     }
+    // A package brings enterprises; one without any changes nothing it could name.
+    if (book.carried.isEmpty())
+        throw Refused(Refusal::BadPackage, kNoEnterprise);
     try {
         describeWorkbook(c, book, o);
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, book.carried, o);

@@ -15,6 +15,7 @@ namespace {
 bool gTestMode = false;
 QStringList gNextNames;
 QStringList gAsked;
+QStringList gCaptions;
 QStringList gOpened;
 
 QString nextName(const QString& proposed) {
@@ -26,11 +27,15 @@ QString nextName(const QString& proposed) {
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
     if (gTestMode)
+        gCaptions.append(caption);
+    if (gTestMode)
         return nextName(dir);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    if (gTestMode)
+        gCaptions.append(caption);
     if (gTestMode)
         return nextName(dir).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
@@ -38,6 +43,8 @@ QStringList openFileNames(QWidget* parent, const QString& caption, const QString
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filter,
                      const QString& defaultSuffix) {
+    if (gTestMode)
+        gCaptions.append(caption);
     if (gTestMode)
         return nextName(proposedPath);
     QFileDialog dialog(parent, caption, proposedPath, filter);
@@ -51,6 +58,8 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& pro
 }
 
 QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) {
+    if (gTestMode)
+        gCaptions.append(caption);
     if (gTestMode)
         return nextName(dir);
     return QFileDialog::getExistingDirectory(parent, caption, dir);
@@ -79,10 +88,12 @@ void wait(int ms) {
 void setTestMode(bool on) { gTestMode = on; }
 void setNextFileNames(const QStringList& names) { gNextNames = names; }
 const QStringList& askedPaths() { return gAsked; }
+const QStringList& askedCaptions() { return gCaptions; }
 const QStringList& openedWithDesktop() { return gOpened; }
 void clearRecorded() {
     gNextNames.clear();
     gAsked.clear();
+    gCaptions.clear();
     gOpened.clear();
 }
 

@@ -34,6 +34,8 @@ void setTestMode(bool on);
 void setNextFileNames(const QStringList& names);
 // What each file dialog was asked with (its proposed path), in order.
 const QStringList& askedPaths();
+// The title of each file dialog, in order.
+const QStringList& askedCaptions();
 const QStringList& openedWithDesktop();
 void clearRecorded();
 

@@ -156,6 +156,14 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
              return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING "
                                                           "fts4(qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark, xgsj)"_s, key)}};
          }, {}, {}},
+        {"no enterprise", [&] { return QList<Member>{{db, changedDatabase(s, u"DELETE FROM tz_qiye"_s, key)}}; }, {}, {}},
+        {"workbook without enterprises", [&] {
+             return QList<Member>{{wb, changedWorkbook(s, [](xlsx::Workbook& b) {
+                                       xlsx::Worksheet& sheet = b.sheet(u"企业"_s);
+                                       for (int c = 1; c <= sheet.lastUsedColumn(); ++c)
+                                           sheet.clear(2, c);
+                                   })}};
+         }, {}, {}},
         {"infinite capacity", [&] {
              return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_cangfang SET shjcr = 1e999"_s, key)}};
          }, {}, {}},

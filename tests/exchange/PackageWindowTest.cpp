@@ -249,8 +249,13 @@ TEST(PackageWindow, APicturePackageWithoutPhotosSaysNothingWasFound) {
     pkgtest::writeZip(to.file(u"pics.zip"_s), {{u"20240229130509.xlsx"_s, "not a photo"}});
     exchange::TImportDataForm form;
     widgets::Messages::clearShown();
+    widgets::Dialogs::clearRecorded();
     widgets::Dialogs::setNextFileNames({to.file(u"pics.zip"_s)});
     QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown()[0].text, u"没有找到相应文件，导入结束"_s);
+    // The open dialog says which kind of package it wants.
+    EXPECT_EQ(widgets::Dialogs::askedCaptions(), QStringList{u"选择图片包"_s});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);  // cancelled: no name left
+    EXPECT_EQ(widgets::Dialogs::askedCaptions(), (QStringList{u"选择图片包"_s, u"选择数据包"_s}));
 }
