@@ -313,10 +313,16 @@ void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringLis
         // The enterprise table's only rows left out are second copies of a code.
         if (t.name == QLatin1String("tz_qiye"))
             continue;
-        const int foreign = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE NOT IN "
-                                                        "(SELECT qyzzjgdm FROM pkg.tz_qiye)")
-                                             .arg(db::quoteIdentifier(t.name)))
-                                    .toLongLong());
+        // Every row not copied is another enterprise's, unless stored
+        // enterprises were kept; only then are the rows left out counted one by one.
+        const int all = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name)))
+                                .toLongLong());
+        const int foreign = overwrite || all == copied
+                                ? all - copied
+                                : int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE "
+                                                              "NOT IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
+                                                   .arg(db::quoteIdentifier(t.name)))
+                                          .toLongLong());
         if (foreign > 0)
             o.foreignRows.append({t.name, foreign});
     }
@@ -329,10 +335,10 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
     Attached attached(c, path, key);
     checkPackageDatabase(c);
     checkPackageValues(c);
-    if (packageEnterprises(c).isEmpty())
+    const QStringList carried = packageEnterprises(c);
+    if (carried.isEmpty())
         throw Refused(Refusal::BadPackage, kNoEnterprise);
     try {
-        const QStringList carried = packageEnterprises(c);
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, carried, o);
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
