@@ -155,7 +155,7 @@ Def xgsj() { return Def("xgsj").dateTime().cap("修改时间"); }
 Def tbsj() { return Def("tbsj").dateTime().cap("填报日期"); }
 
 Table qiye() {
-    Table t{QStringLiteral("tz_qiye"), QStringLiteral("企业"), {}, false, true};
+    Table t{QStringLiteral("tz_qiye"), QStringLiteral("企业"), {}, false, true, {}};
     QList<Column>& c = t.columns;
     c << Def("qymc").text(127).cap("企业名称").req(info("请输入企业名称"))
       << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码")
@@ -208,8 +208,7 @@ Table qiye() {
 }
 
 Table kudian() {
-    Table t{QStringLiteral("tz_kudian"), QStringLiteral("库区"), {}, false, true};
-    t.parent = QStringLiteral("tz_qiye");
+    Table t{QStringLiteral("tz_kudian"), QStringLiteral("库区"), {}, false, true, QStringLiteral("tz_qiye")};
     QList<Column>& c = t.columns;
     const Notice postcode = info("请输入正确的邮政编码");
     const Notice code = info("请输入3位库区编码");
@@ -268,8 +267,7 @@ Def dimension(const char* name, const char* caption) {
 }
 
 Table cangfang() {
-    Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true};
-    t.parent = QStringLiteral("tz_kudian");
+    Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true, QStringLiteral("tz_kudian")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey()
       << Def("cfbm").text().key(2, 3).cap("仓房编号").req(info("请输入仓房编号"))
@@ -316,8 +314,7 @@ Table cangfang() {
 }
 
 Table aojian() {
-    Table t{QStringLiteral("tz_aojian"), QStringLiteral("廒间"), {}, true, true};
-    t.parent = QStringLiteral("tz_cangfang");
+    Table t{QStringLiteral("tz_aojian"), QStringLiteral("廒间"), {}, true, true, QStringLiteral("tz_cangfang")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号").req(info("请输入廒间编号")).exact(3, info("廒间编号应为三位"))
@@ -327,8 +324,7 @@ Table aojian() {
 }
 
 Table huowei() {
-    Table t{QStringLiteral("tz_huowei"), QStringLiteral("货位"), {}, true, true};
-    t.parent = QStringLiteral("tz_aojian");
+    Table t{QStringLiteral("tz_huowei"), QStringLiteral("货位"), {}, true, true, QStringLiteral("tz_aojian")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号")
@@ -339,8 +335,7 @@ Table huowei() {
 }
 
 Table youguan() {
-    Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false};
-    t.parent = QStringLiteral("tz_kudian");
+    Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false, QStringLiteral("tz_kudian")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId()
       << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码").exact(9, info("组织机构代码长度应为9位！"))
