@@ -14,6 +14,7 @@
 #include "db/Schema.h"
 #include "settings/Config.h"
 #include "settings/Glob.h"
+#include "settings/OwnFiles.h"
 #include "survey/Tables.h"
 
 namespace app::maintenance {
@@ -158,14 +159,9 @@ QString proposedBackupName() {
 }
 
 bool isLiveDatabaseFile(const QString& path) {
-    const QString chosen = QFileInfo(path).canonicalFilePath();
-    if (chosen.isEmpty())
+    if (!QFileInfo::exists(path))
         return false;  // a file that does not exist yet is none of ours
-    const settings::Session& s = settings::glob();
-    for (const QString& ours : {s.databasePath(), s.backupCopyPath(), s.blankDatabasePath()})
-        if (QFileInfo(ours).canonicalFilePath() == chosen)
-            return true;
-    return false;
+    return settings::isSurveyDatabaseFile(path);
 }
 
 Outcome backup(const QString& target) {

@@ -37,10 +37,7 @@ ZipPtr openForReading(const QString& zipPath) {
     if (!z) {
         if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
             throw Error(QStringLiteral("不是完整的 zip 压缩文件"));
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = zipMessage(&error);
-        zip_error_fini(&error);
+        const QString text = xlsx::zipMessage(code);
         throw Error(QStringLiteral("无法打开压缩文件：%1").arg(text));
     }
     return ZipPtr(z);
@@ -144,10 +141,7 @@ void writeArchive(const QString& zipPath, const QList<ArchiveEntry>& entries) {
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!z) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString why = zipMessage(&error);
-        zip_error_fini(&error);
+        const QString why = xlsx::zipMessage(code);
         throw fail(QStringLiteral("无法创建压缩文件 %1：%2").arg(zipPath, why));
     }
     for (const ArchiveEntry& e : entries) {

@@ -73,20 +73,23 @@ void requireWholeKeys(const QList<TableRows>& tables) {
 // no editor would accept would later stop every workbook and report.
 void requireStorableValues(const QList<TableRows>& tables) {
     for (const TableRows& t : tables) {
+        // Each mapped column's description, looked up once per sheet, not per cell.
         const survey::Table& table = survey::table(t.mapped.table);
+        QList<const survey::Column*> described;
+        for (const MappedColumn& m : t.mapped.columns)
+            described << (table.has(m.column.name) ? &table.column(m.column.name) : nullptr);
         for (const DataRow& r : t.rows) {
             if (r.filledCells == 0)
                 continue;
-            for (int i = 0; i < t.mapped.columns.size(); ++i) {
-                const MappedColumn& m = t.mapped.columns[i];
-                if (!table.has(m.column.name))
+            for (int i = 0; i < described.size(); ++i) {
+                if (!described[i])
                     continue;
-                const QString problem = survey::valueProblem(table.column(m.column.name), r.values.value(i));
+                const QString problem = survey::valueProblem(*described[i], r.values.value(i));
                 if (!problem.isEmpty())
                     throw Error(QStringLiteral("工作表“%1”第 %2 行（企业 %3）的“%4”%5")
                                     .arg(t.mapped.sheetName)
                                     .arg(r.sheetRow)
-                                    .arg(r.enterprise.left(20), m.caption, problem));
+                                    .arg(r.enterprise.left(20), t.mapped.columns[i].caption, problem));
             }
         }
     }

@@ -44,14 +44,6 @@ QVariantList keyValues(const survey::Table& table, const survey::Values& key, in
     return out;
 }
 
-void recomputeRows(db::Connection& c, const survey::Table& table, int parts, const QVariantList& values) {
-    const QString set = rollUpSets(table);
-    if (set.isEmpty())
-        return;
-    c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table.name, set, keyCondition(table, parts)),
-           values.mid(0, parts));
-}
-
 void recomputeEnterprise(db::Connection& c, const QString& qyzzjgdm) { recomputeEnterprises(c, {qyzzjgdm}); }
 
 void recomputeEnterprises(db::Connection& c, const QStringList& codes) {

@@ -19,11 +19,6 @@ QString keyCondition(const survey::Table& table, int parts, const QString& alias
 // The values of the first `parts` key columns of `key`, trimmed as stored keys are compared.
 QVariantList keyValues(const survey::Table& table, const survey::Values& key, int parts);
 
-// Recomputes the rolled-up columns of the rows of `table` whose first
-// `parts` key columns equal `values`. Nothing happens for a table that
-// keeps no totals.
-void recomputeRows(db::Connection& c, const survey::Table& table, int parts, const QVariantList& values);
-
 // After a row of `table` with `key` changed: the totals of its whole
 // enterprise, deepest first. The whole enterprise rather than the one branch
 // above the row: a storage area whose totals went stale some other way would

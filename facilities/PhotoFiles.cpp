@@ -43,10 +43,9 @@ QStringList unnamedPaths(db::Connection& c, const QStringList& paths) {
     QSet<QString> named;
     for (qsizetype from = 0; from < paths.size(); from += kChunk) {
         QVariantList asked;
-        for (const QString& p : paths.mid(from, kChunk)) {
-            QString other = p;
-            asked << p << backslashed(p) << other.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        }
+        // A path is asked for in both spellings; what the rows hold is one of them.
+        for (const QString& p : paths.mid(from, kChunk))
+            asked << backslashed(p) << QString(p).replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QString marks = QStringList(asked.size(), QStringLiteral("?")).join(QLatin1Char(','));
         for (const survey::Table& t : survey::tables())
             for (const QString& column : t.photoColumns())

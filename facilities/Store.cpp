@@ -62,13 +62,6 @@ void stagePhotos(db::Connection& c, const fields::PhotoSettings& settings, const
     }
 }
 
-bool rowExists(db::Connection& c, const survey::Table& table, const survey::Values& values) {
-    const int parts = int(table.keyColumns().size());
-    return c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table.name, keyCondition(table, parts)),
-                    keyValues(table, values, parts))
-        .isValid();
-}
-
 }  // namespace
 
 Store::Store(db::Connection& c, fields::PhotoSettings photos) : c_(c), photos_(std::move(photos)) {}
@@ -81,9 +74,8 @@ SaveResult Store::save(const RowChange& change) {
     stagePhotos(c_, photos_, table, change, values, staging, result.photoPaths);
     {
         db::Connection::Transaction t(c_);
-        const bool isNew = !rowExists(c_, table, values);
         result.written = survey::writeRow(c_, table, {values, change.onUpdateOnly});
-        if (isNew)
+        if (result.written == survey::Written::Inserted)
             for (const RowChange& extra : change.whenNew)
                 (void)survey::writeRow(c_, survey::table(extra.table), {extra.values, {}});
         recomputeEnterprise(c_, survey::trimmed(values, QStringLiteral("qyzzjgdm")));

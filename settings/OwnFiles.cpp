@@ -34,10 +34,17 @@ bool isOwnFile(const QString& path) {
         return false;
     const Session& s = glob();
     const QString chosen = resolved(path);
-    for (const QString& ours : {s.databasePath(), s.backupCopyPath(), s.blankDatabasePath(), s.iniPath()})
+    return isSurveyDatabaseFile(path) || chosen == resolved(s.iniPath()) ||
+           within(chosen, s.programFolder + QStringLiteral("upload")) || within(chosen, s.tempFolder());
+}
+
+bool isSurveyDatabaseFile(const QString& path) {
+    const Session& s = glob();
+    const QString chosen = resolved(path);
+    for (const QString& ours : {s.databasePath(), s.backupCopyPath(), s.blankDatabasePath()})
         if (chosen == resolved(ours))
             return true;
-    return within(chosen, s.programFolder + QStringLiteral("upload")) || within(chosen, s.tempFolder());
+    return false;
 }
 
 QString ownFileRefusal(const QString& path) {

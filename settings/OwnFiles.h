@@ -11,6 +11,10 @@ namespace settings {
 // session (whether or not the file exists yet).
 bool isOwnFile(const QString& path);
 
+// True when `path` names the survey database, its safety copy or the blank
+// database (after links and ".." are resolved).
+bool isSurveyDatabaseFile(const QString& path);
+
 // The message a window shows or a command prints when it refuses `path`.
 QString ownFileRefusal(const QString& path);
 

@@ -85,10 +85,7 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
     int errorCode = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &errorCode);
     if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const QString m = zipMessage(&error);
-        zip_error_fini(&error);
+        const QString m = zipMessage(errorCode);
         throw Error(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown, m));
     }
     struct Closer {
@@ -138,10 +135,7 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
     int errorCode = 0;
     zip_t* za = zip_open(QFile::encodeName(temp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
     if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
-        const QString m = zipMessage(&error);
-        zip_error_fini(&error);
+        const QString m = zipMessage(errorCode);
         throw Error(QStringLiteral("无法写入“%1”：%2").arg(shown, m));
     }
     auto failWith = [&](const QString& m) {

@@ -47,4 +47,12 @@ QString zipMessage(zip_error_t* error) {
                                          QString::fromUtf8(zip_error_strerror(error)));
 }
 
+QString zipMessage(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = zipMessage(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
 }  // namespace xlsx

@@ -12,5 +12,7 @@ namespace xlsx {
 QString zipCodeText(int code);
 // "<Chinese> [<libzip's text>]".
 QString zipMessage(zip_error_t* error);
+// The same for the error code zip_open hands back.
+QString zipMessage(int code);
 
 }  // namespace xlsx
