@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/DLFrm.h"
+#include "app/LoginDialog.h"
 #include "app/FieldCommands.h"
 #include "app/ProgramFolders.h"
 #include "entry/WorkbookCommands.h"

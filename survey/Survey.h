@@ -14,7 +14,7 @@
 //  1. The table's columns are already here (all six are). If a column is
 //     missing or its caption, unit, limit or message is wrong, fix it in
 //     Tables.cpp; every window, list, catalogue and the schema follow.
-//  2. Write <Name>Checks.cpp beside QiyeChecks.cpp: one ordered list mixing
+//  2. Write <Name>Checks.cpp beside EnterpriseChecks.cpp: one ordered list mixing
 //     required/wholeNumber/decimalPlaces/exactLength made from the
 //     description with the rules written by hand; give each a one-line why.
 //  3. The editor lays its inputs out with widgets::FieldView from column

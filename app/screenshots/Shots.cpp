@@ -3,19 +3,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/DLFrm.h"
-#include "app/MainFrm.h"
-#include "app/UserEditFrm.h"
-#include "entry/AJHWFrm.h"
-#include "entry/CFEditFrm.h"
-#include "entry/KdEditFrm.h"
-#include "entry/QIYEEditFrm.h"
-#include "entry/QIYEFrm.h"
-#include "entry/YGEditFrm.h"
-#include "exchange/ImportDataFrm.h"
-#include "exchange/MakeDataFrm.h"
-#include "reports/HzFrm.h"
-#include "reports/HzjbFrm.h"
+#include "app/LoginDialog.h"
+#include "app/MainWindow.h"
+#include "app/UserEditDialog.h"
+#include "entry/BayCargoWindow.h"
+#include "entry/WarehouseEditor.h"
+#include "entry/StorageAreaEditor.h"
+#include "entry/EnterpriseEditor.h"
+#include "entry/EnterpriseQueryWindow.h"
+#include "entry/TankEditor.h"
+#include "exchange/ImportPackageWindow.h"
+#include "exchange/MakePackageWindow.h"
+#include "reports/SummaryTableWindow.h"
+#include "reports/SummaryLevelDialog.h"
 #include "reports/ReportCatalogue.h"
 #include "screenshots/Grab.h"
 #include "settings/Glob.h"
@@ -31,7 +31,7 @@ void fill(QWidget& w, const char* name, const QString& text) {
 }
 
 QImage login() {
-    app::TDLForm form;
+    app::LoginDialog form;
     fill(form, "UserName", QStringLiteral("admin"));
     fill(form, "Password", QString());
     return grabWindow(form);
@@ -39,29 +39,29 @@ QImage login() {
 
 // The main window as a login opens it, so its caption is the real one.
 QImage mainWindow(const char* openMenu) {
-    app::TDLForm form;
+    app::LoginDialog form;
     fill(form, "UserName", QStringLiteral("admin"));
     fill(form, "Password", QStringLiteral("123456"));
     QImage picture;
     form.setMainWindowRunner(
-        [&](app::TMainForm& main) { picture = grabWithMenu(main, main.menu(QString::fromUtf8(openMenu))); });
+        [&](app::MainWindow& main) { picture = grabWithMenu(main, main.menu(QString::fromUtf8(openMenu))); });
     form.login();
     return picture;
 }
 
 QImage userEdit() {
-    app::TUserEditForm form;
+    app::UserEditDialog form;
     return grabWindow(form);
 }
 
 QImage enterpriseList() {
-    entry::TQIYEForm form;
+    entry::EnterpriseQueryWindow form;
     form.refreshList();
     return grabWindow(form);
 }
 
 QImage enterpriseEditor() {
-    entry::TQIYEEditForm form(kSample);
+    entry::EnterpriseEditor form(kSample);
     return grabWindow(form);
 }
 
@@ -69,37 +69,37 @@ QImage enterpriseEditor() {
 entry::StorageAreaRef sampleArea() { return {kSample, QStringLiteral("001"), QStringLiteral("320302")}; }
 
 QImage storageAreaEditor() {
-    entry::TKdEditForm form(kSample, QStringLiteral("001"));
+    entry::StorageAreaEditor form(kSample, QStringLiteral("001"));
     return grabWindow(form);
 }
 
 QImage warehouseEditor() {
-    entry::TCFEditForm form(sampleArea(), QStringLiteral("001"));
+    entry::WarehouseEditor form(sampleArea(), QStringLiteral("001"));
     return grabWindow(form);
 }
 
 QImage baysAndPositions() {
-    entry::TAJHWForm form(kSample, QStringLiteral("001"), QStringLiteral("001"));
+    entry::BayCargoWindow form(kSample, QStringLiteral("001"), QStringLiteral("001"));
     return grabWindow(form);
 }
 
 QImage tankEditor() {
-    entry::TYGEditForm form(sampleArea(), QStringLiteral("001"));
+    entry::TankEditor form(sampleArea(), QStringLiteral("001"));
     return grabWindow(form);
 }
 
 QImage makeData() {
-    exchange::TMakeDataForm form;
+    exchange::MakePackageWindow form;
     return grabWindow(form);
 }
 
 QImage importData() {
-    exchange::TImportDataForm form;
+    exchange::ImportPackageWindow form;
     return grabWindow(form);
 }
 
 QImage summaryLevel() {
-    reports::THzjbForm form;
+    reports::SummaryLevelDialog form;
     return grabWindow(form);
 }
 
@@ -110,7 +110,7 @@ QImage summaryTable() {
     s.summaryRegionCode = QStringLiteral("320300");
     s.summaryProvince = QStringLiteral("江苏省");
     s.summaryCity = QStringLiteral("徐州市");
-    reports::THzForm form(*reports::reportByNumber(11));
+    reports::SummaryTableWindow form(*reports::reportByNumber(11));
     return grabWindow(form);
 }
 

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "app/DLFrm.h"
-#include "app/MainFrm.h"
+#include "app/LoginDialog.h"
+#include "app/MainWindow.h"
 #include "db/Connection.h"
 #include "settings/Glob.h"
 #include "support/TestHome.h"
@@ -27,9 +27,9 @@ struct LoginRun {
 };
 
 LoginRun tryLogin(const QString& name, const QString& password) {
-    app::TDLForm form;
+    app::LoginDialog form;
     LoginRun run;
-    form.setMainWindowRunner([&](app::TMainForm& main) {
+    form.setMainWindowRunner([&](app::MainWindow& main) {
         run.mainShown = true;
         run.caption = main.windowTitle();
         run.edition = main.editionLabel()->text();
@@ -82,7 +82,7 @@ TEST(Login, TitleLabelAndUserNameFromTheDatabase) {
             db::Connection c;
             c.exec("UPDATE userinfo SET f2 = '张三'");
         }
-        app::TDLForm form;
+        app::LoginDialog form;
         EXPECT_EQ(form.windowTitle(), QStringLiteral("系统登录"));
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("Skelvar（企业版）"));
         EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("UserName"))->text(), QStringLiteral("张三"));
@@ -93,7 +93,7 @@ TEST(Login, TitleLabelAndUserNameFromTheDatabase) {
             db::Connection c;
             c.exec("DELETE FROM userinfo");
         }
-        app::TDLForm form;
+        app::LoginDialog form;
         EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("Skelvar（汇总版）"));
         EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("UserName"))->text(), QStringLiteral("admin"));
         EXPECT_FALSE(tryLogin(QStringLiteral("admin"), QStringLiteral("123456")).mainShown);
@@ -143,10 +143,10 @@ namespace {
 
 // Drives the real start: the login window, the modal main window, and the
 // application's event loop, which must end when the main window closes.
-int runDesktopAndLeaveBy(const std::function<void(app::TMainForm&)>& leave) {
+int runDesktopAndLeaveBy(const std::function<void(app::MainWindow&)>& leave) {
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* login = qobject_cast<app::TDLForm*>(w)) {
+            if (auto* login = qobject_cast<app::LoginDialog*>(w)) {
                 login->findChild<QLineEdit*>(QStringLiteral("Password"))->setText(QStringLiteral("123456"));
                 QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("LoginButton")), Qt::LeftButton);
             }
@@ -154,7 +154,7 @@ int runDesktopAndLeaveBy(const std::function<void(app::TMainForm&)>& leave) {
     // Runs inside the main window's own modal loop.
     QTimer::singleShot(50, [&leave] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<app::TMainForm*>(w); main && main->isVisible())
+            if (auto* main = qobject_cast<app::MainWindow*>(w); main && main->isVisible())
                 leave(*main);
     });
     // A program that never ends is stopped here with a code of its own.
@@ -168,9 +168,9 @@ int runDesktopAndLeaveBy(const std::function<void(app::TMainForm&)>& leave) {
 TEST(Login, ClosingTheMainWindowEndsTheProgram) {
     for (const char* ini : {"", "[sys]\nversion=1\n"}) {
         testsupport::TestHome home(QString::fromUtf8(ini));
-        EXPECT_EQ(runDesktopAndLeaveBy([](app::TMainForm& m) { m.item(QStringLiteral("退出"))->trigger(); }), 0)
+        EXPECT_EQ(runDesktopAndLeaveBy([](app::MainWindow& m) { m.item(QStringLiteral("退出"))->trigger(); }), 0)
             << "退出, " << ini;
-        EXPECT_EQ(runDesktopAndLeaveBy([](app::TMainForm& m) { m.close(); }), 0) << "close box, " << ini;
+        EXPECT_EQ(runDesktopAndLeaveBy([](app::MainWindow& m) { m.close(); }), 0) << "close box, " << ini;
     }
 }
 

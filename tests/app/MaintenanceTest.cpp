@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/MainFrm.h"
+#include "app/MainWindow.h"
 #include "db/Connection.h"
 #include "survey/Tables.h"
 #include "support/TestHome.h"
@@ -61,7 +61,7 @@ QByteArray fileHash(const QString& path) {
 }
 
 // Runs one maintenance item, confirming it and choosing `file` when it asks.
-QString run(app::TMainForm& m, const char* item, const QString& file = {}) {
+QString run(app::MainWindow& m, const char* item, const QString& file = {}) {
     widgets::Messages::clearShown();
     widgets::Messages::setNextAnswers({true});
     if (!file.isEmpty())
@@ -139,7 +139,7 @@ TEST(Maintenance, RestoreRefusesAFileThatLacksPartOfTheSchemaOrIsDamaged) {
             spoil.execScript(c.script);
         }
         addEnterprise("000000002");
-        app::TMainForm m;
+        app::MainWindow m;
         const QByteArray before = fileHash(home.file("ccdata.db"));
 
         EXPECT_EQ(run(m, "恢复", candidate), kNotChanged.arg(c.problem)) << c.what;
@@ -152,7 +152,7 @@ TEST(Maintenance, RestoreRefusesAFileThatLacksPartOfTheSchemaOrIsDamaged) {
     addEnterprise("000000001");
     const QString damaged = backupWithOneEnterprise(home, "damaged.bak");
     spoilIndexes(damaged);
-    app::TMainForm m;
+    app::MainWindow m;
     const QByteArray before = fileHash(home.file("ccdata.db"));
     EXPECT_EQ(run(m, "恢复", damaged), kNotChanged.arg("文件已损坏（完整性检查未通过）"));
     EXPECT_EQ(fileHash(home.file("ccdata.db")), before);
@@ -179,7 +179,7 @@ TEST(Maintenance, RestoreRefusesWhatIsNotARegularFileWithoutOpeningIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    app::TMainForm m;
+    app::MainWindow m;
     const QByteArray before = fileHash(home.file("ccdata.db"));
     for (const char* name : {"pipe.bak", "link-to-pipe.bak", "folder.bak"}) {
         const auto started = std::chrono::steady_clock::now();
@@ -200,7 +200,7 @@ TEST(Maintenance, RestoreKeepsASoundSafetyCopyAndCanRestoreFromIt) {
     addEnterprise("000000001");
     const QString saved = backupWithOneEnterprise(home, "saved.bak");
     addEnterprise("000000002");
-    app::TMainForm m;
+    app::MainWindow m;
 
     EXPECT_EQ(run(m, "恢复", saved), QStringLiteral("数据恢复成功！"));
     EXPECT_EQ(enterprises(), 1);
@@ -256,7 +256,7 @@ TEST(Maintenance, ClearAndRestoreChangeNothingWhileAnotherProgramWrites) {
         addEnterprise("000000001");
         const QString saved = backupWithOneEnterprise(home, "saved.bak");
         const QString chosen = item == std::string("恢复") ? saved : QString();
-        app::TMainForm m;
+        app::MainWindow m;
         db::Registry::closeAll();
         {
             OtherProgram writer(home.file("ccdata.db"));
@@ -288,7 +288,7 @@ TEST(Maintenance, ADamagedLiveDatabaseIsNeitherReplacedNorPassedOffAsBackedUp) {
     addEnterprise("000000002");
     db::Registry::closeAll();
     spoilIndexes(home.file("ccdata.db"));
-    app::TMainForm m;
+    app::MainWindow m;
     const QByteArray live = fileHash(home.file("ccdata.db"));
     const QByteArray safety = fileHash(home.file("ccdata.db.bk"));
 
@@ -313,7 +313,7 @@ TEST(Maintenance, AnotherProgramLeftOpenReadsTheRestoredData) {
     addEnterprise("000000002");
     OtherProgram other(home.file("ccdata.db"));
     ASSERT_EQ(other.enterprises(), 2);
-    app::TMainForm m;
+    app::MainWindow m;
     EXPECT_EQ(run(m, "恢复", saved), QStringLiteral("数据恢复成功！"));
     EXPECT_EQ(other.enterprises(), 1);
     EXPECT_EQ(run(m, "清空"), QStringLiteral("数据清空成功！"));

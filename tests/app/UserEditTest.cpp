@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/UserEditFrm.h"
+#include "app/UserEditDialog.h"
 #include "db/Connection.h"
 #include "db/Passwords.h"
 #include "support/TestHome.h"
@@ -18,7 +18,7 @@ struct Typed {
     const char* confirm;
 };
 
-void type(app::TUserEditForm& form, const Typed& t) {
+void type(app::UserEditDialog& form, const Typed& t) {
     form.findChild<QLineEdit*>(QStringLiteral("UserName"))->setText(QString::fromUtf8(t.name));
     form.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(QString::fromUtf8(t.password));
     form.findChild<QLineEdit*>(QStringLiteral("Confirm"))->setText(QString::fromUtf8(t.confirm));
@@ -40,7 +40,7 @@ TEST(UserEdit, ChecksStopTheSaveWithMessageAndFocus) {
     };
     for (const Case& c : cases) {
         testsupport::TestHome home;
-        app::TUserEditForm form;
+        app::UserEditDialog form;
         form.show();
         type(form, c.typed);
         EXPECT_FALSE(form.save());
@@ -62,7 +62,7 @@ TEST(UserEdit, SavesTrimmedValuesIntoTheFirstRowKeepingTheScope) {
         c.exec("UPDATE userinfo SET hzjb = '省级汇总', hzxzqh = '110000', sheng = '北京市'");
         c.exec("INSERT INTO userinfo (f2, passwd) VALUES ('second', 'x')");
     }
-    app::TUserEditForm form;
+    app::UserEditDialog form;
     EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("UserName"))->text(), QStringLiteral("admin"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("登录用户维护"));
     type(form, {" 王五 ", " n3w\"pass' ", " n3w\"pass' "});
@@ -89,13 +89,13 @@ TEST(UserEdit, EmptyTableGetsARowAndBackSavesNothing) {
         c.exec("DELETE FROM userinfo");
     }
     {
-        app::TUserEditForm form;
+        app::UserEditDialog form;
         type(form, {"x", "y", "y"});
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BackButton")), Qt::LeftButton);
         db::Connection c;
         EXPECT_EQ(c.scalar("SELECT count(*) FROM userinfo").toInt(), 0);
     }
-    app::TUserEditForm form;
+    app::UserEditDialog form;
     type(form, {"x", "y", "y"});
     EXPECT_TRUE(form.save());
     db::Connection c;

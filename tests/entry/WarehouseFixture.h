@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "entry/CFEditFrm.h"
+#include "entry/WarehouseEditor.h"
 #include "entry/StorageAreaRef.h"
 #include "tests/entry/EntryFixture.h"
 
@@ -23,7 +23,7 @@ inline void chooseItem(QComboBox* combo, const QString& text) {
 }
 
 // A new warehouse that passes every check: no photo, a reason in the remark.
-inline void fillWarehouse(entry::TCFEditForm& f, const QString& code = QStringLiteral("005"),
+inline void fillWarehouse(entry::WarehouseEditor& f, const QString& code = QStringLiteral("005"),
                           const QString& name = QStringLiteral("一号仓"), const QString& capacity = QStringLiteral("1000")) {
     auto& t = f.fields();
     t.setText(QStringLiteral("cfmc"), name);
@@ -62,7 +62,7 @@ protected:
     int rows(const char* table) { return countRows(c, QString::fromLatin1(table), kEnterprise); }
     // Saves a filled editor, answering any question with `answers`.
     bool saveNew(const QString& code, const QString& name, const QString& capacity, bool technique = false) {
-        entry::TCFEditForm f(storageArea());
+        entry::WarehouseEditor f(storageArea());
         fillWarehouse(f, code, name, capacity);
         f.fields().setText(QStringLiteral("jsjcw"), technique ? QStringLiteral("1") : QStringLiteral("0"));
         return f.save();

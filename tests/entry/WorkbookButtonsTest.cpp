@@ -3,8 +3,8 @@
 #include <QAction>
 
 #include "widgets/Dialogs.h"
-#include "entry/QIYEEditFrm.h"
-#include "entry/QIYEFrm.h"
+#include "entry/EnterpriseEditor.h"
+#include "entry/EnterpriseQueryWindow.h"
 #include "xlsx/Workbook.h"
 #include "tests/entry/CardsFixture.h"
 
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(WorkbookButtonsTest, QueryWindowWritesTheSelectedEnterprisesWorkbooks) {
-    entry::TQIYEForm f;
+    entry::EnterpriseQueryWindow f;
     ASSERT_EQ(f.selectedCode(), kCode);
     EXPECT_EQ(press(f.action(u"打印汇总表"_s), output(u"button-query-summary.xlsx"_s)).size(), 6);
     EXPECT_EQ(lastMessage(), u"报表导出成功！"_s);
@@ -39,7 +39,7 @@ TEST_F(WorkbookButtonsTest, QueryWindowWritesTheSelectedEnterprisesWorkbooks) {
 }
 
 TEST_F(WorkbookButtonsTest, EditorWritesTheEditedEnterprisesWorkbooks) {
-    entry::TQIYEEditForm f(kCode);
+    entry::EnterpriseEditor f(kCode);
     EXPECT_EQ(press(f.action(u"打印汇总报表"_s), output(u"button-editor-summary.xlsx"_s)).size(), 6);
     EXPECT_EQ(lastMessage(), u"报表导出成功！"_s);
     EXPECT_EQ(press(f.action(u"生成二维码"_s), output(u"button-editor-qr.xlsx"_s)).size(), 1);
@@ -47,7 +47,7 @@ TEST_F(WorkbookButtonsTest, EditorWritesTheEditedEnterprisesWorkbooks) {
 }
 
 TEST_F(WorkbookButtonsTest, ANewEnterpriseInTheEditorHasNothingToPrintYet) {
-    entry::TQIYEEditForm f;
+    entry::EnterpriseEditor f;
     for (const QString& caption : {u"打印汇总报表"_s, u"生成二维码"_s}) {
         widgets::Messages::clearShown();
         f.action(caption)->trigger();

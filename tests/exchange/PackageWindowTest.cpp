@@ -11,8 +11,8 @@
 #include <QTextStream>
 #include <QtTest/QTest>
 
-#include "exchange/ImportDataFrm.h"
-#include "exchange/MakeDataFrm.h"
+#include "exchange/ImportPackageWindow.h"
+#include "exchange/MakePackageWindow.h"
 #include "exchange/PackageArchive.h"
 #include "exchange/PackageCommand.h"
 #include "exchange/PackageMaker.h"
@@ -53,7 +53,7 @@ TEST(PackageWindow, MakesTheDataPackageUnderTheChosenNameAndSaysSo) {
         widgets::Messages::clearShown();
         widgets::Dialogs::clearRecorded();
         widgets::Dialogs::setNextFileNames({home.file(chosen)});
-        exchange::TMakeDataForm form;
+        exchange::MakePackageWindow form;
         EXPECT_EQ(form.windowTitle(), u"制作上报文件"_s);
         EXPECT_FALSE(form.progress()->isVisibleTo(&form));
         QTest::mouseClick(form.dataButton(), Qt::LeftButton);
@@ -72,7 +72,7 @@ TEST(PackageWindow, NothingToPackSaysCompressionFailed) {
     Home home;
     widgets::Messages::clearShown();
     widgets::Dialogs::setNextFileNames({home.file(u"pics"_s)});
-    exchange::TMakeDataForm form;
+    exchange::MakePackageWindow form;
     QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown()[0].title, u"错误"_s);
@@ -84,7 +84,7 @@ TEST(PackageWindow, NothingToPackSaysCompressionFailed) {
 TEST(PackageWindow, SummaryEditionHidesThePictureButton) {
     Home home;
     home.folder.reconfigure(u"[sys]\nversion=1\n"_s);
-    exchange::TMakeDataForm form;
+    exchange::MakePackageWindow form;
     EXPECT_FALSE(form.pictureButton()->isVisibleTo(&form));
     EXPECT_EQ(form.dataButton()->y(), 150);
 }
@@ -96,7 +96,7 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime()).made);
     Home to;
     pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
-    exchange::TImportDataForm form;
+    exchange::ImportPackageWindow form;
     EXPECT_EQ(form.windowTitle(), u"上报数据入库"_s);
     EXPECT_EQ(form.pictureButton()->text(), u" 图片入库"_s);
 
@@ -144,7 +144,7 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
     }
     pkgtest::writeZip(from.file(u"bad.zip"_s), {{u"a\\..\\b"_s, "x"}});
     Home to;
-    exchange::TImportDataForm form;
+    exchange::ImportPackageWindow form;
 
     widgets::Messages::clearShown();
     widgets::Dialogs::setNextFileNames({zips[0] + u"\n"_s + from.file(u"bad.zip"_s) + u"\n"_s + zips[1]});
@@ -226,7 +226,7 @@ TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
     pkgtest::writeZip(zip, {{db.name, pkgtest::readFile(db.path)},
                             {u"110101_555555555_001_p.jpg"_s, pkgtest::jpegBytes()}});
     Home to;
-    exchange::TImportDataForm form;
+    exchange::ImportPackageWindow form;
     widgets::Messages::clearShown();
     widgets::Dialogs::setNextFileNames({zip});
     widgets::Messages::setNextAnswers({true});
@@ -247,7 +247,7 @@ TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
 TEST(PackageWindow, APicturePackageWithoutPhotosSaysNothingWasFound) {
     Home to;
     pkgtest::writeZip(to.file(u"pics.zip"_s), {{u"20240229130509.xlsx"_s, "not a photo"}});
-    exchange::TImportDataForm form;
+    exchange::ImportPackageWindow form;
     widgets::Messages::clearShown();
     widgets::Dialogs::clearRecorded();
     widgets::Dialogs::setNextFileNames({to.file(u"pics.zip"_s)});

@@ -20,7 +20,7 @@
 
 #include "ReportFixture.h"
 #include "db/Connection.h"
-#include "reports/HzFrm.h"
+#include "reports/SummaryTableWindow.h"
 #include "reports/ReportChart.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportSheet.h"
@@ -257,7 +257,7 @@ protected:
 };
 
 TEST_F(WindowSave, WritesTheWorkbookWithTheChosenChartAndSaysSo) {
-    reports::THzForm f(*reports::reportByNumber(11));
+    reports::SummaryTableWindow f(*reports::reportByNumber(11));
     ASSERT_TRUE(f.saveButton()->isEnabled());
     ASSERT_NE(f.chartView()->chart(), nullptr);
     EXPECT_EQ(f.chartColumn()->currentText(), QStringLiteral("合计"));
@@ -286,7 +286,7 @@ TEST_F(WindowSave, AFailureLeavesTheChosenFileAsItWasAndSaysWhy) {
     mine.close();
     // A deployer removed the template.
     ASSERT_TRUE(QFile::remove(reports::reportTemplatePath(settings::glob().templateFolder(), *reports::reportByNumber(11))));
-    reports::THzForm f(*reports::reportByNumber(11));
+    reports::SummaryTableWindow f(*reports::reportByNumber(11));
     widgets::Dialogs::setNextFileNames({path});
     f.saveButton()->click();
     ASSERT_EQ(widgets::Messages::shown().size(), 1);

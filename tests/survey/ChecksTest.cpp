@@ -4,7 +4,7 @@
 
 #include "survey/BayCargoChecks.h"
 #include "survey/Checks.h"
-#include "survey/QiyeChecks.h"
+#include "survey/EnterpriseChecks.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "help/EditorCheckLists.h"
 
 #include "survey/BayCargoChecks.h"
-#include "survey/CangfangChecks.h"
-#include "survey/KudianChecks.h"
-#include "survey/QiyeChecks.h"
+#include "survey/WarehouseChecks.h"
+#include "survey/StorageAreaChecks.h"
+#include "survey/EnterpriseChecks.h"
 #include "survey/Tables.h"
-#include "survey/YouguanChecks.h"
+#include "survey/TankChecks.h"
 
 namespace fieldhelp {
 

@@ -1,0 +1,96 @@
+#include "exchange/MakePackageWindow.h"
+
+#include <QDateTime>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "exchange/ExchangeError.h"
+#include "exchange/PackageMaker.h"
+#include "settings/Glob.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Failure.h"
+#include "widgets/Messages.h"
+
+namespace exchange {
+
+MakePackageWindow::MakePackageWindow(QWidget* parent)
+    : PackageWindow(QStringLiteral("MakeDataForm"), QStringLiteral("制作上报文件"), QStringLiteral("制作数据包"),
+                    QStringLiteral("制作上报数据包"), QStringLiteral("制作上报图片包"), parent) {
+    // A summary office passes its whole database up and has no photos of its own.
+    if (settings::glob().config.summaryEdition()) {
+        pictureButton_->hide();
+        dataButton_->move(dataButton_->x(), 150);
+    }
+    connect(dataButton_, &QPushButton::clicked, this, &MakePackageWindow::makeDataPackage);
+    connect(pictureButton_, &QPushButton::clicked, this, &MakePackageWindow::makePicturePackage);
+}
+
+QString MakePackageWindow::chooseName(const std::function<QString()>& proposal) {
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    QString proposed;
+    try {
+        proposed = proposal();
+    } catch (const db::Error& e) {
+        widgets::showFailure(this, e);
+        return {};
+    }
+    const QString chosen = widgets::Dialogs::saveFileName(this, QStringLiteral("保存上报文件"), proposed,
+                                                          QStringLiteral("ZIP文件(*.zip)"));
+    if (chosen.isEmpty())
+        return {};
+    const QString target = withZipSuffix(chosen);
+    return widgets::refusedAsOwnFile(this, target) ? QString() : target;
+}
+
+void MakePackageWindow::make(const std::function<QString()>& work) {
+    setBusy(true);
+    progress_->setValue(10);
+    progress_->setValue(20);
+    QString stopped;
+    bool failed = false;
+    try {
+        stopped = work();
+    } catch (const Error&) {
+        failed = true;
+    } catch (const db::Error&) {
+        failed = true;
+    }
+    setBusy(false);
+    if (failed)
+        widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("压缩文件失败"));
+    else if (!stopped.isEmpty())
+        widgets::Messages::critical(this, QStringLiteral("错误"), stopped);
+    else
+        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件保存成功！"));
+}
+
+void MakePackageWindow::makeDataPackage() {
+    const settings::Session& session = settings::glob();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString out = chooseName([&] {
+        const PackageNaming naming{session.config.summaryEdition(), session.summaryLevel, session.summaryProvince,
+                                   session.summaryCity, session.summaryCounty, firstEnterpriseName(db_)};
+        return defaultDataPackageName(naming, now);
+    });
+    if (out.isEmpty())
+        return;
+    make([&] {
+        const Route route = chooseRoute(db_, session.config.summaryEdition(), session.config.recordCount);
+        const MakeResult result = exchange::makeDataPackage(db_, session.programFolder, route, out, now);
+        return result.made ? QString() : result.message;
+    });
+}
+
+void MakePackageWindow::makePicturePackage() {
+    const QString out =
+        chooseName([&] { return defaultPicturePackageName(firstEnterpriseName(db_), QDateTime::currentDateTime()); });
+    if (out.isEmpty())
+        return;
+    make([&] {
+        exchange::makePicturePackage(db_, settings::glob().programFolder, out);
+        return QString();
+    });
+}
+
+}  // namespace exchange

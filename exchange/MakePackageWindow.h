@@ -1,0 +1,31 @@
+#pragma once
+// "制作上报文件": makes the data package and the picture package an
+// enterprise (or a summary office, data only) sends one level up.
+#include <functional>
+
+#include "db/Connection.h"
+#include "exchange/PackageWindow.h"
+
+namespace exchange {
+
+class MakePackageWindow : public PackageWindow {
+    Q_OBJECT
+public:
+    explicit MakePackageWindow(QWidget* parent = nullptr);
+
+public slots:
+    void makeDataPackage();
+    void makePicturePackage();
+
+private:
+    // The chosen package name, ".zip" added; empty when the user cancelled
+    // or the proposal could not be made (said in a message).
+    QString chooseName(const std::function<QString()>& proposal);
+    // Makes a package with the buttons off and says how it went: `make`
+    // returns why it stopped, or nothing when it wrote the file.
+    void make(const std::function<QString()>& work);
+
+    db::Connection db_;
+};
+
+}  // namespace exchange
