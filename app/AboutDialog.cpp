@@ -20,8 +20,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     };
     addLine(QStringLiteral("Skelvar系统"), QStringLiteral("ProgramTitle"));
     addLine(summary ? QStringLiteral("汇总版") : QStringLiteral("企业版"), QStringLiteral("EditionLabel"));
-    addLine(QStringLiteral("更新时间：") + (summary ? QStringLiteral("2015年01月16日") : QStringLiteral("2015年1月16日")),
-            QStringLiteral("UpdateLabel"));
+    addLine(
+        QStringLiteral("更新时间：") + (summary ? QStringLiteral("2015年01月16日") : QStringLiteral("2015年1月16日")),
+        QStringLiteral("UpdateLabel"));
     addLine(QStringLiteral("技术支持：Skelvar 开发组"), QStringLiteral("SupportLabel"));
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("CloseButton"));

@@ -42,7 +42,8 @@ const QList<Command>& commands() {
         {"cipher", kCipherUsage, cipherCommand},
         {"exif", kExifUsage, exifCommand},
         {"photo", kPhotoUsage, photoCommand},
-        {"report", reports::kReportUsage, [](const QStringList& args, QTextStream& out, QTextStream& err) {
+        {"report", reports::kReportUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return reports::reportCommand(args, out, err);
          }},
         {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
@@ -173,9 +174,8 @@ int runMain(int argc, char** argv) {
         out << "Skelvar " << SKELVAR_VERSION << "\n";
         return 0;
     }
-    const ProgramFolders folders =
-        locateProgramFolders(p.home, executableFolder(argv[0]), qEnvironmentVariable("XDG_DATA_HOME"),
-                             QDir::homePath());
+    const ProgramFolders folders = locateProgramFolders(p.home, executableFolder(argv[0]),
+                                                        qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
     if (!folders.installed && !QFileInfo(folders.data).isDir()) {
         err << "程序目录不存在: " << folders.data << "\n";
         return 2;

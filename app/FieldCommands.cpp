@@ -82,9 +82,15 @@ int exifCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     out << "纬度: " << location.latitude.value_or(QString()) << "\n";
     out << "经度: " << location.longitude.value_or(QString()) << "\n";
     switch (location.source) {
-    case PhotoLocation::Source::Exif: out << "来源: EXIF\n"; break;
-    case PhotoLocation::Source::Tool: out << "来源: exiv2\n"; break;
-    case PhotoLocation::Source::None: out << "来源: 无（照片中没有可用的位置）\n"; break;
+        case PhotoLocation::Source::Exif:
+            out << "来源: EXIF\n";
+            break;
+        case PhotoLocation::Source::Tool:
+            out << "来源: exiv2\n";
+            break;
+        case PhotoLocation::Source::None:
+            out << "来源: 无（照片中没有可用的位置）\n";
+            break;
     }
     return 0;
 }
@@ -101,14 +107,14 @@ int photoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     // The editors refuse such a file before they would store it.
     const int limit = settings::glob().config.imageSizeLimit;
     switch (checkPhotoSize(in, limit)) {
-    case SizeCheck::Unreadable:
-        err << "您选择的文件为空或者已经损坏！\n";
-        return 1;
-    case SizeCheck::TooLarge:
-        err << "您选择的文件请不要超过" << limit << "M!\n";
-        return 1;
-    case SizeCheck::Accepted:
-        break;
+        case SizeCheck::Unreadable:
+            err << "您选择的文件为空或者已经损坏！\n";
+            return 1;
+        case SizeCheck::TooLarge:
+            err << "您选择的文件请不要超过" << limit << "M!\n";
+            return 1;
+        case SizeCheck::Accepted:
+            break;
     }
     try {
         resizePhoto(in, target, settings::glob().config.imageWidth, settings::glob().config.compressScale);

@@ -33,7 +33,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DLForm"));
     auto* layout = new QVBoxLayout(this);
     title_ = new QLabel(settings::glob().config.summaryEdition() ? QStringLiteral("Skelvar（汇总版）")
-                                                       : QStringLiteral("Skelvar（企业版）"),
+                                                                 : QStringLiteral("Skelvar（企业版）"),
                         this);
     title_->setObjectName(QStringLiteral("TitleLabel"));
     QFont big = title_->font();
@@ -53,8 +53,10 @@ LoginDialog::LoginDialog(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("密码："), password_);
     layout->addLayout(form);
 
-    const QList<QPushButton*> buttons = widgets::addButtonRow(
-        layout, this, {{QStringLiteral("登录"), QStringLiteral("LoginButton")}, {QStringLiteral("关闭"), QStringLiteral("CloseButton")}});
+    const QList<QPushButton*> buttons =
+        widgets::addButtonRow(layout, this,
+                              {{QStringLiteral("登录"), QStringLiteral("LoginButton")},
+                               {QStringLiteral("关闭"), QStringLiteral("CloseButton")}});
     QPushButton* loginButton = buttons[0];
     QPushButton* closeButton = buttons[1];
     loginButton->setDefault(true);
@@ -71,8 +73,9 @@ LoginDialog::LoginDialog(QWidget* parent) : QWidget(parent) {
 }
 
 void LoginDialog::loadSummaryScope() {
-    const QList<db::Row> rows = conn_.query(
-        QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo WHERE f2 = ?"), {userName_->text().trimmed()});
+    const QList<db::Row> rows =
+        conn_.query(QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo WHERE f2 = ?"),
+                    {userName_->text().trimmed()});
     if (rows.isEmpty())
         return;
     const db::Row& r = rows.first();
@@ -94,7 +97,8 @@ void LoginDialog::prepareMainWindow(MainWindow& main) const {
                    s.summaryCounty;
     caption += QLatin1Char(']');
     main.setWindowTitle(caption);
-    settings::glob().summaryUnitLabel = summaryUnitLabel(s.summaryLevel, s.summaryProvince, s.summaryCity, s.summaryCounty);
+    settings::glob().summaryUnitLabel =
+        summaryUnitLabel(s.summaryLevel, s.summaryProvince, s.summaryCity, s.summaryCounty);
 }
 
 bool LoginDialog::login() {

@@ -17,24 +17,24 @@ class MainWindow;
 
 class LoginDialog : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LoginDialog(QWidget* parent = nullptr);
 
     // How the main window is shown after a login; tests replace the modal run.
     void setMainWindowRunner(std::function<void(MainWindow&)> runner) { runner_ = std::move(runner); }
 
-public slots:
+  public slots:
     // "登录": true when the account matched and the main window ran.
     bool login();
 
-signals:
+  signals:
     // The main window of a login has closed: the program's work is done.
     void sessionEnded();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void loadSummaryScope();
     void prepareMainWindow(MainWindow& main) const;
 

@@ -24,7 +24,6 @@
 #include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 
-
 namespace app {
 
 namespace {
@@ -36,7 +35,7 @@ const QString kUnusable = QStringLiteral("数据库目前不可使用，请重�
 // Backup, restore and clear replace the database file: no connection may
 // stay open meanwhile, and every window gets its settings back afterwards.
 class ConnectionsClosed {
-public:
+  public:
     ConnectionsClosed() { db::Registry::closeAll(); }
     ~ConnectionsClosed() { db::Registry::reopenAll(); }
 };
@@ -45,18 +44,20 @@ public:
 // copy could not be had; true when `outcome` was such a case.
 bool reportSafetyCopy(QWidget* parent, maintenance::Outcome outcome) {
     switch (outcome) {
-    case maintenance::Outcome::NoSafetyCopy:
-        widgets::Messages::information(parent, kResult,
-                                       QStringLiteral("无法为当前数据库做安全备份(ccdata.db.bk)，数据库可能正被另一个"
-                                                      "程序使用，数据库未做任何更改，请稍后再试！"));
-        return true;
-    case maintenance::Outcome::UnsoundSafetyCopy:
-        widgets::Messages::information(parent, kResult,
-                                       QStringLiteral("当前数据库的安全备份(ccdata.db.bk)未通过完整性检查，当前数据库"
-                                                      "可能已损坏，数据库未做任何更改！"));
-        return true;
-    default:
-        return false;
+        case maintenance::Outcome::NoSafetyCopy:
+            widgets::Messages::information(
+                parent, kResult,
+                QStringLiteral("无法为当前数据库做安全备份(ccdata.db.bk)，数据库可能正被另一个"
+                               "程序使用，数据库未做任何更改，请稍后再试！"));
+            return true;
+        case maintenance::Outcome::UnsoundSafetyCopy:
+            widgets::Messages::information(
+                parent, kResult,
+                QStringLiteral("当前数据库的安全备份(ccdata.db.bk)未通过完整性检查，当前数据库"
+                               "可能已损坏，数据库未做任何更改！"));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -162,14 +163,16 @@ void MainWindow::buildMenus() {
     addReportItems(facilities, 11, 27);
 
     QMenu* transfer = addMenu(bar, QStringLiteral("数据传输"), QStringLiteral("N4"));
-    connect(addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41")), &QAction::triggered, this, [this] {
-        exchange::MakePackageWindow form(this);
-        form.exec();
-    });
-    connect(addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42")), &QAction::triggered, this, [this] {
-        exchange::ImportPackageWindow form(this);
-        form.exec();
-    });
+    connect(addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41")), &QAction::triggered, this,
+            [this] {
+                exchange::MakePackageWindow form(this);
+                form.exec();
+            });
+    connect(addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42")), &QAction::triggered, this,
+            [this] {
+                exchange::ImportPackageWindow form(this);
+                form.exec();
+            });
 
     QMenu* system = addMenu(bar, QStringLiteral("系统设置"), QStringLiteral("N5"));
     connect(addItem(system, QStringLiteral("用户管理"), QStringLiteral("N51")), &QAction::triggered, this,
@@ -186,7 +189,7 @@ void MainWindow::buildMenus() {
             [this] { openHelp(QStringLiteral("指标解释.html")); });
     connect(addItem(help, QStringLiteral("使用说明"), QStringLiteral("N62")), &QAction::triggered, this, [this] {
         openHelp(settings::glob().config.summaryEdition() ? QStringLiteral("Dornaq使用手册 - 汇总版.html")
-                                                : QStringLiteral("Dornaq使用手册.html"));
+                                                          : QStringLiteral("Dornaq使用手册.html"));
     });
     connect(addItem(help, QStringLiteral("关于"), QStringLiteral("N63")), &QAction::triggered, this,
             &MainWindow::showAbout);
@@ -233,29 +236,29 @@ void MainWindow::backupDatabase() {
     ConnectionsClosed closed;
     if (!widgets::Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据备份！")))
         return;
-    const QString target =
-        widgets::Dialogs::saveFileName(this, QStringLiteral("备份"), settings::glob().programFolder + maintenance::proposedBackupName(),
-                              QStringLiteral("备份文件 (*.bak)"), QStringLiteral("bak"));
+    const QString target = widgets::Dialogs::saveFileName(
+        this, QStringLiteral("备份"), settings::glob().programFolder + maintenance::proposedBackupName(),
+        QStringLiteral("备份文件 (*.bak)"), QStringLiteral("bak"));
     if (target.isEmpty()) {
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份取消！"));
         return;
     }
     if (maintenance::isLiveDatabaseFile(target)) {
         widgets::Messages::information(this, kResult,
-                              QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
+                                       QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
         return;
     }
     switch (maintenance::backup(target)) {
-    case maintenance::Outcome::Done:
-        widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
-        break;
-    case maintenance::Outcome::UnsoundCopy:
-        widgets::Messages::information(
-            this, kResult, QStringLiteral("备份文件未通过完整性检查，当前数据库可能已损坏，请勿依靠这份备份！"));
-        break;
-    default:
-        widgets::Messages::information(this, kResult, kUnusable);
-        break;
+        case maintenance::Outcome::Done:
+            widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
+            break;
+        case maintenance::Outcome::UnsoundCopy:
+            widgets::Messages::information(
+                this, kResult, QStringLiteral("备份文件未通过完整性检查，当前数据库可能已损坏，请勿依靠这份备份！"));
+            break;
+        default:
+            widgets::Messages::information(this, kResult, kUnusable);
+            break;
     }
 }
 
@@ -272,30 +275,30 @@ void MainWindow::restoreDatabase() {
     if (reportSafetyCopy(this, result.outcome))
         return;
     switch (result.outcome) {
-    case maintenance::Outcome::Done:
-        widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
-        break;
-    case maintenance::Outcome::Refused:
-        // Nothing was touched: a restart would not help, another file would.
-        if (result.problems.isEmpty())
-            widgets::Messages::information(this, kResult,
-                                  QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
-        else
-            widgets::Messages::information(this, kResult,
-                                  QStringLiteral("所选文件不能用于恢复：%1。数据库未做任何更改。")
-                                      .arg(result.problems.join(QStringLiteral("；"))));
-        break;
-    default:
-        widgets::Messages::information(this, kResult, kUnusable);
-        break;
+        case maintenance::Outcome::Done:
+            widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
+            break;
+        case maintenance::Outcome::Refused:
+            // Nothing was touched: a restart would not help, another file would.
+            if (result.problems.isEmpty())
+                widgets::Messages::information(this, kResult,
+                                               QStringLiteral("所选文件不是本系统的数据库备份，数据库未做任何更改。"));
+            else
+                widgets::Messages::information(this, kResult,
+                                               QStringLiteral("所选文件不能用于恢复：%1。数据库未做任何更改。")
+                                                   .arg(result.problems.join(QStringLiteral("；"))));
+            break;
+        default:
+            widgets::Messages::information(this, kResult, kUnusable);
+            break;
     }
 }
 
 void MainWindow::clearDatabase() {
     ConnectionsClosed closed;
     if (!widgets::Messages::question(this, kAsk,
-                            QStringLiteral("请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，"
-                                           "请注意备份之前的数据，防止数据丢失！")))
+                                     QStringLiteral("请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，"
+                                                    "请注意备份之前的数据，防止数据丢失！")))
         return;
     const maintenance::Outcome cleared = maintenance::clearDatabase();
     if (reportSafetyCopy(this, cleared))
@@ -312,8 +315,8 @@ void MainWindow::clearDatabase() {
         setWindowTitle(QStringLiteral("Skelvar-汇总版"));
     }
     if (!maintenance::removePhotoFolder())
-        widgets::Messages::information(this, kResult,
-                              QStringLiteral("照片目录删除失败，请手动删除安装目录下的\\upload\\images目录！"));
+        widgets::Messages::information(
+            this, kResult, QStringLiteral("照片目录删除失败，请手动删除安装目录下的\\upload\\images目录！"));
     widgets::Messages::information(this, kResult, QStringLiteral("数据清空成功！"));
 }
 

@@ -14,7 +14,7 @@ namespace app {
 
 class MainWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
 
     // Shows or hides the menus by edition and summary level.
@@ -26,7 +26,7 @@ public:
     QAction* item(const QString& caption) const { return items_.value(caption); }
     QLabel* editionLabel() const { return editionLabel_; }
 
-public slots:
+  public slots:
     void backupDatabase();
     void restoreDatabase();
     void clearDatabase();
@@ -35,7 +35,7 @@ public slots:
     void openSummaryLevel();
     void showAbout();
 
-private:
+  private:
     void buildMenus();
     QMenu* addMenu(QMenuBar* bar, const QString& caption, const QString& objectName);
     QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);

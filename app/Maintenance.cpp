@@ -76,8 +76,9 @@ QStringList restoreProblems(const QString& path) {
             }
             // A view or a virtual table answers like a table until something
             // writes to it or its module is missing.
-            const bool ordinary = found[0].text(0) == QLatin1String("table") &&
-                                  !found[0].text(1).trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+            const bool ordinary =
+                found[0].text(0) == QLatin1String("table") &&
+                !found[0].text(1).trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
             if (!ordinary) {
                 problems << QStringLiteral("%1 不是普通数据表").arg(table);
                 continue;

@@ -16,7 +16,8 @@ ProgramFolders locateProgramFolders(const QString& home, const QString& executab
     if (QFileInfo::exists(exe.filePath(QStringLiteral("doc/ccdata_blank.db"))))
         return {exe.absolutePath(), exe.absolutePath(), false};
     // Relative or empty values of the variable are to be ignored.
-    const QString dataHome = QDir::isAbsolutePath(xdgDataHome) ? xdgDataHome : userHome + QStringLiteral("/.local/share");
+    const QString dataHome =
+        QDir::isAbsolutePath(xdgDataHome) ? xdgDataHome : userHome + QStringLiteral("/.local/share");
     return {QDir::cleanPath(dataHome + QStringLiteral("/skelvar")),
             QDir::cleanPath(exe.absoluteFilePath(QStringLiteral("../share/skelvar"))), true};
 }

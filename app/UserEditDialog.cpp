@@ -42,8 +42,9 @@ UserEditDialog::UserEditDialog(QWidget* parent) : QDialog(parent) {
     userName_->setText(QStringLiteral("admin"));
     password_ = addField(form, this, QStringLiteral("密码："), QStringLiteral("Password"), true);
     confirm_ = addField(form, this, QStringLiteral("密码确认："), QStringLiteral("Confirm"), true);
-    const QList<QPushButton*> buttons = widgets::addButtonRow(
-        layout, this, {{QStringLiteral("保存"), QStringLiteral("SaveButton")}, {QStringLiteral("返回"), QStringLiteral("BackButton")}});
+    const QList<QPushButton*> buttons = widgets::addButtonRow(layout, this,
+                                                              {{QStringLiteral("保存"), QStringLiteral("SaveButton")},
+                                                               {QStringLiteral("返回"), QStringLiteral("BackButton")}});
     QPushButton* saveButton = buttons[0];
     QPushButton* back = buttons[1];
     connect(saveButton, &QPushButton::clicked, this, &UserEditDialog::save);

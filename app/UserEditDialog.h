@@ -10,15 +10,15 @@ namespace app {
 
 class UserEditDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit UserEditDialog(QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     // "保存": checks, then writes the first userinfo row; true when saved.
     bool save();
     void done(int result) override;  // "返回", closing and saving all close the connection
 
-private:
+  private:
     db::Connection conn_;
     QLineEdit* userName_;
     QLineEdit* password_;

@@ -6,6 +6,4 @@
 
 #include "app/Commands.h"
 
-int main(int argc, char** argv) {
-    return app::runMain(argc, argv);
-}
+int main(int argc, char** argv) { return app::runMain(argc, argv); }

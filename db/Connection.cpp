@@ -20,28 +20,50 @@ namespace {
 // was in Chinese, and the engine's own words stay in brackets for the log.
 QString resultText(int code) {
     switch (code & 0xff) {
-    case SQLITE_PERM: return QStringLiteral("没有访问数据库的权限");
-    case SQLITE_ABORT: return QStringLiteral("数据库操作已中止");
-    case SQLITE_BUSY: return QStringLiteral("数据库正被其他程序使用");
-    case SQLITE_LOCKED: return QStringLiteral("数据库表被锁定");
-    case SQLITE_NOMEM: return QStringLiteral("内存不足");
-    case SQLITE_READONLY: return QStringLiteral("数据库只读，不能写入");
-    case SQLITE_INTERRUPT: return QStringLiteral("数据库操作被中断");
-    case SQLITE_IOERR: return QStringLiteral("读写数据库文件失败");
-    case SQLITE_CORRUPT: return QStringLiteral("数据库文件已损坏");
-    case SQLITE_FULL: return QStringLiteral("磁盘已满，数据库无法写入");
-    case SQLITE_CANTOPEN: return QStringLiteral("无法打开数据库文件");
-    case SQLITE_PROTOCOL: return QStringLiteral("数据库锁定失败");
-    case SQLITE_SCHEMA: return QStringLiteral("数据库结构已改变");
-    case SQLITE_TOOBIG: return QStringLiteral("数据过大");
-    case SQLITE_CONSTRAINT: return QStringLiteral("数据不符合数据库的约束");
-    case SQLITE_MISMATCH: return QStringLiteral("数据类型不匹配");
-    case SQLITE_MISUSE: return QStringLiteral("数据库使用有误");
-    case SQLITE_NOLFS: return QStringLiteral("系统不支持大文件");
-    case SQLITE_AUTH: return QStringLiteral("没有数据库操作的授权");
-    case SQLITE_RANGE: return QStringLiteral("参数序号超出范围");
-    case SQLITE_NOTADB: return QStringLiteral("不是数据库文件，或者数据库密码不对");
-    default: return QStringLiteral("数据库错误");
+        case SQLITE_PERM:
+            return QStringLiteral("没有访问数据库的权限");
+        case SQLITE_ABORT:
+            return QStringLiteral("数据库操作已中止");
+        case SQLITE_BUSY:
+            return QStringLiteral("数据库正被其他程序使用");
+        case SQLITE_LOCKED:
+            return QStringLiteral("数据库表被锁定");
+        case SQLITE_NOMEM:
+            return QStringLiteral("内存不足");
+        case SQLITE_READONLY:
+            return QStringLiteral("数据库只读，不能写入");
+        case SQLITE_INTERRUPT:
+            return QStringLiteral("数据库操作被中断");
+        case SQLITE_IOERR:
+            return QStringLiteral("读写数据库文件失败");
+        case SQLITE_CORRUPT:
+            return QStringLiteral("数据库文件已损坏");
+        case SQLITE_FULL:
+            return QStringLiteral("磁盘已满，数据库无法写入");
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("无法打开数据库文件");
+        case SQLITE_PROTOCOL:
+            return QStringLiteral("数据库锁定失败");
+        case SQLITE_SCHEMA:
+            return QStringLiteral("数据库结构已改变");
+        case SQLITE_TOOBIG:
+            return QStringLiteral("数据过大");
+        case SQLITE_CONSTRAINT:
+            return QStringLiteral("数据不符合数据库的约束");
+        case SQLITE_MISMATCH:
+            return QStringLiteral("数据类型不匹配");
+        case SQLITE_MISUSE:
+            return QStringLiteral("数据库使用有误");
+        case SQLITE_NOLFS:
+            return QStringLiteral("系统不支持大文件");
+        case SQLITE_AUTH:
+            return QStringLiteral("没有数据库操作的授权");
+        case SQLITE_RANGE:
+            return QStringLiteral("参数序号超出范围");
+        case SQLITE_NOTADB:
+            return QStringLiteral("不是数据库文件，或者数据库密码不对");
+        default:
+            return QStringLiteral("数据库错误");
     }
 }
 
@@ -100,17 +122,17 @@ QString valueText(const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return {};
     switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    default:
-        return v.toString();
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return QString::number(v.toLongLong());
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+                return QString::number(static_cast<qint64>(d));
+            return QString::number(d, 'g', QLocale::FloatingPointShortest);
+        }
+        default:
+            return v.toString();
     }
 }
 
@@ -154,8 +176,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
         throw Error(QStringLiteral("数据库语句是空的"));
 }
 
-Statement::Statement(Statement&& other) noexcept
-    : db_(other.db_), stmt_(other.stmt_), names_(std::move(other.names_)) {
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), names_(std::move(other.names_)) {
     other.stmt_ = nullptr;
 }
 
@@ -167,25 +188,25 @@ Statement& Statement::bind(int index, const QVariant& value) {
         rc = sqlite3_bind_null(stmt_, index);
     } else {
         switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = value.toByteArray();
-            rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
-        }
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = value.toByteArray();
+                rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = value.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+            }
         }
     }
     if (rc != SQLITE_OK)
@@ -224,18 +245,18 @@ QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_
 
 QVariant Statement::value(int col) const {
     switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, col)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, col));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
-                                          sqlite3_column_bytes(stmt_, col)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
-                                   sqlite3_column_bytes(stmt_, col)));
-    default:
-        return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt_, col)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, col));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col)),
+                                              sqlite3_column_bytes(stmt_, col)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, col)),
+                                       sqlite3_column_bytes(stmt_, col)));
+        default:
+            return QVariant();
     }
 }
 
@@ -403,7 +424,8 @@ void commitPartial(const QString& partial, const QString& target) {
     std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         QFile::remove(partial);
-        throw Error(QStringLiteral("无法替换数据库文件：%1 [%2]").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+        throw Error(
+            QStringLiteral("无法替换数据库文件：%1 [%2]").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
     }
 }
 

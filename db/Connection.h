@@ -18,20 +18,20 @@ namespace db {
 
 // Engine errors, with the engine's message.
 class Error : public errors::Error {
-public:
+  public:
     using errors::Error::Error;
 };
 
 struct Settings {
-    QString path;  // database file
-    QString key;   // SQLCipher key
+    QString path;         // database file
+    QString key;          // SQLCipher key
     bool create = false;  // create the file when it does not exist
 };
 
 // One row of a query result; columns by index or by name (without regard
 // to case, as the survey SQL spells names both ways).
 class Row {
-public:
+  public:
     Row() = default;
     Row(std::shared_ptr<const QStringList> names, QVariantList values)
         : names_(std::move(names)), values_(std::move(values)) {}
@@ -47,7 +47,7 @@ public:
     double real(const QString& column) const { return value(column).toDouble(); }
     const QStringList& columns() const;
 
-private:
+  private:
     std::shared_ptr<const QStringList> names_;
     QVariantList values_;
 };
@@ -58,7 +58,7 @@ QString valueText(const QVariant& v);
 
 // A prepared statement; finalized when it goes out of scope.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const QString& sql);
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
@@ -87,7 +87,7 @@ public:
     QByteArrayView utf8(int col) const;
     Row row() const;
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     mutable std::shared_ptr<const QStringList> names_;
@@ -97,7 +97,7 @@ private:
 // of the registry (or its own), and registers itself so the main window can
 // close every connection before it replaces the database file.
 class Connection {
-public:
+  public:
     Connection();
     explicit Connection(const Settings& settings);
     ~Connection();
@@ -125,19 +125,19 @@ public:
 
     // All or nothing: rolls back unless commit() was called.
     class Transaction {
-    public:
+      public:
         explicit Transaction(Connection& c);
         ~Transaction();
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
-    private:
+      private:
         Connection& c_;
         bool done_ = false;
     };
 
-private:
+  private:
     Settings settings_;
     bool ownSettings_ = false;
     sqlite3* db_ = nullptr;
@@ -145,7 +145,7 @@ private:
 };
 
 class Registry {
-public:
+  public:
     // The settings every connection without its own settings uses.
     static void setSettings(const Settings& settings);
     static Settings settings();
@@ -156,7 +156,7 @@ public:
     static void reopenAll();
     static int openCount();
 
-private:
+  private:
     friend class Connection;
     static void add(Connection* c);
     static void remove(Connection* c);

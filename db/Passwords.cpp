@@ -21,9 +21,9 @@ const QString kScheme = QStringLiteral("pbkdf2-sha256");
 QByteArray derive(const QString& plain, const QByteArray& salt, int iterations) {
     const QByteArray password = plain.toUtf8();
     QByteArray out(kHashBytes, '\0');
-    if (PKCS5_PBKDF2_HMAC(password.constData(), password.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          salt.size(), iterations, EVP_sha256(), out.size(),
-                          reinterpret_cast<unsigned char*>(out.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), iterations,
+                          EVP_sha256(), out.size(), reinterpret_cast<unsigned char*>(out.data())) != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
 }

@@ -62,7 +62,8 @@ void seedReferenceData(Connection& c, const QString& seedFolder) {
             c.exec(QStringLiteral("INSERT INTO dm_cflx (bh, mc, TAB) VALUES (?, ?, ?)"),
                    {row[1].trimmed(), row[2].trimmed(), row[3].trimmed().toInt()});
         else
-            c.exec(QStringLiteral("INSERT INTO %1 (bh, mc) VALUES (?, ?)").arg(table), {row[1].trimmed(), row[2].trimmed()});
+            c.exec(QStringLiteral("INSERT INTO %1 (bh, mc) VALUES (?, ?)").arg(table),
+                   {row[1].trimmed(), row[2].trimmed()});
     }
     insertRows(c, QStringLiteral("INSERT INTO province (代码, 名称) VALUES (?, ?)"),
                readCsv(dir + QStringLiteral("province.csv"), 2));
@@ -76,9 +77,8 @@ void seedReferenceData(Connection& c, const QString& seedFolder) {
                readCsv(dir + QStringLiteral("levels.csv"), 2));
 }
 
-void createBlankDatabase(const QString& path, const QString& key, const QString& seedFolder,
-                         const QString& userName, const QString& password,
-                         const std::function<void(Connection&)>& createSchema) {
+void createBlankDatabase(const QString& path, const QString& key, const QString& seedFolder, const QString& userName,
+                         const QString& password, const std::function<void(Connection&)>& createSchema) {
     QFile::remove(path);
     Settings settings{path, key, true};
     Connection c(settings);

@@ -15,8 +15,7 @@ void seedReferenceData(Connection& c, const QString& seedFolder);
 
 // Writes a new blank database at `path` (replacing it), keyed with `key`:
 // the tables from `createSchema`, then the reference data and the account.
-void createBlankDatabase(const QString& path, const QString& key, const QString& seedFolder,
-                         const QString& userName, const QString& password,
-                         const std::function<void(Connection&)>& createSchema);
+void createBlankDatabase(const QString& path, const QString& key, const QString& seedFolder, const QString& userName,
+                         const QString& password, const std::function<void(Connection&)>& createSchema);
 
 }  // namespace db

@@ -120,8 +120,8 @@ bool saveRow(QWidget* parent, db::Connection& c, const QString& table, const sur
              const QList<facilities::RowChange>& whenNew = {}) {
     try {
         facilities::Store store(c, widgets::photoSettings());
-        (void)store.save({table, values, {{col("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {},
-                          whenNew});
+        (void)store.save(
+            {table, values, {{col("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, whenNew});
         return true;
     } catch (const errors::Error& e) {
         widgets::showFailure(parent, e);

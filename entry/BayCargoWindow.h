@@ -19,7 +19,7 @@ namespace entry {
 
 class BayCargoWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     BayCargoWindow(const QString& qyzzjgdm, const QString& kdbm, const QString& cfbm, QWidget* parent = nullptr);
 
     QTableWidget* bays() const { return bays_; }
@@ -33,7 +33,7 @@ public:
     const QString& selectedBay() const { return selectedBay_; }
     const QString& selectedCargo() const { return selectedCargo_; }
 
-public slots:
+  public slots:
     void saveBay();      // 保存廒间信息
     void deleteBay();    // 删除廒间信息
     void saveCargo();    // 保存货位信息
@@ -42,13 +42,13 @@ public slots:
     void bayClicked(int row);
     void cargoClicked(int row);
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     survey::Values warehouseKey() const;
     survey::Values bayKey(const QString& ajbh) const;
     survey::Values cargoKey(const QString& ajbh, const QString& hwbh) const;

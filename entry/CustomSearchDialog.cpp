@@ -91,7 +91,8 @@ CustomSearchDialog::CustomSearchDialog(const QString& table, QWidget* parent, co
     buttons->addWidget(cancelButton_);
     layout->addLayout(buttons, 5, 0, 1, 2);
 
-    new widgets::KeyFilter(value_, [this](QChar typed, const QString& current) { return acceptsValueKey(typed, current); });
+    new widgets::KeyFilter(value_,
+                           [this](QChar typed, const QString& current) { return acceptsValueKey(typed, current); });
     // A mouse click makes the row current before it selects it; the reaction
     // must follow the selection too, or a clicked numeric indicator would
     // still offer only "=".

@@ -24,7 +24,7 @@ namespace entry {
 
 class CustomSearchDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `table` is the table the condition is for ("tz_qiye", "tz_kudian");
     // the catalogue is read from `catalogPath` (searchCatalogPath() when
     // empty). Indicators whose column is not a column of `table` are left out.
@@ -34,11 +34,11 @@ public:
     const QList<Indicator>& indicators() const { return indicators_; }
     const SearchCondition& condition() const { return condition_; }
 
-signals:
+  signals:
     // The condition the user confirmed; never empty.
     void conditionChosen(const entry::SearchCondition& condition);
 
-private:
+  private:
     void indicatorChosen();
     void addCondition();
     void connectorChosen(QAbstractButton* button);
@@ -51,9 +51,9 @@ private:
     QList<Indicator> indicators_;
     SearchCondition condition_;
 
-    QListWidget* list_ = nullptr;       // ZBX
-    QLineEdit* value_ = nullptr;        // Val
-    QPlainTextEdit* sqlText_ = nullptr; // SQL
+    QListWidget* list_ = nullptr;        // ZBX
+    QLineEdit* value_ = nullptr;         // Val
+    QPlainTextEdit* sqlText_ = nullptr;  // SQL
     QButtonGroup* operators_ = nullptr;
     QList<QRadioButton*> operatorButtons_;
     QButtonGroup* connectors_ = nullptr;

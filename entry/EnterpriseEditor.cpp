@@ -46,12 +46,39 @@ const survey::Table& qiye() { return survey::table(QStringLiteral("tz_qiye")); }
 // The upper panel, in the order the form shows it.
 QList<Field> enterpriseFields() {
     return {
-        {"qymc"}, {.column = "qyzzjgdm", .objectName = "Edit5"}, {"yzbm"}, {"qyxzmc"}, {"jyywlxmc"},
-        {"gnsx_wljd"}, {"gnsx_zxlk"}, {"gnsx_qt"}, {"sheng"}, {"shi"}, {"xian"},
-        {"bzzj_gj"}, {"bzzj_sheng"}, {"bzzj_shi"}, {"bzzj_xian"}, {"xxdz"}, {"sjdw"},
-        {"lsgx", nullptr, Control::List}, {"yqmc", nullptr, Control::List}, {"fgs", nullptr, Control::List},
-        {"fddbr"}, {"lxdh"}, {"fax"}, {"qyyx"}, {"cyry"}, {"bgy"}, {"czlybgy"}, {"jhyy"}, {"czlyzljyy"},
-        {"tbr"}, {"shr"}, {"tbsj"}, {"remark"},
+        {"qymc"},
+        {.column = "qyzzjgdm", .objectName = "Edit5"},
+        {"yzbm"},
+        {"qyxzmc"},
+        {"jyywlxmc"},
+        {"gnsx_wljd"},
+        {"gnsx_zxlk"},
+        {"gnsx_qt"},
+        {"sheng"},
+        {"shi"},
+        {"xian"},
+        {"bzzj_gj"},
+        {"bzzj_sheng"},
+        {"bzzj_shi"},
+        {"bzzj_xian"},
+        {"xxdz"},
+        {"sjdw"},
+        {"lsgx", nullptr, Control::List},
+        {"yqmc", nullptr, Control::List},
+        {"fgs", nullptr, Control::List},
+        {"fddbr"},
+        {"lxdh"},
+        {"fax"},
+        {"qyyx"},
+        {"cyry"},
+        {"bgy"},
+        {"czlybgy"},
+        {"jhyy"},
+        {"czlyzljyy"},
+        {"tbr"},
+        {"shr"},
+        {"tbsj"},
+        {"remark"},
     };
 }
 
@@ -61,12 +88,44 @@ Field follower(const char* column) { return {.column = column, .showUnit = false
 // The stored totals, left column then right column.
 QList<Field> indicatorFields() {
     return {
-        {"zdmj"}, {"tdxz_hb"}, {"tdxz_cr"}, {"tdxz_qt"}, {"tdjz"}, {"kdmj"}, {"ccssyz"}, {"dp"}, {"tlzyx"},
-        {"yxcd"}, {"zymt"}, {"jsnl"}, follower("js_tl"), follower("js_gl"), follower("js_sl"), follower("js_qt"),
-        {"kqh"}, {"cfzcr"}, {"ygzcr"},
-        {"fsnl"}, follower("fs_tl"), follower("fs_gl"), follower("fs_sl"), follower("fs_qt"), {"hgsbsl"}, {"hgnl"},
-        {"synx"}, {"gwlqj"}, {"ywglxt_y"}, follower("ccbgxt_y"), follower("zdhzyxt_y"), follower("ycjgxt_y"),
-        follower("qtxt_y"), {"jsjcw"}, follower("jxtf"), follower("hlxz"), follower("dwcl"), follower("qtcl"),
+        {"zdmj"},
+        {"tdxz_hb"},
+        {"tdxz_cr"},
+        {"tdxz_qt"},
+        {"tdjz"},
+        {"kdmj"},
+        {"ccssyz"},
+        {"dp"},
+        {"tlzyx"},
+        {"yxcd"},
+        {"zymt"},
+        {"jsnl"},
+        follower("js_tl"),
+        follower("js_gl"),
+        follower("js_sl"),
+        follower("js_qt"),
+        {"kqh"},
+        {"cfzcr"},
+        {"ygzcr"},
+        {"fsnl"},
+        follower("fs_tl"),
+        follower("fs_gl"),
+        follower("fs_sl"),
+        follower("fs_qt"),
+        {"hgsbsl"},
+        {"hgnl"},
+        {"synx"},
+        {"gwlqj"},
+        {"ywglxt_y"},
+        follower("ccbgxt_y"),
+        follower("zdhzyxt_y"),
+        follower("ycjgxt_y"),
+        follower("qtxt_y"),
+        {"jsjcw"},
+        follower("jxtf"),
+        follower("hlxz"),
+        follower("dwcl"),
+        follower("qtcl"),
         follower("qt"),
     };
 }
@@ -87,10 +146,10 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
     QComboBox* relation = fields_.comboBox(q("lsgx"));
     relation->addItems({kCentral, QStringLiteral("地方企业"), QStringLiteral("其他")});
     relation->setCurrentIndex(0);
-    fields_.comboBox(q("yqmc"))
-        ->addItems({QStringLiteral("中国储备粮管理总公司"), QStringLiteral("中粮集团有限责任公司"),
-                    QStringLiteral("中国中纺集团公司"), QStringLiteral("新疆生产建设兵团"),
-                    QStringLiteral("黑龙江省农垦总局"), kOtherCentral});
+    fields_.comboBox(q("yqmc"))->addItems({QStringLiteral("中国储备粮管理总公司"),
+                                           QStringLiteral("中粮集团有限责任公司"), QStringLiteral("中国中纺集团公司"),
+                                           QStringLiteral("新疆生产建设兵团"), QStringLiteral("黑龙江省农垦总局"),
+                                           kOtherCentral});
     fields_.comboBox(q("yqmc"))->setCurrentIndex(-1);
     fields_.comboBox(q("fgs"))->setEnabled(false);
 
@@ -240,8 +299,8 @@ survey::Values EnterpriseEditor::values() const {
 }
 
 void EnterpriseEditor::write(const survey::Values& values) {
-    facilities::RowChange w{QStringLiteral("tz_qiye"), values,
-                            {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+    facilities::RowChange w{
+        QStringLiteral("tz_qiye"), values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
     // "No subsidy" is only ever set: ticking a box later keeps what is stored.
     bool anySubsidy = false;
     for (const char* column : {"bzzj_gj", "bzzj_sheng", "bzzj_shi", "bzzj_xian"})

@@ -20,7 +20,7 @@ class RegionCascade;
 
 class EnterpriseEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Edits the stored enterprise `qyzzjgdm`; a new one when it is empty.
     explicit EnterpriseEditor(const QString& qyzzjgdm = QString(), QWidget* parent = nullptr);
 
@@ -34,23 +34,23 @@ public:
     QAction* action(const QString& caption) const;
     QScrollArea* scrollArea() const { return scroll_; }
 
-public slots:
-    bool save();             // 保存; true when a row was written
-    void openStorageAreas(); // 库区维护
+  public slots:
+    bool save();              // 保存; true when a row was written
+    void openStorageAreas();  // 库区维护
     // Rereads the stored totals of this editor's enterprise into the
     // indicator panel, after a storage-area, warehouse or tank editor has
     // rolled them up.
     void refreshIndicators();
 
-signals:
+  signals:
     void saved();
     void closed();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     void buildForm();
     void codeFieldLeft();
     void loadRecord(const survey::Values& row);

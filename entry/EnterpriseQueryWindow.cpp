@@ -36,8 +36,8 @@ struct ListColumn {
 };
 
 const ListColumn kColumns[] = {
-    {"qyzzjgdm", 100}, {"qymc", 150},     {"xxdz", 200},  {"qyxzmc", 100, "企业性质"},
-    {"jyywlxmc", 100}, {"lsgx", 100},     {"cfzcr", 90},  {"ygzcr", 90},
+    {"qyzzjgdm", 100}, {"qymc", 150}, {"xxdz", 200}, {"qyxzmc", 100, "企业性质"},
+    {"jyywlxmc", 100}, {"lsgx", 100}, {"cfzcr", 90}, {"ygzcr", 90},
 };
 
 QString heading(const ListColumn& c) {
@@ -72,8 +72,7 @@ EnterpriseQueryWindow::EnterpriseQueryWindow(QWidget* parent) : QDialog(parent) 
     connect(action(QStringLiteral("删除")), &QAction::triggered, this, &EnterpriseQueryWindow::deleteEnterprise);
     connect(action(QStringLiteral("打印汇总表")), &QAction::triggered, this,
             [this] { printSummaryWorkbook(this, selected_); });
-    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
-            [this] { printQrCards(this, selected_); });
+    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this, [this] { printQrCards(this, selected_); });
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
 
     auto* filters = new QGroupBox(QStringLiteral("企业信息查询"), this);
@@ -157,8 +156,8 @@ void EnterpriseQueryWindow::search() {
     // Every field adds its clause, empty or not, and the text is matched as
     // typed; it only ever travels as a bound value.
     const QList<QPair<const char*, QString>> clauses = {
-        {"qyzzjgdm", codeFilter_->text()},     {"qymc", nameFilter_->text()},
-        {"qyxzmc", natureFilter_->currentText()}, {"xxdz", addressFilter_->text()},
+        {"qyzzjgdm", codeFilter_->text()},         {"qymc", nameFilter_->text()},
+        {"qyxzmc", natureFilter_->currentText()},  {"xxdz", addressFilter_->text()},
         {"sheng", provinceFilter_->currentText()}, {"lsgx", relationFilter_->currentText()},
     };
     QString where = QStringLiteral(" WHERE 1=1");
@@ -234,9 +233,10 @@ void EnterpriseQueryWindow::deleteEnterprise() {
     const int row = list_->currentRow();
     const QString code = row >= 0 ? cellText(list_, row, 0) : QString();
     selected_ = code;
-    if (!confirmDelete(this, code,
-                       {QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为："),
-                        QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：")}))
+    if (!confirmDelete(
+            this, code,
+            {QStringLiteral("请确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为："),
+             QStringLiteral("请再次确认是否删除企业信息和附带的库区、仓房、廒间、货位、油罐信息，编号为：")}))
         return;
     (void)deleteFacility(this, c_, QStringLiteral("tz_qiye"), {{QStringLiteral("qyzzjgdm"), code}});
     refreshList();

@@ -21,7 +21,7 @@ class SearchCondition;
 
 class EnterpriseQueryWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit EnterpriseQueryWindow(QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }
@@ -32,22 +32,22 @@ public:
     // The enterprise 修改 works on: the clicked row, or the first listed.
     const QString& selectedCode() const { return selected_; }
 
-public slots:
+  public slots:
     // Reopens the list with its current query (whatever filter ran last).
     void refreshList();
     // Reopens the list with the enterprises that meet a custom condition.
     void applyCondition(const entry::SearchCondition& condition);
 
-    void search();        // 查询
-    void customSearch();  // 自定义查询
-    void addEnterprise(); // 添加
-    void editEnterprise();   // 修改, double click
-    void deleteEnterprise(); // 删除
+    void search();            // 查询
+    void customSearch();      // 自定义查询
+    void addEnterprise();     // 添加
+    void editEnterprise();    // 修改, double click
+    void deleteEnterprise();  // 删除
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void handOverOpenEditors();
     void openList(const QString& where, const QVariantList& params);
     // Brings `editor` to the front; false when there is none.
@@ -55,7 +55,7 @@ private:
     EnterpriseEditor* openEditor(const QString& qyzzjgdm);
 
     db::Connection c_;
-    QString where_;            // WHERE clause of the list's current query
+    QString where_;  // WHERE clause of the list's current query
     QVariantList whereParams_;
 
     QTableWidget* list_ = nullptr;

@@ -6,7 +6,7 @@
 namespace entry {
 
 class ExportError : public errors::Error {
-public:
+  public:
     using errors::Error::Error;
 };
 

@@ -4,7 +4,8 @@ namespace entry {
 
 void ListFilter::contains(const char* column, const QString& text, bool nullIsEmpty) {
     const QString c = QString::fromLatin1(column);
-    where += nullIsEmpty ? QStringLiteral(" AND IFNULL(%1, '') LIKE ?").arg(c) : QStringLiteral(" AND %1 LIKE ?").arg(c);
+    where +=
+        nullIsEmpty ? QStringLiteral(" AND IFNULL(%1, '') LIKE ?").arg(c) : QStringLiteral(" AND %1 LIKE ?").arg(c);
     params << QVariant(QLatin1Char('%') + text + QLatin1Char('%'));
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kCardsAcross = 4;
 constexpr int kCardRowsPerPage = 3;
-constexpr int kCardRowStep = 10;   // nine rows of card, one of code
-constexpr int kPageRows = 35;      // three card rows and a five-row gap
+constexpr int kCardRowStep = 10;  // nine rows of card, one of code
+constexpr int kPageRows = 35;     // three card rows and a five-row gap
 constexpr int kCardRows = 9;
 
 // Trims what the encoder's callers always trimmed: blanks and control
@@ -22,8 +22,10 @@ constexpr int kCardRows = 9;
 QString trimControls(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20) ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
     return text.mid(first, last - first);
 }
 
@@ -45,15 +47,13 @@ void placeCard(xlsx::Worksheet& sheet, int index, const QrCard& card) {
 }  // namespace
 
 QString cardText(const QrCard& card) {
-    const QString text = QStringLiteral("企业组织机构代码:") + card.enterprise + QStringLiteral("\r\n库区编号:") + card.area +
-                         QStringLiteral("\r\n仓房（油罐）编号:") + card.place + QStringLiteral("\r\n廒间编号:") + card.bay +
-                         QStringLiteral("\r\n货位编号:") + card.position;
+    const QString text = QStringLiteral("企业组织机构代码:") + card.enterprise + QStringLiteral("\r\n库区编号:") +
+                         card.area + QStringLiteral("\r\n仓房（油罐）编号:") + card.place +
+                         QStringLiteral("\r\n廒间编号:") + card.bay + QStringLiteral("\r\n货位编号:") + card.position;
     return trimControls(text);
 }
 
-QString positionCode(const QrCard& card) {
-    return card.enterprise + card.area + card.place + card.bay + card.position;
-}
+QString positionCode(const QrCard& card) { return card.enterprise + card.area + card.place + card.bay + card.position; }
 
 CardCell cardCell(int index) {
     const int cardRow = index / kCardsAcross;
@@ -62,9 +62,10 @@ CardCell cardCell(int index) {
 }
 
 QList<QrCard> readCards(db::Connection& c, const QString& enterpriseCode) {
-    db::Statement s = c.prepare(QStringLiteral(
-        "SELECT qyzzjgdm, kdbm, cfbm, ajbh, hwbh FROM tz_huowei WHERE qyzzjgdm = ?1 "
-        "UNION ALL SELECT qyzzjgdm, kdbm, ygbm AS cfbm, '000' AS ajbh, '01' AS hwbh FROM tz_youguan WHERE qyzzjgdm = ?1"));
+    db::Statement s =
+        c.prepare(QStringLiteral("SELECT qyzzjgdm, kdbm, cfbm, ajbh, hwbh FROM tz_huowei WHERE qyzzjgdm = ?1 "
+                                 "UNION ALL SELECT qyzzjgdm, kdbm, ygbm AS cfbm, '000' AS ajbh, '01' AS hwbh FROM "
+                                 "tz_youguan WHERE qyzzjgdm = ?1"));
     s.bind(1, enterpriseCode);
     QList<QrCard> cards;
     while (s.next())

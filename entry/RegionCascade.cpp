@@ -36,17 +36,16 @@ void RegionCascade::setAddress(const QString& text) {
 }
 
 void RegionCascade::listCities() {
-    const QVariant code = c_.scalar(QStringLiteral("SELECT 代码 FROM province WHERE 名称 = ? ORDER BY 代码"),
-                                    {province_->currentText()});
+    const QVariant code =
+        c_.scalar(QStringLiteral("SELECT 代码 FROM province WHERE 名称 = ? ORDER BY 代码"), {province_->currentText()});
     fillCombo(county_, c_, QStringLiteral("SELECT 名称 FROM county WHERE 0"));
     fillCombo(city_, c_, QStringLiteral("SELECT 名称 FROM city WHERE substr(代码, 1, 2) = ? ORDER BY 代码"),
               {code.toString().left(2)});
 }
 
 void RegionCascade::listCounties() {
-    const QVariant code =
-        c_.scalar(QStringLiteral("SELECT 代码 FROM city WHERE 名称 = ? AND 省 = ? ORDER BY 代码"),
-                  {city_->currentText(), province_->currentText()});
+    const QVariant code = c_.scalar(QStringLiteral("SELECT 代码 FROM city WHERE 名称 = ? AND 省 = ? ORDER BY 代码"),
+                                    {city_->currentText(), province_->currentText()});
     fillCombo(county_, c_, QStringLiteral("SELECT 名称 FROM county WHERE substr(代码, 1, 4) = ? ORDER BY 代码"),
               {code.toString().left(4)});
     if (county_->count() > 0)
@@ -82,11 +81,11 @@ void RegionCascade::cityChanged() {
 void RegionCascade::countyChanged() {
     regionCode_.clear();
     setAddress(QString());
-    regionCode_ = c_.scalar(QStringLiteral("SELECT 代码 FROM county WHERE 省 = ? AND 市 = ? AND 名称 = ? ORDER BY 代码"),
-                            {province_->currentText(), city_->currentText(), county_->currentText()})
-                      .toString();
-    setAddress(province_->currentText().trimmed() + city_->currentText().trimmed() +
-               county_->currentText().trimmed());
+    regionCode_ =
+        c_.scalar(QStringLiteral("SELECT 代码 FROM county WHERE 省 = ? AND 市 = ? AND 名称 = ? ORDER BY 代码"),
+                  {province_->currentText(), city_->currentText(), county_->currentText()})
+            .toString();
+    setAddress(province_->currentText().trimmed() + city_->currentText().trimmed() + county_->currentText().trimmed());
 }
 
 void RegionCascade::load(const QString& province, const QString& city, const QString& county,

@@ -17,7 +17,7 @@ namespace entry {
 
 class RegionCascade : public QObject {
     Q_OBJECT
-public:
+  public:
     // `address` may be null when the window keeps no address.
     RegionCascade(db::Connection& c, QComboBox* province, QComboBox* city, QComboBox* county, QLineEdit* address,
                   QObject* parent);
@@ -35,7 +35,7 @@ public:
     // Room beside the hint for the box's frame and its drop-down arrow.
     static constexpr int kHintMargin = 48;
 
-private:
+  private:
     void provinceChanged();
     void cityChanged();
     void countyChanged();

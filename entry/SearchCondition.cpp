@@ -5,8 +5,8 @@
 namespace entry {
 
 const QStringList& SearchCondition::operators() {
-    static const QStringList ops = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"),
-                                    QStringLiteral(">="), QStringLiteral("<=")};
+    static const QStringList ops = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                                    QStringLiteral("<=")};
     return ops;
 }
 

@@ -22,13 +22,13 @@ struct Indicator {
 struct SearchTerm {
     QString connector;  // "and" or "or" before this term; empty for the first
     QString column;
-    QString op;         // one of operators() for a numeric term, "like" for a text term
-    QString value;      // as typed
+    QString op;     // one of operators() for a numeric term, "like" for a text term
+    QString value;  // as typed
     bool numeric = false;
 };
 
 class SearchCondition {
-public:
+  public:
     static const QStringList& operators();  // "=", ">", "<", ">=", "<="
 
     bool isEmpty() const { return terms_.isEmpty(); }
@@ -47,7 +47,7 @@ public:
     // not one of `columns` (compared without regard to case).
     bool toSql(const QStringList& columns, QString* sql, QVariantList* params) const;
 
-private:
+  private:
     QList<SearchTerm> terms_;
     QString pendingConnector_;
 };

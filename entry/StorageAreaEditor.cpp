@@ -48,8 +48,8 @@ QString q(const char* column) { return QString::fromLatin1(column); }
 
 QList<Field> headerFields() {
     return {
-        {"kdmc"}, {"qyzzjgdm"}, {"yzbm"}, {"kdbm"}, {"sheng"}, {"shi"}, {"xian"}, {"qyjd"}, {"qywd"},
-        {"xxdz"}, {"remark"}, {"tbr"}, {"shr"}, {"tbsj"},
+        {"kdmc"}, {"qyzzjgdm"}, {"yzbm"}, {"kdbm"},   {"sheng"}, {"shi"}, {"xian"},
+        {"qyjd"}, {"qywd"},     {"xxdz"}, {"remark"}, {"tbr"},   {"shr"}, {"tbsj"},
     };
 }
 
@@ -59,12 +59,45 @@ Field follower(const char* column) { return {.column = column, .showUnit = false
 // dispatching capacity on.
 QList<Field> indicatorFields() {
     return {
-        {"zdmj"}, {"tdxz_hb"}, {"tdxz_cr"}, {"tdxz_qt"}, {"tdjz"}, {"kdmj"}, {"ccssyz"}, {"dp"}, {"tlzyx"},
-        {"yxcd"}, {"zymt"}, {"jsnl"}, follower("js_tl"), follower("js_gl"), follower("js_sl"), follower("js_qt"),
-        {"fsnl"}, follower("fs_tl"), follower("fs_gl"), follower("fs_sl"), follower("fs_qt"), {"hgsbsl"},
-        {"hgnl"}, {"synx"}, {"gwlqj"}, {"ywglxt_y"}, follower("ccbgxt_y"), follower("zdhzyxt_y"),
-        follower("ycjgxt_y"), follower("qtxt_y"), {"jsjcw"}, follower("jxtf"), follower("hlxz"), follower("dwcl"),
-        follower("qtcl"), follower("qt"), {"kqh"}, {"cfzcr"}, {"ygzcr"},
+        {"zdmj"},
+        {"tdxz_hb"},
+        {"tdxz_cr"},
+        {"tdxz_qt"},
+        {"tdjz"},
+        {"kdmj"},
+        {"ccssyz"},
+        {"dp"},
+        {"tlzyx"},
+        {"yxcd"},
+        {"zymt"},
+        {"jsnl"},
+        follower("js_tl"),
+        follower("js_gl"),
+        follower("js_sl"),
+        follower("js_qt"),
+        {"fsnl"},
+        follower("fs_tl"),
+        follower("fs_gl"),
+        follower("fs_sl"),
+        follower("fs_qt"),
+        {"hgsbsl"},
+        {"hgnl"},
+        {"synx"},
+        {"gwlqj"},
+        {"ywglxt_y"},
+        follower("ccbgxt_y"),
+        follower("zdhzyxt_y"),
+        follower("ycjgxt_y"),
+        follower("qtxt_y"),
+        {"jsjcw"},
+        follower("jxtf"),
+        follower("hlxz"),
+        follower("dwcl"),
+        follower("qtcl"),
+        follower("qt"),
+        {"kqh"},
+        {"cfzcr"},
+        {"ygzcr"},
     };
 }
 constexpr int kRightIndicatorColumn = 16;
@@ -76,13 +109,13 @@ const char* const kRolledUp[] = {"cfzcr", "ygzcr", "jsjcw", "jxtf", "hlxz", "dwc
 // The remark holds at most as many code-page bytes as the column stores;
 // typed or pasted text beyond that is refused.
 class GbkLimit : public QValidator {
-public:
+  public:
     GbkLimit(int bytes, QObject* parent) : QValidator(parent), bytes_(bytes) {}
     State validate(QString& input, int&) const override {
         return survey::gbkLength(input) > bytes_ ? Invalid : Acceptable;
     }
 
-private:
+  private:
     int bytes_;
 };
 
@@ -103,7 +136,10 @@ void markYellow(QWidget* w) {
 }  // namespace
 
 StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdbm, QWidget* parent)
-    : QDialog(parent), qyzzjgdm_(qyzzjgdm), fields_(kudian(), headerFields()), indicators_(kudian(), indicatorFields()) {
+    : QDialog(parent),
+      qyzzjgdm_(qyzzjgdm),
+      fields_(kudian(), headerFields()),
+      indicators_(kudian(), indicatorFields()) {
     setWindowTitle(QStringLiteral("库区信息维护"));
     setObjectName(QStringLiteral("KdEditForm"));
     // Only "返回" and the close box close an editor: Esc would throw the typing away.
@@ -125,29 +161,33 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
     // decimals, typed or pasted.
     for (const char* money : {"tdjz", "ccssyz"}) {
         QLineEdit* edit = indicators_.lineEdit(q(money));
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("([0-9]+([.][0-9]{0,4})?)?")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("([0-9]+([.][0-9]{0,4})?)?")), edit));
     }
     for (const char* c : {"qyjd", "qywd"})
         fields_.lineEdit(q(c))->setPlaceholderText(QStringLiteral("保留到小数点后4位，例如100.1122"));
     fields_.comboBox(q("xian"))->setPlaceholderText(RegionCascade::countyHint());
 
     for (const char* part : {"tdxz_hb", "tdxz_cr", "tdxz_qt"})
-        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this,
-                [this] { sumParts("zdmj", {"tdxz_hb", "tdxz_cr", "tdxz_qt"}); });
+        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this, [this] {
+            sumParts("zdmj", {"tdxz_hb", "tdxz_cr", "tdxz_qt"});
+        });
     for (const char* part : {"js_tl", "js_gl", "js_sl", "js_qt"})
-        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this,
-                [this] { sumParts("jsnl", {"js_tl", "js_gl", "js_sl", "js_qt"}); });
+        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this, [this] {
+            sumParts("jsnl", {"js_tl", "js_gl", "js_sl", "js_qt"});
+        });
     for (const char* part : {"fs_tl", "fs_gl", "fs_sl", "fs_qt"})
-        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this,
-                [this] { sumParts("fsnl", {"fs_tl", "fs_gl", "fs_sl", "fs_qt"}); });
+        connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this, [this] {
+            sumParts("fsnl", {"fs_tl", "fs_gl", "fs_sl", "fs_qt"});
+        });
 
     regions_ = new RegionCascade(c_, fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
                                  fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
     try {
         regions_->fillProvinces();
         if (!kdbm.isEmpty()) {
-            const survey::Values row = survey::readRecord(c_, kudian(), {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}});
+            const survey::Values row =
+                survey::readRecord(c_, kudian(), {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}});
             if (!row.isEmpty())
                 loadRecord(row);
         }
@@ -187,8 +227,10 @@ void StorageAreaEditor::buildForm() {
     auto* upper = new QGroupBox(QStringLiteral("库区基本信息"), page);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->addLayout(fields_.build(upper, 2));
-    upperLayout->addWidget(buildPhotoRow(upper, "库区平面示意图：", planBox_, plan_, &StorageAreaEditor::choosePlanSketch));
-    upperLayout->addWidget(buildPhotoRow(upper, "主要入口照片：", entranceBox_, entrance_, &StorageAreaEditor::chooseEntrance));
+    upperLayout->addWidget(
+        buildPhotoRow(upper, "库区平面示意图：", planBox_, plan_, &StorageAreaEditor::choosePlanSketch));
+    upperLayout->addWidget(
+        buildPhotoRow(upper, "主要入口照片：", entranceBox_, entrance_, &StorageAreaEditor::chooseEntrance));
     pageLayout->addWidget(upper);
     auto* lower = new QGroupBox(page);
     lower->setLayout(indicators_.buildIndicators(
@@ -202,7 +244,7 @@ void StorageAreaEditor::buildForm() {
 }
 
 QWidget* StorageAreaEditor::buildPhotoRow(QWidget* parent, const char* caption, QLineEdit*& box,
-                                    fields::PhotoSelection& selection, void (StorageAreaEditor::*choose)()) {
+                                          fields::PhotoSelection& selection, void (StorageAreaEditor::*choose)()) {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -351,8 +393,8 @@ bool StorageAreaEditor::storedAlready(const survey::Values& values) {
 
 QStringList StorageAreaEditor::write(const survey::Values& values) {
     const QString region = survey::trimmed(values, q("xzqhdm"));
-    facilities::RowChange change{QStringLiteral("tz_kudian"), values,
-                                 {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+    facilities::RowChange change{
+        QStringLiteral("tz_kudian"), values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
     for (const fields::PhotoSelection* s : {&plan_, &entrance_}) {
         const QString column = QString::fromLatin1(s->slot().column);
         change.values.insert(column, s->storedPath());

@@ -24,7 +24,7 @@ class RegionCascade;
 
 class StorageAreaEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Edits the storage area `kdbm` of the enterprise `qyzzjgdm`; a new one
     // when `kdbm` is empty or not stored.
     explicit StorageAreaEditor(const QString& qyzzjgdm, const QString& kdbm = QString(), QWidget* parent = nullptr);
@@ -46,27 +46,27 @@ public:
     const fields::PhotoSelection& entrance() const { return entrance_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
-public slots:
-    bool save();               // 保存; true when the row was written
-    void openWarehouses();     // 仓房维护
-    void openTanks();          // 油罐维护
-    void choosePlanSketch();   // 选择 of the plan sketch
-    void chooseEntrance();     // 选择 of the entrance photo
+  public slots:
+    bool save();              // 保存; true when the row was written
+    void openWarehouses();    // 仓房维护
+    void openTanks();         // 油罐维护
+    void choosePlanSketch();  // 选择 of the plan sketch
+    void chooseEntrance();    // 选择 of the entrance photo
     // Rereads the totals the warehouse and tank windows roll up (capacities
     // and technique counts); the boxes the clerk types in stay as they are.
     void refreshTotals();
 
-signals:
+  signals:
     void saved();
     void closed();
     void warehousesRequested(const entry::StorageAreaRef& area);
     void tanksRequested(const entry::StorageAreaRef& area);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     void openChildWindowsOnRequest();
     void buildForm();
     QWidget* buildPhotoRow(QWidget* parent, const char* caption, QLineEdit*& box, fields::PhotoSelection& selection,

@@ -37,8 +37,8 @@ struct ListColumn {
 };
 
 const ListColumn kColumns[] = {
-    {"kdmc", 200, "库区名称"},  {"qyzzjgdm", 100, "组织机构代码"},     {"kdbm", 100, "库区编码"},
-    {"xxdz", 150, "详细地址"},  {"kdsypath", 150, "库区平面示意图"}, {"kdqmpath", 150, "主要出入口照片"},
+    {"kdmc", 200, "库区名称"}, {"qyzzjgdm", 100, "组织机构代码"},   {"kdbm", 100, "库区编码"},
+    {"xxdz", 150, "详细地址"}, {"kdsypath", 150, "库区平面示意图"}, {"kdqmpath", 150, "主要出入口照片"},
 };
 constexpr int kCodeColumn = 2;
 
@@ -51,7 +51,8 @@ QString listSelect() {
 
 }  // namespace
 
-StorageAreaQueryWindow::StorageAreaQueryWindow(const QString& qyzzjgdm, QWidget* parent) : QDialog(parent), qyzzjgdm_(qyzzjgdm) {
+StorageAreaQueryWindow::StorageAreaQueryWindow(const QString& qyzzjgdm, QWidget* parent)
+    : QDialog(parent), qyzzjgdm_(qyzzjgdm) {
     setWindowTitle(QStringLiteral("库区信息查询"));
     setObjectName(QStringLiteral("KdForm"));
 
@@ -194,9 +195,10 @@ void StorageAreaQueryWindow::editStorageArea() {
 
 void StorageAreaQueryWindow::deleteStorageArea() {
     const QString code = selected_;
-    if (!confirmDelete(this, code,
-                       {QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为："),
-                        QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：")}))
+    if (!confirmDelete(
+            this, code,
+            {QStringLiteral("请确认是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为："),
+             QStringLiteral("请再次确认是是否删除该库区信息及其附带的油罐、仓房、廒间、货位信息，编号为：")}))
         return;
     (void)deleteFacility(this, c_, QStringLiteral("tz_kudian"),
                          {{QStringLiteral("qyzzjgdm"), qyzzjgdm_}, {QStringLiteral("kdbm"), code}});

@@ -23,7 +23,7 @@ class SearchCondition;
 
 class StorageAreaQueryWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit StorageAreaQueryWindow(const QString& qyzzjgdm, QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }
@@ -39,16 +39,16 @@ public:
     QComboBox* entranceFilter() const { return entranceFilter_; }
     QPushButton* customButton() const { return customButton_; }
 
-public slots:
+  public slots:
     void refreshList();
     void applyCondition(const entry::SearchCondition& condition);
-    void search();            // 查询
-    void customSearch();      // 自定义查询
-    void addStorageArea();    // 添加
-    void editStorageArea();   // 修改, double click
-    void deleteStorageArea(); // 删除
+    void search();             // 查询
+    void customSearch();       // 自定义查询
+    void addStorageArea();     // 添加
+    void editStorageArea();    // 修改, double click
+    void deleteStorageArea();  // 删除
 
-signals:
+  signals:
     // A storage area was saved or deleted, or an editor closed: the
     // enterprise's totals may have changed.
     void totalsChanged();
@@ -57,10 +57,10 @@ signals:
     // requests here.
     void editorOpened(entry::StorageAreaEditor* editor);
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void openList(const QString& where, const QVariantList& params);
     StorageAreaEditor* openEditor(const QString& kdbm);
     void editorChanged();

@@ -70,8 +70,10 @@ void writeLine(xlsx::Worksheet& sheet, const ListSheet& list, int row, int numbe
 
 void writeFooter(xlsx::Worksheet& sheet, const ListSheet& list, int row, const db::Row& enterprise) {
     sheet.setRowNumberFormat(row, u"@"_s);
-    const QStringList texts = {u"填报人："_s, enterprise.text(u"tbr"_s), u"审核人："_s, enterprise.text(u"shr"_s),
-                               u"填报日期："_s, shortDate(enterprise.text(u"tbsj"_s)), u"调查人："_s, QString(),
+    const QStringList texts = {u"填报人："_s,   enterprise.text(u"tbr"_s),
+                               u"审核人："_s,   enterprise.text(u"shr"_s),
+                               u"填报日期："_s, shortDate(enterprise.text(u"tbsj"_s)),
+                               u"调查人："_s,   QString(),
                                u"调查日期："_s};
     for (int i = 0; i < texts.size(); ++i)
         sheet.setValue(row, list.footerColumns[i], texts[i]);
@@ -82,9 +84,19 @@ void writeFooter(xlsx::Worksheet& sheet, const ListSheet& list, int row, const d
 const QList<ListSheet>& listSheets() {
     static const QList<ListSheet> lists = {
         {QString::fromLatin1(kPositions), 5, 9, {}, 9, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {QString::fromLatin1(kWarehouses), 6, 17, {u"jsjcw"_s, u"jxtf"_s, u"hlxz"_s, u"dwcl"_s, u"qtcl"_s, u"qtjs"_s}, 15, 24,
+        {QString::fromLatin1(kWarehouses),
+         6,
+         17,
+         {u"jsjcw"_s, u"jxtf"_s, u"hlxz"_s, u"dwcl"_s, u"qtcl"_s, u"qtjs"_s},
+         15,
+         24,
          {2, 3, 5, 6, 8, 9, 11, 12, 14}},
-        {QString::fromLatin1(kTanks), 6, 13, {u"jrzz"_s, u"cwzz"_s, u"ywzz"_s, u"qtzz"_s}, 14, 18,
+        {QString::fromLatin1(kTanks),
+         6,
+         13,
+         {u"jrzz"_s, u"cwzz"_s, u"ywzz"_s, u"qtzz"_s},
+         14,
+         18,
          {2, 3, 4, 5, 7, 8, 11, 12, 14}},
     };
     return lists;

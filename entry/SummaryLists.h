@@ -9,7 +9,7 @@
 namespace db {
 class Connection;
 class Row;
-}
+}  // namespace db
 namespace xlsx {
 class Worksheet;
 }
@@ -17,13 +17,13 @@ class Worksheet;
 namespace entry {
 
 struct ListSheet {
-    QString sql;              // one parameter: the enterprise code
-    int firstRow;             // of the data
-    int plainFields;          // fields written as they are, from column 2
-    QStringList flags;        // then one column each: "有" when the flag is 1
-    int codeColumn;           // heading cell (3, codeColumn) takes the enterprise code
-    int lastColumn;           // of the bordered area
-    QList<int> footerColumns; // 填报人, tbr, 审核人, shr, 填报日期, tbsj, 调查人, (empty), 调查日期
+    QString sql;               // one parameter: the enterprise code
+    int firstRow;              // of the data
+    int plainFields;           // fields written as they are, from column 2
+    QStringList flags;         // then one column each: "有" when the flag is 1
+    int codeColumn;            // heading cell (3, codeColumn) takes the enterprise code
+    int lastColumn;            // of the bordered area
+    QList<int> footerColumns;  // 填报人, tbr, 审核人, shr, 填报日期, tbsj, 调查人, (empty), 调查日期
 };
 
 // A, B and C, in sheet order.

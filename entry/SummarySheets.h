@@ -8,7 +8,7 @@
 namespace db {
 class Connection;
 class Row;
-}
+}  // namespace db
 namespace xlsx {
 class Worksheet;
 }

@@ -21,13 +21,13 @@ namespace entry {
 // are where the template writes the block's title, the code-list items
 // (row baseRow - 1) and what each row counts.
 struct StatisticsBlock {
-    QString codeTable;   // dm_ list heading the columns; empty for the storage mode
+    QString codeTable;  // dm_ list heading the columns; empty for the storage mode
     QString title;
     int titleRow;
     int titleColumn;
-    int captionColumn;   // beside each row: what it counts
+    int captionColumn;  // beside each row: what it counts
     QStringList rowCaptions;
-    QStringList statements;   // each ends with the enterprise condition
+    QStringList statements;  // each ends with the enterprise condition
     QString grouping;
     int baseRow;
     QList<QPair<QString, int>> columns;  // code -> column
@@ -38,8 +38,8 @@ struct StatisticsBlock {
 struct StatisticsSumLine {
     QString table;
     QString capacity;
-    QString title;       // at (row - 1, captionColumn)
-    QString caption;     // at (row, captionColumn)
+    QString title;    // at (row - 1, captionColumn)
+    QString caption;  // at (row, captionColumn)
     int row;
     int firstColumn;
     int captionColumn;

@@ -31,13 +31,11 @@ namespace {
 
 // Whether tank number `ygbm` of the storage area belongs to a stored tank
 // whose name is not `ygmc` (both compared trimmed).
-bool tankNumberTakenByAnother(db::Connection& c, const StorageAreaRef& area, const QString& ygbm,
-                              const QString& ygmc) {
-    return c
-        .scalar(QStringLiteral("SELECT count(*) FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ? "
-                               "AND (ygmc IS NULL OR ygmc <> ?)"),
-                {area.qyzzjgdm.trimmed(), area.kdbm.trimmed(), ygbm.trimmed(), ygmc.trimmed()})
-        .toInt() > 0;
+bool tankNumberTakenByAnother(db::Connection& c, const StorageAreaRef& area, const QString& ygbm, const QString& ygmc) {
+    return c.scalar(QStringLiteral("SELECT count(*) FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ? "
+                                   "AND (ygmc IS NULL OR ygmc <> ?)"),
+                    {area.qyzzjgdm.trimmed(), area.kdbm.trimmed(), ygbm.trimmed(), ygmc.trimmed()})
+               .toInt() > 0;
 }
 
 using widgets::Control;
@@ -52,14 +50,28 @@ QString q(const char* column) { return QString::fromLatin1(column); }
 // The inputs in the order the form shows them.
 QList<Field> tankFields() {
     return {
-        {"qyzzjgdm"}, {"kdbm"}, {"ygbm"}, {"ygmc"}, {"jsnd"},
+        {"qyzzjgdm"},
+        {"kdbm"},
+        {"ygbm"},
+        {"ygmc"},
+        {"jsnd"},
         {"ygggmc", nullptr, Control::List},
-        {"sjgr", "设计罐容(吨)："}, {"shjgr", "实际罐容(吨)："},
-        {"zj", "直径(米)："}, {"zgd", "高度(米)："}, {"zygd", "装油线高度(米)："},
-        {"zyywmc", nullptr, Control::List}, {"ygztmc", nullptr, Control::List},
+        {"sjgr", "设计罐容(吨)："},
+        {"shjgr", "实际罐容(吨)："},
+        {"zj", "直径(米)："},
+        {"zgd", "高度(米)："},
+        {"zygd", "装油线高度(米)："},
+        {"zyywmc", nullptr, Control::List},
+        {"ygztmc", nullptr, Control::List},
         {"ygsyqkmc", nullptr, Control::List},
-        {"jrzz"}, {"cwzz"}, {"ywzz"}, {"qtzz"},
-        {"remark"}, {"ygzppath"}, {"ygjd"}, {"ygwd"},
+        {"jrzz"},
+        {"cwzz"},
+        {"ywzz"},
+        {"qtzz"},
+        {"remark"},
+        {"ygzppath"},
+        {"ygjd"},
+        {"ygwd"},
     };
 }
 
@@ -186,8 +198,8 @@ void TankEditor::numberLeft() {
 }
 
 bool TankEditor::loadTank(const QString& ygbm) {
-    const survey::Values row =
-        survey::readRecord(c_, youguan(), {{q("qyzzjgdm"), area_.qyzzjgdm}, {q("kdbm"), area_.kdbm}, {q("ygbm"), ygbm}});
+    const survey::Values row = survey::readRecord(
+        c_, youguan(), {{q("qyzzjgdm"), area_.qyzzjgdm}, {q("kdbm"), area_.kdbm}, {q("ygbm"), ygbm}});
     if (row.isEmpty())
         return false;
     {

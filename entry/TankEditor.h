@@ -23,7 +23,7 @@ namespace entry {
 
 class TankEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Edits tank `ygbm` of the storage area; a new tank when it is empty.
     explicit TankEditor(const StorageAreaRef& area, const QString& ygbm = QString(), QWidget* parent = nullptr);
 
@@ -38,20 +38,20 @@ public:
     QPushButton* viewButton() const { return view_; }
     const fields::PhotoSelection& photo() const { return photo_; }
 
-public slots:
-    bool save();          // 保存; true when the row was written
-    void choosePhoto();   // 选择
-    void viewPhoto();     // 浏览
+  public slots:
+    bool save();         // 保存; true when the row was written
+    void choosePhoto();  // 选择
+    void viewPhoto();    // 浏览
 
-signals:
+  signals:
     void saved();
     void closed();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     void buildForm();
     void fillLists();
     void numberChanged();

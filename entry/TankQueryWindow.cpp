@@ -86,8 +86,8 @@ void TankQueryWindow::buildFilters(QWidget* parent) {
     };
     layOutFilters(grid, filters_, parent);
     // Enter in a filter runs the query, as in every query window.
-    for (QLineEdit* edit : {numberFilter_, nameFilter_, sizeFilter_->lineEdit(), useFilter_->lineEdit(),
-                            stateFilter_->lineEdit()})
+    for (QLineEdit* edit :
+         {numberFilter_, nameFilter_, sizeFilter_->lineEdit(), useFilter_->lineEdit(), stateFilter_->lineEdit()})
         connect(edit, &QLineEdit::returnPressed, this, &TankQueryWindow::search);
 
     auto* row = new QHBoxLayout;
@@ -96,8 +96,10 @@ void TankQueryWindow::buildFilters(QWidget* parent) {
         const char* name;
         void (TankQueryWindow::*slot)();
     } buttons[] = {
-        {"查询", "SearchButton", &TankQueryWindow::search}, {"添加", "AddButton", &TankQueryWindow::addTank},
-        {"修改", "EditButton", &TankQueryWindow::editTank}, {"删除", "DeleteButton", &TankQueryWindow::deleteTank},
+        {"查询", "SearchButton", &TankQueryWindow::search},
+        {"添加", "AddButton", &TankQueryWindow::addTank},
+        {"修改", "EditButton", &TankQueryWindow::editTank},
+        {"删除", "DeleteButton", &TankQueryWindow::deleteTank},
         {"返回", "BackButton", nullptr},
     };
     for (const auto& b : buttons) {
@@ -194,7 +196,8 @@ void TankQueryWindow::deleteTank() {
     if (!confirmDelete(this, selected_, {QStringLiteral("请确认是否删除油罐信息，编号为：")}))
         return;
     if (!deleteFacility(this, c_, QStringLiteral("tz_youguan"),
-                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm}, {QStringLiteral("kdbm"), area_.kdbm},
+                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm},
+                         {QStringLiteral("kdbm"), area_.kdbm},
                          {QStringLiteral("ygbm"), selected_}})) {
         refreshList();
         return;

@@ -20,7 +20,7 @@ namespace entry {
 
 class TankQueryWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TankQueryWindow(const StorageAreaRef& area, QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }
@@ -33,23 +33,23 @@ public:
     // The tank 修改 works on: the clicked row, or the first listed.
     const QString& selectedCode() const { return selected_; }
 
-public slots:
+  public slots:
     void refreshList();  // the list again, with the query that ran last
     void search();       // 查询
     void addTank();      // 添加
     void editTank();     // 修改, double click
     void deleteTank();   // 删除
 
-signals:
+  signals:
     // A tank was saved or deleted; the roll-up into the storage area and
     // the enterprise has run.
     void totalsChanged();
     void closed();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void buildFilters(QWidget* parent);
     void openList(const QString& where, const QVariantList& params);
     void openEditor(const QString& ygbm);

@@ -44,17 +44,35 @@ const survey::Table& cangfang() { return survey::table(QStringLiteral("tz_cangfa
 
 QList<Field> warehouseFields() {
     return {
-        {"qyzzjgdm"}, {"kdbm"}, {"cfmc"}, {"cfbm"}, {"jsnd"},
+        {"qyzzjgdm"},
+        {"kdbm"},
+        {"cfmc"},
+        {"cfbm"},
+        {"jsnd"},
         {"cflxmc", nullptr, Control::List},
-        {"cfjgmc_dm", nullptr, Control::List}, {"cfjgmc_qt", nullptr, Control::List},
+        {"cfjgmc_dm", nullptr, Control::List},
+        {"cfjgmc_qt", nullptr, Control::List},
         {"cfjgmc_wd", nullptr, Control::List},
-        {"sjcr", "设计仓容(吨)："}, {"shjcr", "实际仓容(吨)："},
-        {"cncd", "仓内长度(米)："}, {"cnkd", "仓内宽度(米)："}, {"ykgd", "檐口高度(米)："},
-        {"cnzj", "仓内直径(米)："}, {"zlxgd", "装粮线高度(米)："},
-        {"zyywmc", nullptr, Control::List}, {"cfztmc", nullptr, Control::List},
+        {"sjcr", "设计仓容(吨)："},
+        {"shjcr", "实际仓容(吨)："},
+        {"cncd", "仓内长度(米)："},
+        {"cnkd", "仓内宽度(米)："},
+        {"ykgd", "檐口高度(米)："},
+        {"cnzj", "仓内直径(米)："},
+        {"zlxgd", "装粮线高度(米)："},
+        {"zyywmc", nullptr, Control::List},
+        {"cfztmc", nullptr, Control::List},
         {"cfsyqkmc", nullptr, Control::List},
-        {"jsjcw"}, {"jxtf"}, {"hlxz"}, {"dwcl"}, {"qtcl"}, {"qtjs"},
-        {"remark"}, {"cfzppath"}, {"cfjd"}, {"cfwd"},
+        {"jsjcw"},
+        {"jxtf"},
+        {"hlxz"},
+        {"dwcl"},
+        {"qtcl"},
+        {"qtjs"},
+        {"remark"},
+        {"cfzppath"},
+        {"cfjd"},
+        {"cfwd"},
     };
 }
 
@@ -191,9 +209,9 @@ void WarehouseEditor::fillLists() {
 CodeList& WarehouseEditor::list(const QString& nameColumn) { return lists_[nameColumn]; }
 
 survey::Values WarehouseEditor::readWarehouse(const QString& cfbm) {
-    return survey::readRecord(c_, cangfang(),
-                              {{q("qyzzjgdm"), area_.qyzzjgdm.trimmed()}, {q("kdbm"), area_.kdbm.trimmed()},
-                               {q("cfbm"), cfbm}});
+    return survey::readRecord(
+        c_, cangfang(),
+        {{q("qyzzjgdm"), area_.qyzzjgdm.trimmed()}, {q("kdbm"), area_.kdbm.trimmed()}, {q("cfbm"), cfbm}});
 }
 
 bool WarehouseEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -317,14 +335,17 @@ bool WarehouseEditor::save() {
     const survey::Values typed = values();
     QStringList unplaced;
     try {
-        if (!widgets::runChecks(this, survey::warehouseChecks([this](const survey::Values& v) { return nameDiffers(v); }),
+        if (!widgets::runChecks(this,
+                                survey::warehouseChecks([this](const survey::Values& v) { return nameDiffers(v); }),
                                 typed, fields_))
             return false;
         facilities::Store store(c_, widgets::photoSettings());
         const bool boxEmpty = fields_.text(q("cfzppath")).isEmpty();
         facilities::RowChange change{QStringLiteral("tz_cangfang"),
                                      storedValues(typed, boxEmpty ? QString() : photo_.storedPath()),
-                                     {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+                                     {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}},
+                                     {},
+                                     {}};
         if (photo_.isNew() && !boxEmpty)
             change.photos.append({q("cfzppath"), photo_.sourcePath()});
         // A warehouse never stands without its first bay and cargo position.
@@ -335,7 +356,8 @@ bool WarehouseEditor::save() {
         survey::Values bay = key, cargo = key;
         bay.insert({{q("ajbh"), QStringLiteral("001")}, {q("ajmc"), name}});
         cargo.insert({{q("ajbh"), QStringLiteral("001")}, {q("hwbh"), QStringLiteral("01")}, {q("hwmc"), name}});
-        change.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}}, {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
+        change.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}},
+                          {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
         const facilities::SaveResult result = store.save(change);
         unplaced = result.unplaced;
         const QString photoPath = result.photoPaths.value(q("cfzppath"), change.values.value(q("cfzppath")).toString());

@@ -23,10 +23,9 @@ class QScrollArea;
 
 namespace entry {
 
-
 class WarehouseEditor : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Edits the stored warehouse `cfbm` of `area`; a new one when it is empty.
     explicit WarehouseEditor(const StorageAreaRef& area, const QString& cfbm = QString(), QWidget* parent = nullptr);
 
@@ -41,23 +40,23 @@ public:
     // The bay window opened last by 廒间货位, while it is open.
     BayCargoWindow* bayWindow() const { return bayWindow_; }
 
-public slots:
-    bool save();          // 保存; true when the row was written
-    void choosePhoto();   // 选择
-    void viewPhoto();     // 浏览
-    void openBays();      // 廒间货位
+  public slots:
+    bool save();         // 保存; true when the row was written
+    void choosePhoto();  // 选择
+    void viewPhoto();    // 浏览
+    void openBays();     // 廒间货位
     // Leaving the code box: loads the warehouse of the typed code, if stored.
     void lookUpCode();
 
-signals:
+  signals:
     void saved();
     void closed();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     void buildForm();
     void fillLists();
     void loadRecord(const survey::Values& row);

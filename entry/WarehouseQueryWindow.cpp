@@ -43,9 +43,10 @@ QString listSelect() {
     QStringList names;
     for (const ListColumn& c : kColumns)
         names << QString::fromLatin1(c.select);
-    return QStringLiteral("SELECT %1 FROM tz_cangfang AS cf LEFT JOIN tz_kudian AS kd "
-                          "ON cf.qyzzjgdm = kd.qyzzjgdm AND cf.kdbm = kd.kdbm "
-                          "WHERE cf.qyzzjgdm = ? AND cf.kdbm = ?")
+    return QStringLiteral(
+               "SELECT %1 FROM tz_cangfang AS cf LEFT JOIN tz_kudian AS kd "
+               "ON cf.qyzzjgdm = kd.qyzzjgdm AND cf.kdbm = kd.kdbm "
+               "WHERE cf.qyzzjgdm = ? AND cf.kdbm = ?")
         .arg(names.join(QLatin1Char(',')));
 }
 
@@ -69,8 +70,8 @@ WarehouseQueryWindow::WarehouseQueryWindow(const StorageAreaRef& area, QWidget* 
     statusFilter_ = filterCombo(QStringLiteral("StatusFilter"), filters);
     photoFilter_ = photoFilterCombo(QStringLiteral("PhotoFilter"), kUploaded, kNotUploaded, filters);
     const QList<QPair<QString, QWidget*>> fields = {
-        {QStringLiteral("仓房编号："), codeFilter_}, {QStringLiteral("仓房名称："), nameFilter_},
-        {QStringLiteral("仓房类型："), typeFilter_}, {QStringLiteral("使用情况："), useFilter_},
+        {QStringLiteral("仓房编号："), codeFilter_},   {QStringLiteral("仓房名称："), nameFilter_},
+        {QStringLiteral("仓房类型："), typeFilter_},   {QStringLiteral("使用情况："), useFilter_},
         {QStringLiteral("仓房状态："), statusFilter_}, {QStringLiteral("仓房照片："), photoFilter_},
     };
     layOutFilters(grid, fields, filters);
@@ -78,8 +79,8 @@ WarehouseQueryWindow::WarehouseQueryWindow(const StorageAreaRef& area, QWidget* 
     grid->addWidget(searchButton, 0, 6);
     connect(searchButton, &QPushButton::clicked, this, &WarehouseQueryWindow::search);
     // Enter in a filter field runs the query.
-    for (QLineEdit* edit : {codeFilter_, nameFilter_, typeFilter_->lineEdit(), useFilter_->lineEdit(),
-                            statusFilter_->lineEdit()})
+    for (QLineEdit* edit :
+         {codeFilter_, nameFilter_, typeFilter_->lineEdit(), useFilter_->lineEdit(), statusFilter_->lineEdit()})
         connect(edit, &QLineEdit::returnPressed, this, &WarehouseQueryWindow::search);
 
     list_ = new QTableWidget(this);
@@ -182,7 +183,8 @@ void WarehouseQueryWindow::deleteWarehouse() {
                         QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：")}))
         return;
     if (!deleteFacility(this, c_, QStringLiteral("tz_cangfang"),
-                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm}, {QStringLiteral("kdbm"), area_.kdbm},
+                        {{QStringLiteral("qyzzjgdm"), area_.qyzzjgdm},
+                         {QStringLiteral("kdbm"), area_.kdbm},
                          {QStringLiteral("cfbm"), code}}))
         return;
     emit totalsChanged();

@@ -19,7 +19,7 @@ namespace entry {
 
 class WarehouseQueryWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WarehouseQueryWindow(const StorageAreaRef& area, QWidget* parent = nullptr);
 
     QTableWidget* list() const { return list_; }
@@ -32,22 +32,22 @@ public:
     QLineEdit* nameFilter() const { return nameFilter_; }
     QComboBox* photoFilter() const { return photoFilter_; }
 
-public slots:
+  public slots:
     void refreshList();
-    void search();            // 查询
-    void addWarehouse();      // 添加
-    void editWarehouse();     // 修改, double click
-    void deleteWarehouse();   // 删除
+    void search();           // 查询
+    void addWarehouse();     // 添加
+    void editWarehouse();    // 修改, double click
+    void deleteWarehouse();  // 删除
 
-signals:
+  signals:
     // A warehouse was saved or deleted; the totals are rolled up already.
     void totalsChanged();
     void closed();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void openList(const QString& where, const QVariantList& params);
     void openEditor(const QString& cfbm);
 

@@ -37,8 +37,8 @@ bool hasEnterprise(QWidget* parent, const QString& code) {
 
 // Asks for the file; empty when the user cancelled.
 QString chooseTarget(QWidget* parent, const QString& proposedName) {
-    const QString chosen = widgets::Dialogs::saveFileName(parent, u"保存"_s, settings::glob().programFolder + proposedName,
-                                                      kFilter, u"xlsx"_s);
+    const QString chosen = widgets::Dialogs::saveFileName(
+        parent, u"保存"_s, settings::glob().programFolder + proposedName, kFilter, u"xlsx"_s);
     if (chosen.isEmpty())
         return {};
     const QString target = withWorkbookSuffix(chosen);
@@ -77,18 +77,16 @@ void printSummaryWorkbook(QWidget* parent, const QString& enterpriseCode) {
         return;
     db::Connection c;
     QString name;
-    if (!runExport([&] {
-            name = c.scalar(u"SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ?"_s, {enterpriseCode}).toString();
-        })) {
+    if (!runExport(
+            [&] { name = c.scalar(u"SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ?"_s, {enterpriseCode}).toString(); })) {
         widgets::Messages::warning(parent, kTitle, u"报表导出失败！"_s);
         return;
     }
     const QString target = chooseTarget(parent, summaryWorkbookName(name, QDate::currentDate()));
     if (target.isEmpty())
         return;
-    const bool ok = runExport([&] {
-        writeSummaryWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target);
-    });
+    const bool ok =
+        runExport([&] { writeSummaryWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target); });
     widgets::Messages::warning(parent, kTitle, ok ? u"报表导出成功！"_s : u"报表导出失败！"_s);
 }
 

@@ -16,14 +16,14 @@ namespace exchange {
 
 struct DataRow {
     int sheetRow = 0;
-    QVariantList values;   // one per exported column of the mapping, in its order
+    QVariantList values;  // one per exported column of the mapping, in its order
     int filledCells = 0;
-    QString enterprise;    // its qyzzjgdm, when the sheet carries that column
+    QString enterprise;  // its qyzzjgdm, when the sheet carries that column
 };
 
 struct TableRows {
     MappedTable mapped;
-    QList<DataRow> rows;     // the rows that hold a value
+    QList<DataRow> rows;       // the rows that hold a value
     int emptyRowsBetween = 0;  // rows without any value among them (counted as skipped)
 };
 

@@ -10,9 +10,12 @@ namespace {
 
 ValueKind kindOf(const survey::Column& column) {
     switch (column.type) {
-    case survey::SqlType::Integer: return ValueKind::Integer;
-    case survey::SqlType::Real: return ValueKind::Decimal;
-    case survey::SqlType::Text: break;
+        case survey::SqlType::Integer:
+            return ValueKind::Integer;
+        case survey::SqlType::Real:
+            return ValueKind::Decimal;
+        case survey::SqlType::Text:
+            break;
     }
     return ValueKind::Text;
 }
@@ -33,9 +36,9 @@ QHash<QString, QList<ExchangeColumn>> buildColumns() {
 }  // namespace
 
 const QStringList& exchangeTables() {
-    static const QStringList tables = {QStringLiteral("tz_qiye"),    QStringLiteral("tz_kudian"),
+    static const QStringList tables = {QStringLiteral("tz_qiye"),     QStringLiteral("tz_kudian"),
                                        QStringLiteral("tz_cangfang"), QStringLiteral("tz_youguan"),
-                                       QStringLiteral("tz_aojian"),  QStringLiteral("tz_huowei")};
+                                       QStringLiteral("tz_aojian"),   QStringLiteral("tz_huowei")};
     return tables;
 }
 

@@ -65,7 +65,8 @@ int importFrom(const QString& in, bool overwrite, QTextStream& out, QTextStream&
         const QList<TableCounts> counts =
             importDataWorkbook(c, programFolder, in, [overwrite](const QString&) { return overwrite; });
         for (const TableCounts& t : counts)
-            out << t.table << " inserted=" << t.inserted << " updated=" << t.updated << " skipped=" << t.skipped << "\n";
+            out << t.table << " inserted=" << t.inserted << " updated=" << t.updated << " skipped=" << t.skipped
+                << "\n";
         return 0;
     } catch (const Error& e) {
         err << e.message() << "\n";

@@ -7,7 +7,7 @@
 namespace exchange {
 
 class Error : public errors::Error {
-public:
+  public:
     using errors::Error::Error;
 };
 

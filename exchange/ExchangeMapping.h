@@ -18,17 +18,17 @@
 namespace exchange {
 
 struct MappedColumn {
-    int position = 0;        // column of the data workbook (the mapping row)
-    ExchangeColumn column;   // name as the table spells it, and its kind
+    int position = 0;       // column of the data workbook (the mapping row)
+    ExchangeColumn column;  // name as the table spells it, and its kind
     QString caption;
-    bool isDate = false;     // type "Date": written and read as a date-time text
+    bool isDate = false;  // type "Date": written and read as a date-time text
     bool isKey = false;
 };
 
 struct MappedTable {
-    QString table;       // survey table
-    QString sheetName;   // sheet of the data workbook
-    QList<MappedColumn> columns;  // the exported columns, by position
+    QString table;                  // survey table
+    QString sheetName;              // sheet of the data workbook
+    QList<MappedColumn> columns;    // the exported columns, by position
     QList<int> keyIndexes() const;  // indexes into `columns` of the key columns
 };
 
@@ -36,8 +36,8 @@ QString mappingPath(const QString& programFolder);
 QString dataTemplatePath(const QString& programFolder);
 
 struct Mapping {
-    int listRows = 0;            // used rows of the table list, heading included
-    QList<MappedTable> tables;   // the included tables, in list order
+    int listRows = 0;           // used rows of the table list, heading included
+    QList<MappedTable> tables;  // the included tables, in list order
 };
 
 // Reads the mapping. Throws exchange::Error for a file that cannot be read,

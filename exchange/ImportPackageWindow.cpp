@@ -69,7 +69,7 @@ void ImportPackageWindow::stepProgress() {
 // imported package brought (as `brought` says it) with what it left out, and
 // why each refused one was refused.
 void ImportPackageWindow::showClosingList(const QList<PackageOutcome>& outcomes,
-                                      const std::function<QString(const PackageOutcome&)>& brought) {
+                                          const std::function<QString(const PackageOutcome&)>& brought) {
     QStringList imported, refused;
     bool warnings = false;
     for (const PackageOutcome& o : outcomes) {
@@ -129,7 +129,7 @@ bool ImportPackageWindow::confirm(const QStringList& files) {
 }
 
 QList<PackageOutcome> ImportPackageWindow::importEach(const QStringList& files,
-                                                  const std::function<PackageOutcome(const QString&)>& importOne) {
+                                                      const std::function<PackageOutcome(const QString&)>& importOne) {
     progress_->setRange(0, files.size());
     progress_->setValue(0);
     QList<PackageOutcome> outcomes;
@@ -150,7 +150,8 @@ void ImportPackageWindow::importDataPackages() {
         return importDataPackage(db_, session.programFolder, session.config.dbPassword, file, {});
     });
     try {
-        if (std::any_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.changedDatabase(); }))
+        if (std::any_of(outcomes.cbegin(), outcomes.cend(),
+                        [](const PackageOutcome& o) { return o.changedDatabase(); }))
             compactIfWorthwhile(db_);
     } catch (const db::Error&) {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("压缩数据库失败！"));

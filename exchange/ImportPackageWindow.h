@@ -14,17 +14,17 @@ namespace exchange {
 
 class ImportPackageWindow : public PackageWindow {
     Q_OBJECT
-public:
+  public:
     explicit ImportPackageWindow(QWidget* parent = nullptr);
 
     // The text of the question asked before a data import.
     static QString previewText(const QList<PackageOutcome>& preview);
 
-public slots:
+  public slots:
     void importDataPackages();
     void importPicturePackage();
 
-private:
+  private:
     // The open dialog titled `caption`; several packages may be chosen.
     QStringList choosePackages(const QString& caption);
     bool confirm(const QStringList& files);

@@ -69,8 +69,9 @@ void MakePackageWindow::makeDataPackage() {
     const settings::Session& session = settings::glob();
     const QDateTime now = QDateTime::currentDateTime();
     const QString out = chooseName([&] {
-        const PackageNaming naming{session.config.summaryEdition(), session.summaryLevel, session.summaryProvince,
-                                   session.summaryCity, session.summaryCounty, firstEnterpriseName(db_)};
+        const PackageNaming naming{session.config.summaryEdition(), session.summaryLevel,
+                                   session.summaryProvince,         session.summaryCity,
+                                   session.summaryCounty,           firstEnterpriseName(db_)};
         return defaultDataPackageName(naming, now);
     });
     if (out.isEmpty())

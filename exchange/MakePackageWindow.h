@@ -10,14 +10,14 @@ namespace exchange {
 
 class MakePackageWindow : public PackageWindow {
     Q_OBJECT
-public:
+  public:
     explicit MakePackageWindow(QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void makeDataPackage();
     void makePicturePackage();
 
-private:
+  private:
     // The chosen package name, ".zip" added; empty when the user cancelled
     // or the proposal could not be made (said in a message).
     QString chooseName(const std::function<QString()>& proposal);

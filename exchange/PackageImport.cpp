@@ -50,11 +50,11 @@ bool nameEnds(const QString& name, const char* suffix) {
 // A refusal whose kind the callers tell apart; a plain exchange::Error is a
 // package that cannot be taken.
 class Refused : public Error {
-public:
+  public:
     Refused(Refusal kind, const QString& message) : Error(message), kind_(kind) {}
     Refusal kind() const { return kind_; }
 
-private:
+  private:
     Refusal kind_;
 };
 
@@ -98,7 +98,8 @@ facilities::ImportedPhoto planPhoto(db::Connection& c, const QString& programFol
     if (!isJpeg(m.path))
         throw Error(QStringLiteral("%1 不是 JPEG 照片").arg(m.name));
     const QString code = countyCodeOf(m.name);
-    if (code.isEmpty() || c.scalar(QStringLiteral("SELECT COUNT(*) FROM county WHERE 代码 = ?"), {code}).toLongLong() == 0)
+    if (code.isEmpty() ||
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM county WHERE 代码 = ?"), {code}).toLongLong() == 0)
         throw Error(QStringLiteral("照片 %1 的文件名不以已知的县级行政区划代码开头").arg(m.name));
     QString folder;
     try {
@@ -152,7 +153,7 @@ void finish(facilities::ImportBatch& batch, const QList<facilities::ImportedPhot
 // Detaches the package database whatever happens, after the transaction
 // has ended (a database cannot be detached inside one).
 class Attached {
-public:
+  public:
     Attached(db::Connection& c, const QString& path, const QString& key) : c_(c) {
         try {
             c_.exec(QStringLiteral("ATTACH DATABASE ? AS pkg KEY ?"), {path, key});
@@ -169,7 +170,7 @@ public:
     Attached(const Attached&) = delete;
     Attached& operator=(const Attached&) = delete;
 
-private:
+  private:
     db::Connection& c_;
 };
 
@@ -223,7 +224,8 @@ void checkPackageValues(db::Connection& c) {
         for (const QString& column : columns)
             quoted << db::quoteIdentifier(column);
         db::Statement rows = c.prepare(
-            QStringLiteral("SELECT qyzzjgdm, %1 FROM pkg.%2 WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
+            QStringLiteral(
+                "SELECT qyzzjgdm, %1 FROM pkg.%2 WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
                 .arg(quoted.join(u','), db::quoteIdentifier(t.name)));
         QList<const survey::Column*> described;
         for (const QString& column : columns)
@@ -259,8 +261,8 @@ void describeEnterprises(db::Connection& c, PackageOutcome& o) {
         o.replaced.append({r.text(0), r.text(1)});
         stored.insert(r.text(0).toUpper());
     }
-    for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT qyzzjgdm, COUNT(*) FROM pkg.tz_qiye GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
+    for (const db::Row& r :
+         c.query(QStringLiteral("SELECT qyzzjgdm, COUNT(*) FROM pkg.tz_qiye GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
         if (!stored.contains(r.text(0).toUpper()))
             o.added << r.text(0);
         if (r.integer(QStringLiteral("COUNT(*)")) > 1)
@@ -275,10 +277,10 @@ QStringList foreignEnterprises(db::Connection& c, const TableRowCounts& foreignR
     QStringList codes;
     for (const auto& [table, n] : foreignRows) {
         Q_UNUSED(n);
-        for (const db::Row& r : c.query(
-                 QStringLiteral("SELECT DISTINCT qyzzjgdm FROM pkg.%1 WHERE NOT (qyzzjgdm COLLATE NOCASE IN "
-                                "(SELECT qyzzjgdm FROM pkg.tz_qiye)) ORDER BY 1")
-                     .arg(db::quoteIdentifier(table)))) {
+        for (const db::Row& r :
+             c.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM pkg.%1 WHERE NOT (qyzzjgdm COLLATE NOCASE IN "
+                                    "(SELECT qyzzjgdm FROM pkg.tz_qiye)) ORDER BY 1")
+                         .arg(db::quoteIdentifier(table)))) {
             const QString code = r.text(0).trimmed();
             if (!code.isEmpty() && !seen.contains(code.toUpper())) {
                 seen.insert(code.toUpper());
@@ -315,14 +317,15 @@ void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringLis
             continue;
         // Every row not copied is another enterprise's, unless stored
         // enterprises were kept; only then are the rows left out counted one by one.
-        const int all = int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name)))
-                                .toLongLong());
-        const int foreign = overwrite || all == copied
-                                ? all - copied
-                                : int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE "
-                                                              "NOT IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
-                                                   .arg(db::quoteIdentifier(t.name)))
-                                          .toLongLong());
+        const int all =
+            int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name))).toLongLong());
+        const int foreign =
+            overwrite || all == copied
+                ? all - copied
+                : int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE "
+                                              "NOT IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
+                                   .arg(db::quoteIdentifier(t.name)))
+                          .toLongLong());
         if (foreign > 0)
             o.foreignRows.append({t.name, foreign});
     }

@@ -48,17 +48,17 @@ using TableRowCounts = QList<QPair<QString, int>>;
 struct [[nodiscard]] PackageOutcome {
     QString file;
     Refusal refusal = Refusal::None;
-    QString reason;                     // the refusal, fit to show a person
-    QStringList added;                  // enterprises new to this database
-    QList<StoredEnterprise> replaced;   // enterprises that replace stored ones
-    TableRowCounts rows;                // rows written per table, in package order
-    QStringList duplicateCodes;         // codes the package's tz_qiye holds more than once
+    QString reason;                    // the refusal, fit to show a person
+    QStringList added;                 // enterprises new to this database
+    QList<StoredEnterprise> replaced;  // enterprises that replace stored ones
+    TableRowCounts rows;               // rows written per table, in package order
+    QStringList duplicateCodes;        // codes the package's tz_qiye holds more than once
     int photos = 0;
     int photosReplaced = 0;
     // Warnings beside a success; they never make a package refused.
-    TableRowCounts foreignRows;         // rows left out per table: their enterprise is not in the package
-    QStringList foreignCodes;           // the enterprises those rows name
-    QStringList unfiled;                // photo members left out or not filed after the commit
+    TableRowCounts foreignRows;  // rows left out per table: their enterprise is not in the package
+    QStringList foreignCodes;    // the enterprises those rows name
+    QStringList unfiled;         // photo members left out or not filed after the commit
 
     bool refused() const { return refusal != Refusal::None; }
     bool changedDatabase() const { return !refused() && !rows.isEmpty(); }

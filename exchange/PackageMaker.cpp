@@ -56,7 +56,7 @@ namespace {
 
 // A work file under temp/ that is removed whatever happens.
 class WorkFile {
-public:
+  public:
     WorkFile(const QString& programFolder, const QString& name) {
         QDir().mkpath(programFolder + QStringLiteral("temp"));
         path_ = programFolder + QStringLiteral("temp/") + name;
@@ -65,7 +65,7 @@ public:
     ~WorkFile() { QFile::remove(path_); }
     const QString& path() const { return path_; }
 
-private:
+  private:
     QString path_;
 };
 
@@ -109,7 +109,8 @@ void makePicturePackage(db::Connection& c, const QString& programFolder, const Q
         const QStringList columns = table.photoColumns();
         if (columns.isEmpty())
             continue;
-        db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table.name));
+        db::Statement s =
+            c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table.name));
         while (s.next()) {
             for (int i = 0; i < columns.size(); ++i) {
                 const QString stored = s.text(i).trimmed();

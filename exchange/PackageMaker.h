@@ -20,9 +20,9 @@ QString stamp16(const QDateTime& at);
 // What the default package names are made of.
 struct PackageNaming {
     bool summaryEdition = false;
-    QString summaryLevel;  // hzjb
+    QString summaryLevel;            // hzjb
     QString province, city, county;  // of the summary region
-    QString enterpriseName;  // qymc of the first enterprise
+    QString enterpriseName;          // qymc of the first enterprise
 };
 QString defaultDataPackageName(const PackageNaming& n, const QDateTime& at);
 QString defaultPicturePackageName(const QString& enterpriseName, const QDateTime& at);

@@ -10,12 +10,12 @@ namespace exchange {
 
 class PackageWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     QPushButton* dataButton() const { return dataButton_; }
     QPushButton* pictureButton() const { return pictureButton_; }
     QProgressBar* progress() const { return progress_; }
 
-protected:
+  protected:
     PackageWindow(const QString& objectName, const QString& title, const QString& heading, const QString& dataText,
                   const QString& pictureText, QWidget* parent);
 

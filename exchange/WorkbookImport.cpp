@@ -174,8 +174,10 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
             try {
                 ++(batch.upsertRow(table, columns, row.values, keys) ? counts.inserted : counts.updated);
             } catch (const db::Error& e) {
-                throw Error(
-                    QStringLiteral("工作表“%1”第 %2 行：%3").arg(t.mapped.sheetName).arg(row.sheetRow).arg(e.message()));
+                throw Error(QStringLiteral("工作表“%1”第 %2 行：%3")
+                                .arg(t.mapped.sheetName)
+                                .arg(row.sheetRow)
+                                .arg(e.message()));
             }
         }
         result.tables << counts;

@@ -45,10 +45,10 @@ QString overwriteQuestion(const QString& enterpriseCode);
 // A data workbook read and checked against the mapping, with the answers to
 // the overwrite questions; nothing written yet.
 struct ReadWorkbook {
-    QList<TableRows> tables;    // in mapping order
-    QStringList carried;        // the enterprises of its 企业 sheet, in sheet order
-    QStringList replace;        // stored enterprises of the 企业 sheet the person let it replace
-    QSet<QString> keep;         // stored enterprises to leave untouched, in upper case
+    QList<TableRows> tables;  // in mapping order
+    QStringList carried;      // the enterprises of its 企业 sheet, in sheet order
+    QStringList replace;      // stored enterprises of the 企业 sheet the person let it replace
+    QSet<QString> keep;       // stored enterprises to leave untouched, in upper case
     // Whether the person chose to leave the stored enterprise `code` as it is
     // (codes compare without regard to case, as the keys do).
     bool keeps(const QString& code) const { return keep.contains(code.trimmed().toUpper()); }

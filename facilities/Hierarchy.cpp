@@ -52,7 +52,8 @@ void recomputeEnterprises(db::Connection& c, const QStringList& codes) {
         if (!t.rolledUpColumns().isEmpty())
             deepestFirst.prepend(&t);
     for (const survey::Table* t : deepestFirst)
-        runForEach(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t->name, rollUpSets(*t), keyCondition(*t, 1)), codes);
+        runForEach(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(t->name, rollUpSets(*t), keyCondition(*t, 1)),
+                   codes);
 }
 
 void runForEach(db::Connection& c, const QString& sql, const QStringList& codes) {

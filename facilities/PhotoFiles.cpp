@@ -49,9 +49,9 @@ QStringList unnamedPaths(db::Connection& c, const QStringList& paths) {
         const QString marks = QStringList(asked.size(), QStringLiteral("?")).join(QLatin1Char(','));
         for (const survey::Table& t : survey::tables())
             for (const QString& column : t.photoColumns())
-                for (const db::Row& row : c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IN (%3)")
-                                                      .arg(column, t.name, marks),
-                                                  asked))
+                for (const db::Row& row :
+                     c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IN (%3)").arg(column, t.name, marks),
+                             asked))
                     named.insert(backslashed(row.text(0)));
     }
     QStringList out;
@@ -64,8 +64,8 @@ QStringList unnamedPaths(db::Connection& c, const QStringList& paths) {
 void removeEmptyFolders(const QString& programFolder, const QString& folder) {
     const QString root = QDir::cleanPath(programFolder + QStringLiteral("upload/images"));
     QString dir = QDir::cleanPath(folder);
-    while (dir.startsWith(root + QLatin1Char('/')) && QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                           QDir::Hidden | QDir::System)) {
+    while (dir.startsWith(root + QLatin1Char('/')) &&
+           QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (!QDir().rmdir(dir))
             return;
         dir = QFileInfo(dir).absolutePath();

@@ -14,8 +14,8 @@ namespace facilities {
 namespace {
 
 const fields::PhotoSlot& slotOf(const QString& column) {
-    for (const fields::PhotoSlot* s : {&fields::kPlanSketchSlot, &fields::kEntranceSlot, &fields::kWarehouseSlot,
-                                       &fields::kTankSlot})
+    for (const fields::PhotoSlot* s :
+         {&fields::kPlanSketchSlot, &fields::kEntranceSlot, &fields::kWarehouseSlot, &fields::kTankSlot})
         if (column.compare(QLatin1String(s->column), Qt::CaseInsensitive) == 0)
             return *s;
     throw survey::UnknownName(QStringLiteral("%1 is no photo column").arg(column));
@@ -41,7 +41,8 @@ void stagePhotos(db::Connection& c, const fields::PhotoSettings& settings, const
         return;
     const QStringList keys = table.keyColumns();
     const QString region = photoRegion(c, table, values);
-    const fields::PhotoOwner owner{region, survey::trimmed(values, keys.value(0)), survey::trimmed(values, keys.value(1)),
+    const fields::PhotoOwner owner{region, survey::trimmed(values, keys.value(0)),
+                                   survey::trimmed(values, keys.value(1)),
                                    keys.size() > 2 ? survey::trimmed(values, keys.value(2)) : QString()};
     const QString folder = fields::photoFolder(c, region);
     for (const NewPhoto& photo : change.photos) {
@@ -51,12 +52,13 @@ void stagePhotos(db::Connection& c, const fields::PhotoSettings& settings, const
         if (target.isEmpty())
             throw fields::PhotoError(QStringLiteral("照片路径无效：%1").arg(relative));
         const bool resized = slot.resized;
-        staging.stage(photo.sourcePath, target, [&settings, resized](const QString& source, const QString& destination) {
-            if (resized)
-                fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
-            else
-                fields::copyPhoto(source, destination);
-        });
+        staging.stage(photo.sourcePath, target,
+                      [&settings, resized](const QString& source, const QString& destination) {
+                          if (resized)
+                              fields::resizePhoto(source, destination, settings.imageWidth, settings.quality);
+                          else
+                              fields::copyPhoto(source, destination);
+                      });
         values.insert(table.column(photo.column).name, relative);
         placed.insert(table.column(photo.column).name, relative);
     }
@@ -99,8 +101,8 @@ DeleteResult Store::remove(const QString& tableName, const Key& key) {
         QList<const survey::Table*> scope{&table};
         scope += survey::descendants(table.name);
         for (const survey::Table* s : scope)
-            result.rows += c_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->name, keyCondition(*s, parts)),
-                                   values);
+            result.rows +=
+                c_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(s->name, keyCondition(*s, parts)), values);
         if (!survey::ancestors(table.name).isEmpty())
             recomputeEnterprise(c_, values.first().toString());
         // A file another row still names (a neighbour's copied folder, a
@@ -117,7 +119,8 @@ void Store::refreshRowIdentities() {
     for (const survey::Table& table : survey::tables())
         if (table.hasSbbs)
             // Joined as text: '+' would add the codes as numbers.
-            c_.exec(QStringLiteral("UPDATE %1 SET sbbs = %2").arg(table.name, table.keyColumns().join(QStringLiteral(" || "))));
+            c_.exec(QStringLiteral("UPDATE %1 SET sbbs = %2")
+                        .arg(table.name, table.keyColumns().join(QStringLiteral(" || "))));
     t.commit();
 }
 
@@ -184,8 +187,9 @@ void ImportBatch::removeEnterprises(const QStringList& codes) {
 QStringList ImportBatch::keepStoredEnterprises(const QString& schema) {
     db::Connection& c = store_.c_;
     // A temporary table inside the batch's transaction: a dry run rolls it back with the rest.
-    c.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.import_kept;"
-                                "CREATE TEMP TABLE import_kept (code TEXT PRIMARY KEY COLLATE NOCASE)"));
+    c.execScript(
+        QStringLiteral("DROP TABLE IF EXISTS temp.import_kept;"
+                       "CREATE TEMP TABLE import_kept (code TEXT PRIMARY KEY COLLATE NOCASE)"));
     c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.import_kept SELECT qyzzjgdm FROM %1.tz_qiye "
                           "WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM main.tz_qiye)")
                .arg(schema));
@@ -209,8 +213,8 @@ int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& ta
                     .arg(schema);
     if (keepsStored_)
         where += QStringLiteral(" AND qyzzjgdm COLLATE NOCASE NOT IN (SELECT code FROM temp.import_kept)");
-    return store_.c_.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4")
-                              .arg(table.name, columns, schema, where));
+    return store_.c_.exec(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4").arg(table.name, columns, schema, where));
 }
 
 bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,

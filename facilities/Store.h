@@ -56,8 +56,8 @@ struct [[nodiscard]] SaveResult {
 
 // What a delete did.
 struct [[nodiscard]] DeleteResult {
-    int rows = 0;            // rows deleted in every table
-    QStringList unremoved;   // photo files that could not be removed
+    int rows = 0;           // rows deleted in every table
+    QStringList unremoved;  // photo files that could not be removed
 };
 
 // The key of a row as column -> value (the table's key columns only).
@@ -80,7 +80,7 @@ struct [[nodiscard]] ImportResult {
 class ImportBatch;
 
 class Store {
-public:
+  public:
     Store(db::Connection& c, fields::PhotoSettings photos);
 
     // Inserts the row or updates the stored one with the same key, writing
@@ -110,7 +110,7 @@ public:
     db::Connection& connection() { return c_; }
     const fields::PhotoSettings& photoSettings() const { return photos_; }
 
-private:
+  private:
     friend class ImportBatch;
     db::Connection& c_;
     fields::PhotoSettings photos_;
@@ -121,7 +121,7 @@ private:
 // enterprise written are recomputed and the photos filed. Destroying it
 // without commit() leaves the database and the photo folder as they were.
 class ImportBatch {
-public:
+  public:
     explicit ImportBatch(Store& store);
     ~ImportBatch();
     ImportBatch(const ImportBatch&) = delete;
@@ -157,7 +157,7 @@ public:
     // Recomputes the totals, commits and files the photos.
     ImportResult commit();
 
-private:
+  private:
     Store& store_;
     std::unique_ptr<db::Connection::Transaction> transaction_;
     QStringList enterprises_;

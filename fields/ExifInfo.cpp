@@ -27,15 +27,24 @@ constexpr quint16 kTypeLong = 4;
 
 QString codeText(int code) {
     switch (code) {
-    case ExifFileNotFound: return QStringLiteral("文件不存在 [file not found]");
-    case ExifNotExif: return QStringLiteral("照片中没有 EXIF 信息 [not an Exif (DCF) file]");
-    case ExifBadUserComment: return QStringLiteral("无法识别用户注释的格式 [user comment in an unrecognised format]");
-    case ExifNonAsciiText: return QStringLiteral("只能写入英文字符 [non-ASCII text cannot be written]");
-    case ExifInvalidStream: return QStringLiteral("照片数据无效 [invalid stream]");
-    case ExifInvalidIndex: return QStringLiteral("序号无效 [invalid index]");
-    case ExifTagNotFound: return QStringLiteral("找不到该标记 [tag not found]");
-    case ExifNoDateTime: return QStringLiteral("没有拍摄时间 [date and time not available]");
-    default: return QStringLiteral("未知错误 [unspecified error]");
+        case ExifFileNotFound:
+            return QStringLiteral("文件不存在 [file not found]");
+        case ExifNotExif:
+            return QStringLiteral("照片中没有 EXIF 信息 [not an Exif (DCF) file]");
+        case ExifBadUserComment:
+            return QStringLiteral("无法识别用户注释的格式 [user comment in an unrecognised format]");
+        case ExifNonAsciiText:
+            return QStringLiteral("只能写入英文字符 [non-ASCII text cannot be written]");
+        case ExifInvalidStream:
+            return QStringLiteral("照片数据无效 [invalid stream]");
+        case ExifInvalidIndex:
+            return QStringLiteral("序号无效 [invalid index]");
+        case ExifTagNotFound:
+            return QStringLiteral("找不到该标记 [tag not found]");
+        case ExifNoDateTime:
+            return QStringLiteral("没有拍摄时间 [date and time not available]");
+        default:
+            return QStringLiteral("未知错误 [unspecified error]");
     }
 }
 
@@ -45,7 +54,7 @@ struct BadStream {};
 
 // Bounds-checked positional reads in the file's byte order.
 class Reader {
-public:
+  public:
     Reader(QIODevice& device, TExifInfo::ByteOrder order) : device_(device), size_(device.size()), order_(order) {}
 
     qint64 size() const { return size_; }
@@ -79,14 +88,14 @@ public:
         return order_ == TExifInfo::Intel ? (second << 32 | first) : (first << 32 | second);
     }
 
-private:
+  private:
     QIODevice& device_;
     qint64 size_;
     TExifInfo::ByteOrder order_;
 };
 
 class DirectoryWalker {
-public:
+  public:
     DirectoryWalker(Reader& reader, qint64 tiffHeader) : r_(reader), base_(tiffHeader) {}
 
     // Reads one directory into `list`; returns its next-directory offset
@@ -109,7 +118,7 @@ public:
         return wantNext ? r_.u32(table.constData() + qint64(count) * 12) : 0;
     }
 
-private:
+  private:
     void readValues(TEntryItem& item, const char* field) {
         const int unit = TEntryItem::typeSize(item.Type);
         if (unit == 0)
@@ -127,42 +136,54 @@ private:
         valueBytes_ += size;
         const char* p = data.constData();
         switch (item.Type) {
-        case 2:  // ASCII
-        case 7:  // UNDEFINED
-            addElements(item, 1);
-            item.Values.emplace_back(data);
-            return;
-        default:
-            break;
+            case 2:  // ASCII
+            case 7:  // UNDEFINED
+                addElements(item, 1);
+                item.Values.emplace_back(data);
+                return;
+            default:
+                break;
         }
         addElements(item, item.Count);
         item.Values.reserve(item.Count);
         for (quint32 i = 0; i < item.Count; ++i, p += unit) {
             switch (item.Type) {
-            case 1: item.Values.emplace_back(qint64(quint8(*p))); break;
-            case 6: item.Values.emplace_back(qint64(qint8(*p))); break;
-            case 3: item.Values.emplace_back(qint64(r_.u16(p))); break;
-            case 8: item.Values.emplace_back(qint64(qint16(r_.u16(p)))); break;
-            case 4: item.Values.emplace_back(qint64(r_.u32(p))); break;
-            case 9: item.Values.emplace_back(qint64(qint32(r_.u32(p)))); break;
-            case 5:
-            case 10:
-                item.Values.emplace_back(TExifRational(qint32(r_.u32(p)), qint32(r_.u32(p + 4))));
-                break;
-            case 11: {
-                const quint32 bits = r_.u32(p);
-                float f;
-                std::memcpy(&f, &bits, 4);
-                item.Values.emplace_back(double(f));
-                break;
-            }
-            case 12: {
-                const quint64 bits = r_.u64(p);
-                double d;
-                std::memcpy(&d, &bits, 8);
-                item.Values.emplace_back(d);
-                break;
-            }
+                case 1:
+                    item.Values.emplace_back(qint64(quint8(*p)));
+                    break;
+                case 6:
+                    item.Values.emplace_back(qint64(qint8(*p)));
+                    break;
+                case 3:
+                    item.Values.emplace_back(qint64(r_.u16(p)));
+                    break;
+                case 8:
+                    item.Values.emplace_back(qint64(qint16(r_.u16(p))));
+                    break;
+                case 4:
+                    item.Values.emplace_back(qint64(r_.u32(p)));
+                    break;
+                case 9:
+                    item.Values.emplace_back(qint64(qint32(r_.u32(p))));
+                    break;
+                case 5:
+                case 10:
+                    item.Values.emplace_back(TExifRational(qint32(r_.u32(p)), qint32(r_.u32(p + 4))));
+                    break;
+                case 11: {
+                    const quint32 bits = r_.u32(p);
+                    float f;
+                    std::memcpy(&f, &bits, 4);
+                    item.Values.emplace_back(double(f));
+                    break;
+                }
+                case 12: {
+                    const quint64 bits = r_.u64(p);
+                    double d;
+                    std::memcpy(&d, &bits, 8);
+                    item.Values.emplace_back(d);
+                    break;
+                }
             }
         }
     }
@@ -306,8 +327,8 @@ const TExifRational& TExifInfo::gpsElement(quint16 tag, int index) {
         raiseError(ExifTagNotFound);
         return rational_;
     }
-    if (index < 0 || index > 2 || size_t(index) >= item->Values.size()
-        || !std::holds_alternative<TExifRational>(item->Values[size_t(index)])) {
+    if (index < 0 || index > 2 || size_t(index) >= item->Values.size() ||
+        !std::holds_alternative<TExifRational>(item->Values[size_t(index)])) {
         raiseError(ExifInvalidIndex);
         return rational_;
     }

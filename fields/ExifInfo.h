@@ -30,21 +30,21 @@ enum ExifErrorCode {
 };
 
 class EExifError : public std::exception {
-public:
+  public:
     explicit EExifError(int code);
     int code() const { return code_; }
     // "TExifInfo: " and a short text for the code.
     QString message() const { return message_; }
     const char* what() const noexcept override { return what_.constData(); }
 
-private:
+  private:
     int code_;
     QString message_;
     QByteArray what_;
 };
 
 class TExifRational {
-public:
+  public:
     TExifRational() = default;
     TExifRational(qint32 numerator, qint32 denominator) : Numerator(numerator), Denominator(denominator) {}
     qint32 Numerator = 0;
@@ -61,9 +61,9 @@ using ExifValue = std::variant<qint64, TExifRational, double, QByteArray>;
 enum ExifDirectory { DirMain = 0, DirExif = 1, DirGps = 2, DirInterop = 3 };
 
 class TEntryItem {
-public:
+  public:
     quint16 Tag = 0;
-    quint16 Type = 0;         // TIFF field type, 1-12
+    quint16 Type = 0;  // TIFF field type, 1-12
     quint32 Count = 0;
     quint32 ValueOffset = 0;  // 0 when the value was inline
     int Kind = DirMain;       // ExifDirectory
@@ -79,7 +79,7 @@ public:
 class TExifInfo;
 
 class TEntryItems {
-public:
+  public:
     explicit TEntryItems(TExifInfo* owner) : owner_(owner) {}
     TExifInfo* Owner() const { return owner_; }
     qint64 TiffHeaderPosition = 0;
@@ -89,13 +89,13 @@ public:
     TEntryItem& Add() { return items_.emplace_back(); }
     void Clear() { items_.clear(); }
 
-private:
+  private:
     TExifInfo* owner_;
     std::vector<TEntryItem> items_;
 };
 
 class TExifInfo {
-public:
+  public:
     enum ByteOrder { Intel, Motorola };
     // Called with the error code and a raise flag preset to true; clearing
     // the flag makes the error silent.
@@ -128,7 +128,7 @@ public:
     TEntryItems Entries;     // IFD0, Exif, GPS and interoperability entries
     TEntryItems Thumbnails;  // IFD1
 
-private:
+  private:
     void clear();
     void raiseError(int code);
     const TExifRational& gpsElement(quint16 tag, int index);

@@ -9,13 +9,12 @@
 
 #include <cstring>
 
-
 namespace fields::NewDES {
 
 namespace {
 
 class Schedule {
-public:
+  public:
     explicit Schedule(const QByteArray& keyText) {
         const QByteArray key = foldKey(keyText);
         DES_cblock block;
@@ -42,7 +41,7 @@ public:
         return out;
     }
 
-private:
+  private:
     DES_key_schedule schedule_;
 };
 

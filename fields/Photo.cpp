@@ -33,9 +33,8 @@ QString toFileSeparators(const QString& stored) {
 // Folder and file-name parts come from the region table and from typed
 // codes; none of them may step out of the photo folder.
 void checkPathPart(const QString& part) {
-    const bool bad = part == QLatin1String(".") || part == QLatin1String("..")
-                     || part.contains(QLatin1Char('/')) || part.contains(QLatin1Char('\\'))
-                     || part.contains(QLatin1Char(':')) || part.contains(QChar(0));
+    const bool bad = part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QLatin1Char('/')) ||
+                     part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(':')) || part.contains(QChar(0));
     if (bad)
         throw PhotoError(QStringLiteral("照片路径中含有不允许的字符：%1").arg(part));
 }
@@ -69,14 +68,14 @@ bool inRange(double degrees, Axis axis) {
 QString degreesText(double degrees, CoordinateMode mode, Axis axis) {
     const bool inside = inRange(degrees, axis);
     switch (mode) {
-    case CoordinateMode::FourDecimals:
-        return inside ? QString::number(degrees, 'f', 4) : QString();
-    case CoordinateMode::SixDecimals:
-        if (inside)
-            return QString::number(degrees, 'f', 6);
-        return axis == Axis::Latitude ? rememberedCoordinates().latitude : rememberedCoordinates().longitude;
-    case CoordinateMode::None:
-        break;
+        case CoordinateMode::FourDecimals:
+            return inside ? QString::number(degrees, 'f', 4) : QString();
+        case CoordinateMode::SixDecimals:
+            if (inside)
+                return QString::number(degrees, 'f', 6);
+            return axis == Axis::Latitude ? rememberedCoordinates().latitude : rememberedCoordinates().longitude;
+        case CoordinateMode::None:
+            break;
     }
     return {};
 }
@@ -332,8 +331,9 @@ QString storedPhotoFile(const QString& programFolder, const QString& storedRelat
     const QString relative = toFileSeparators(storedRelative);
     // Stored paths also arrive in imported packages: one that would leave the
     // photo folder names no file of ours, so nothing is opened or deleted by it.
-    const bool outside = QDir::isAbsolutePath(relative) || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))
-                         || !relative.startsWith(QStringLiteral("upload/images/"), Qt::CaseInsensitive);
+    const bool outside = QDir::isAbsolutePath(relative) ||
+                         relative.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
+                         !relative.startsWith(QStringLiteral("upload/images/"), Qt::CaseInsensitive);
     if (outside)
         return {};
     return programFolder + relative;

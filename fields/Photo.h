@@ -27,7 +27,7 @@ class TExifInfo;
 // A photo could not be read, converted or written, or its path would be
 // unsafe. The save that met it writes nothing to the database.
 class PhotoError : public errors::Error {
-public:
+  public:
     using errors::Error::Error;
 };
 
@@ -76,10 +76,10 @@ struct PhotoLocation {
 
 // Where photos live and how they are stored (conf.ini [pic_upload]).
 struct PhotoSettings {
-    QString programFolder;       // with a trailing '/'
+    QString programFolder;  // with a trailing '/'
     int sizeLimitMegabytes = 5;
-    int imageWidth = 1024;       // longer side of a stored photo
-    int quality = 50;            // JPEG quality of a stored photo
+    int imageWidth = 1024;  // longer side of a stored photo
+    int quality = 50;       // JPEG quality of a stored photo
 };
 
 // Where the photo was taken, as the editors fill their boxes: EXIF first;
@@ -122,9 +122,9 @@ struct PhotoSlot {
     const char* column;
     const char* caption;  // UTF-8
     const char* suffix;
-    bool resized;         // false: stored as a byte copy
+    bool resized;  // false: stored as a byte copy
     CoordinateMode location;
-    bool partInName;      // warehouse and tank photos carry their own code
+    bool partInName;  // warehouse and tank photos carry their own code
 };
 inline constexpr PhotoSlot kPlanSketchSlot{"kdsypath", "库区平面示意图", "_p", false, CoordinateMode::None, false};
 inline constexpr PhotoSlot kEntranceSlot{"kdqmpath", "主要入口照片", "_n", true, CoordinateMode::FourDecimals, false};
@@ -136,7 +136,7 @@ inline constexpr PhotoSlot kTankSlot{"ygzppath", "油罐照片", "_y", true, Coo
 QString storedPhotoFile(const QString& programFolder, const QString& storedRelative);
 
 class PhotoSelection {
-public:
+  public:
     explicit PhotoSelection(const PhotoSlot& slot) : slot_(&slot) {}
     const PhotoSlot& slot() const { return *slot_; }
 
@@ -158,7 +158,7 @@ public:
         PhotoLocation location;  // for slots that read a position
     };
 
-private:
+  private:
     const PhotoSlot* slot_;
     bool isNew_ = false;
     QString sourcePath_;

@@ -20,7 +20,7 @@
 namespace fields {
 
 class PhotoStaging {
-public:
+  public:
     // How a photo is written: copied as it is or resized; throws PhotoError.
     using Writer = std::function<void(const QString& source, const QString& destination)>;
 
@@ -47,7 +47,7 @@ public:
     // The files written so far, beside their targets (for tests).
     QStringList stagedFiles() const;
 
-private:
+  private:
     struct Staged {
         QString file;
         QString target;

@@ -21,9 +21,7 @@ bool IsEmail(const QString& text) {
     return found(QStringLiteral("[a-zA-Z0-9_-]+@[a-zA-Z0-9_-]+\\.[a-zA-Z0-9_-]"), text);
 }
 
-bool IsInteger(const QString& text) {
-    return found(QStringLiteral("^(?:-?[1-9][0-9]*|0)\\z"), text);
-}
+bool IsInteger(const QString& text) { return found(QStringLiteral("^(?:-?[1-9][0-9]*|0)\\z"), text); }
 
 bool IsDecimalN(const QString& text, int places) {
     return found(QStringLiteral("^[+-]?[0-9]*[.][0-9]{%1}\\z").arg(places), text);

@@ -65,8 +65,7 @@ Figure total(Source source, const QString& sumColumn, double divisor, const QStr
 
 // Tables 1 to 5: under each heading the number of enterprises and their
 // grain capacity; "合计" first when the headings exclude one another.
-QList<Figure> enterprisePairs(const QString& column, Pairs headings, bool withTotal,
-                              bool flags = false) {
+QList<Figure> enterprisePairs(const QString& column, Pairs headings, bool withTotal, bool flags = false) {
     const QString count = QStringLiteral("企业数量");
     const QString capacity = QStringLiteral("仓容数量");
     QList<Figure> out;
@@ -110,8 +109,7 @@ QList<Figure> byFlag(Source source, const QString& sumColumn, Pairs flags, bool 
 // heading ("≤2.5万吨" holds 25,000 t, "≥10万吨" holds 100,000 t).
 QList<Figure> capacityBands(const QString& column, const char* const headings[4], double b1, double b2, double b3) {
     const Source e = Source::Enterprise;
-    return {total(e, {}, 1),
-            figure(u(headings[0]), e, {}, range(column, 0, false, b1, true), 1),
+    return {total(e, {}, 1), figure(u(headings[0]), e, {}, range(column, 0, false, b1, true), 1),
             figure(u(headings[1]), e, {}, range(column, b1, false, b2, true), 1),
             figure(u(headings[2]), e, {}, range(column, b2, false, b3, false), 1),
             figure(u(headings[3]), e, {}, range(column, b3, true, 0, false), 1)};
@@ -138,8 +136,8 @@ struct SumColumn {
 QList<Figure> sums(std::initializer_list<SumColumn> columns) {
     QList<Figure> out;
     for (const SumColumn& c : columns) {
-        Figure f = figure(u(c.heading), Source::Enterprise, QString::fromLatin1(c.column), Condition{}, c.divisor,
-                          u(c.group));
+        Figure f =
+            figure(u(c.heading), Source::Enterprise, QString::fromLatin1(c.column), Condition{}, c.divisor, u(c.group));
         f.condition.column.clear();  // every enterprise
         out << f;
     }
@@ -195,18 +193,15 @@ QList<ReportDefinition> buildCatalogue() {
                 enterprisePairs(QStringLiteral("lsgx"),
                                 {{"中央企业", u("中央企业")}, {"地方企业", u("地方企业")}, {"其他", u("其他")}}, true),
                 true);
-    c << report(3, "3.业务类型情况表", "Skelvar汇总表---业务类型情况表", "业务类型情况表", "THzForm6_3",
-                "单位:户、万吨",
-                enterprisePairs(QStringLiteral("jyywlxbh"),
-                                {{"收储", "01"}, {"加工", "02"}, {"物流中转", "03"}, {"特殊", "04"}, {"其他", "05"}},
-                                true),
-                true);
-    c << report(4, "4.功能定位情况表", "Skelvar汇总表---功能定位情况表", "功能定位情况表 ", "THzForm6_4",
-                "单位:户、万吨",
-                enterprisePairs({},
-                                {{"物流节点", "gnsx_wljd"}, {"中心粮库", "gnsx_zxlk"}, {"其他", "gnsx_qt"}}, false,
-                                true),
-                true);
+    c << report(
+        3, "3.业务类型情况表", "Skelvar汇总表---业务类型情况表", "业务类型情况表", "THzForm6_3", "单位:户、万吨",
+        enterprisePairs(QStringLiteral("jyywlxbh"),
+                        {{"收储", "01"}, {"加工", "02"}, {"物流中转", "03"}, {"特殊", "04"}, {"其他", "05"}}, true),
+        true);
+    c << report(
+        4, "4.功能定位情况表", "Skelvar汇总表---功能定位情况表", "功能定位情况表 ", "THzForm6_4", "单位:户、万吨",
+        enterprisePairs({}, {{"物流节点", "gnsx_wljd"}, {"中心粮库", "gnsx_zxlk"}, {"其他", "gnsx_qt"}}, false, true),
+        true);
     c << report(5, "5.中央企业情况表", "Skelvar汇总表---中央企业情况表", "中央企业情况表", "THzForm6_5",
                 "单位:户、万吨",
                 enterprisePairs(QStringLiteral("yqmc"),
@@ -217,12 +212,11 @@ QList<ReportDefinition> buildCatalogue() {
                                  {"黑龙江省农垦总局", u("黑龙江省农垦总局")}},
                                 true),
                 true);
-    c << report(6, "6.粮食类规模情况表", "Skelvar汇总表--粮食类规模情况表", "粮食类规模情况表", "THzForm6_6",
-                "单位:户", capacityBands(QStringLiteral("cfzcr"), grainBands, 25000, 50000, 100000));
-    c << report(7, "7.油脂类规模情况表", "Skelvar汇总表--油脂类规模情况表", "油脂类规模情况表", "THzForm6_7",
-                "单位:户", capacityBands(QStringLiteral("ygzcr"), oilBands, 3000, 25000, 50000));
-    c << report(8, "8.从业人员情况表", "Skelvar汇总表---从业人员情况表", "从业人员情况表", "THzForm6_8",
-                "单位：人",
+    c << report(6, "6.粮食类规模情况表", "Skelvar汇总表--粮食类规模情况表", "粮食类规模情况表", "THzForm6_6", "单位:户",
+                capacityBands(QStringLiteral("cfzcr"), grainBands, 25000, 50000, 100000));
+    c << report(7, "7.油脂类规模情况表", "Skelvar汇总表--油脂类规模情况表", "油脂类规模情况表", "THzForm6_7", "单位:户",
+                capacityBands(QStringLiteral("ygzcr"), oilBands, 3000, 25000, 50000));
+    c << report(8, "8.从业人员情况表", "Skelvar汇总表---从业人员情况表", "从业人员情况表", "THzForm6_8", "单位：人",
                 sums({{"", "从业人员", "cyry", 1},
                       {"", "粮油保管员", "bgy", 1},
                       {"", "其中：持证粮油保管员", "czlybgy", 1},

@@ -16,9 +16,9 @@ enum class Source { Enterprise, Warehouse, Tank };
 // Which rows of the source a figure takes; no column means every row.
 struct Condition {
     enum class Kind {
-        Equals,     // column = value (text codes compared as text, flags as numbers)
-        AtLeastOne, // column > 0, numbers only
-        Range,      // low < column (or <=) and column < high (or <=), numbers only
+        Equals,      // column = value (text codes compared as text, flags as numbers)
+        AtLeastOne,  // column > 0, numbers only
+        Range,       // low < column (or <=) and column < high (or <=), numbers only
     };
     Kind kind = Kind::Equals;
     QString column;
@@ -35,19 +35,19 @@ struct Figure {
     Source source = Source::Enterprise;
     QString sumColumn;  // empty: the figure counts rows
     Condition condition;
-    double divisor = 1;   // the stored value is divided by this for display (1: shown as stored)
-    bool isTotal = false; // "合计": the sum of the row's other figures of the same kind
+    double divisor = 1;    // the stored value is divided by this for display (1: shown as stored)
+    bool isTotal = false;  // "合计": the sum of the row's other figures of the same kind
 };
 
 struct ReportDefinition {
-    int number = 0;           // 1..27, as the menu numbers them
-    QString menuCaption;      // "11.按仓房类型分仓房容量表"
-    QString title;            // "Skelvar汇总表--按仓房类型分仓房容量表"
-    QString windowCaption;    // "按仓房类型分仓容数量表"
-    QString className;        // "THzForm6_12": the window's objectName
-    QString unitText;         // "单位:万吨"
+    int number = 0;         // 1..27, as the menu numbers them
+    QString menuCaption;    // "11.按仓房类型分仓房容量表"
+    QString title;          // "Skelvar汇总表--按仓房类型分仓房容量表"
+    QString windowCaption;  // "按仓房类型分仓容数量表"
+    QString className;      // "THzForm6_12": the window's objectName
+    QString unitText;       // "单位:万吨"
     bool twoHeadingRows = false;
-    QList<Figure> figures;    // grid columns 1.., in order
+    QList<Figure> figures;  // grid columns 1.., in order
 
     QString tableText() const { return QStringLiteral("表 %1").arg(number); }
     int columnCount() const { return 1 + figures.size(); }

@@ -58,7 +58,8 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error) {
         bool ok = false;
         const int number = which.toInt(&ok);
         if (!ok || !reportByNumber(number)) {
-            error = which.isEmpty() ? QStringLiteral("缺少表号") : QStringLiteral("表号应为 1 到 27 或 all: %1").arg(which);
+            error =
+                which.isEmpty() ? QStringLiteral("缺少表号") : QStringLiteral("表号应为 1 到 27 或 all: %1").arg(which);
             return std::nullopt;
         }
         o.reports << reportByNumber(number);
@@ -108,10 +109,10 @@ std::optional<SummaryScope> namedScope(db::Connection& c, const QString& level, 
             found = c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {code});
     }
     if (found.isEmpty()) {
-        error = QStringLiteral("没有代码为 %1 的%2").arg(
-            *region, kind == LevelKind::Province ? QStringLiteral("省")
-                     : kind == LevelKind::City   ? QStringLiteral("地市")
-                                                 : QStringLiteral("县"));
+        error = QStringLiteral("没有代码为 %1 的%2")
+                    .arg(*region, kind == LevelKind::Province ? QStringLiteral("省")
+                                  : kind == LevelKind::City   ? QStringLiteral("地市")
+                                                              : QStringLiteral("县"));
         return std::nullopt;
     }
     s.regionCode = code;

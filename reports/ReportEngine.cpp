@@ -53,56 +53,57 @@ QList<RegionRow> rowsOf(db::Connection& c, const QString& sql, const QVariantLis
 QList<RegionRow> regionRows(db::Connection& c, const SummaryScope& scope) {
     const QString r = scope.regionCode.trimmed();
     switch (levelKind(scope.level)) {
-    case LevelKind::National:
-        return rowsOf(c, QStringLiteral("SELECT 代码, 名称 FROM province ORDER BY 代码"), {}, 2);
-    case LevelKind::Province: {
-        if (!regionCodeUsable(r))
-            return {};
-        const QString p = r.left(2);
-        QList<RegionRow> rows = rowsOf(c,
-                                       QStringLiteral("SELECT 代码, 名称 FROM city WHERE substr(代码, 1, 2) = ? "
-                                                      "AND 名称 NOT IN (?, ?, ?) ORDER BY 代码"),
-                                       {p, QStringLiteral("省直辖县级行政单位"), kDirectCountiesHeading,
-                                        QStringLiteral("自治区直辖县级行政单位")},
-                                       4);
-        const bool hasDirect =
-            c.scalar(QStringLiteral("SELECT count(*) FROM city WHERE substr(代码, 1, 2) = ? AND 名称 = ?"),
-                     {p, kDirectCountiesHeading})
-                .toLongLong() > 0;
-        if (hasDirect)
-            rows.append({QString(), kDirectCountiesHeading + kRowNameTail, true});
-        rows += rowsOf(c,
-                       QStringLiteral("SELECT 代码, 名称 FROM county WHERE substr(代码, 1, 2) = ? "
-                                      "AND 省直管县标识 = 1 ORDER BY 代码"),
-                       {p}, 0, kDirectCountyIndent);
-        return rows;
-    }
-    case LevelKind::City:
-        if (!regionCodeUsable(r))
-            return {};
-        return rowsOf(c,
-                      QStringLiteral("SELECT 代码, 名称 FROM county WHERE 省直管县标识 = 0 "
-                                     "AND substr(代码, 1, 4) = ? ORDER BY 代码"),
-                      {r.left(4)}, 0);
-    case LevelKind::County:
-        if (!regionCodeUsable(r))
-            return {};
-        // One row per enterprise code, named after its first record.
-        return rowsOf(c,
-                      QStringLiteral("SELECT q.qyzzjgdm, q.qymc FROM tz_qiye q WHERE q.xzqhdm = ? "
-                                     "AND EXISTS (SELECT 1 FROM county ct WHERE ct.代码 = q.xzqhdm) "
-                                     "AND q.rowid = (SELECT min(d.rowid) FROM tz_qiye d WHERE d.qyzzjgdm = q.qyzzjgdm) "
-                                     "ORDER BY q.qymc, q.qyzzjgdm"),
-                      {r}, 0);
-    case LevelKind::Corps: {
-        QList<RegionRow> rows;
-        for (const db::Row& row : c.query(QStringLiteral("SELECT 分公司 FROM 分公司 WHERE 公司 = ? ORDER BY rowid"),
-                                          {scope.level.trimmed()}))
-            rows.append({row.text(0), row.text(0) + kRowNameTail, false});
-        return rows;
-    }
-    case LevelKind::None:
-        break;
+        case LevelKind::National:
+            return rowsOf(c, QStringLiteral("SELECT 代码, 名称 FROM province ORDER BY 代码"), {}, 2);
+        case LevelKind::Province: {
+            if (!regionCodeUsable(r))
+                return {};
+            const QString p = r.left(2);
+            QList<RegionRow> rows = rowsOf(c,
+                                           QStringLiteral("SELECT 代码, 名称 FROM city WHERE substr(代码, 1, 2) = ? "
+                                                          "AND 名称 NOT IN (?, ?, ?) ORDER BY 代码"),
+                                           {p, QStringLiteral("省直辖县级行政单位"), kDirectCountiesHeading,
+                                            QStringLiteral("自治区直辖县级行政单位")},
+                                           4);
+            const bool hasDirect =
+                c.scalar(QStringLiteral("SELECT count(*) FROM city WHERE substr(代码, 1, 2) = ? AND 名称 = ?"),
+                         {p, kDirectCountiesHeading})
+                    .toLongLong() > 0;
+            if (hasDirect)
+                rows.append({QString(), kDirectCountiesHeading + kRowNameTail, true});
+            rows += rowsOf(c,
+                           QStringLiteral("SELECT 代码, 名称 FROM county WHERE substr(代码, 1, 2) = ? "
+                                          "AND 省直管县标识 = 1 ORDER BY 代码"),
+                           {p}, 0, kDirectCountyIndent);
+            return rows;
+        }
+        case LevelKind::City:
+            if (!regionCodeUsable(r))
+                return {};
+            return rowsOf(c,
+                          QStringLiteral("SELECT 代码, 名称 FROM county WHERE 省直管县标识 = 0 "
+                                         "AND substr(代码, 1, 4) = ? ORDER BY 代码"),
+                          {r.left(4)}, 0);
+        case LevelKind::County:
+            if (!regionCodeUsable(r))
+                return {};
+            // One row per enterprise code, named after its first record.
+            return rowsOf(
+                c,
+                QStringLiteral("SELECT q.qyzzjgdm, q.qymc FROM tz_qiye q WHERE q.xzqhdm = ? "
+                               "AND EXISTS (SELECT 1 FROM county ct WHERE ct.代码 = q.xzqhdm) "
+                               "AND q.rowid = (SELECT min(d.rowid) FROM tz_qiye d WHERE d.qyzzjgdm = q.qyzzjgdm) "
+                               "ORDER BY q.qymc, q.qyzzjgdm"),
+                {r}, 0);
+        case LevelKind::Corps: {
+            QList<RegionRow> rows;
+            for (const db::Row& row : c.query(QStringLiteral("SELECT 分公司 FROM 分公司 WHERE 公司 = ? ORDER BY rowid"),
+                                              {scope.level.trimmed()}))
+                rows.append({row.text(0), row.text(0) + kRowNameTail, false});
+            return rows;
+        }
+        case LevelKind::None:
+            break;
     }
     return {};
 }
@@ -128,34 +129,34 @@ std::optional<ScopeSql> scopeSql(const SummaryScope& scope) {
     QString rowKey, filter;
     QVariantList params;
     switch (levelKind(scope.level)) {
-    case LevelKind::National:
-        rowKey = QStringLiteral("substr(q.xzqhdm, 1, 2)");
-        filter = knownCounty;
-        break;
-    case LevelKind::Province:
-        rowKey = QStringLiteral(
-            "CASE WHEN (SELECT ct.省直管县标识 FROM county ct WHERE ct.代码 = q.xzqhdm) = 1 "
-            "THEN q.xzqhdm ELSE substr(q.xzqhdm, 1, 4) END");
-        filter = inPrefix + knownCounty;
-        params << r.left(2) << prefixEnd(r.left(2));
-        break;
-    case LevelKind::City:
-        rowKey = QStringLiteral("q.xzqhdm");
-        filter = inPrefix + knownCounty;
-        params << r.left(4) << prefixEnd(r.left(4));
-        break;
-    case LevelKind::County:
-        rowKey = QStringLiteral("q.qyzzjgdm");
-        filter = QStringLiteral("q.xzqhdm = ? AND ") + knownCounty;
-        params << r;
-        break;
-    case LevelKind::Corps:
-        rowKey = QStringLiteral("q.fgs");
-        filter = QStringLiteral("q.yqmc = ?");
-        params << scope.level.trimmed();
-        break;
-    case LevelKind::None:
-        return std::nullopt;
+        case LevelKind::National:
+            rowKey = QStringLiteral("substr(q.xzqhdm, 1, 2)");
+            filter = knownCounty;
+            break;
+        case LevelKind::Province:
+            rowKey = QStringLiteral(
+                "CASE WHEN (SELECT ct.省直管县标识 FROM county ct WHERE ct.代码 = q.xzqhdm) = 1 "
+                "THEN q.xzqhdm ELSE substr(q.xzqhdm, 1, 4) END");
+            filter = inPrefix + knownCounty;
+            params << r.left(2) << prefixEnd(r.left(2));
+            break;
+        case LevelKind::City:
+            rowKey = QStringLiteral("q.xzqhdm");
+            filter = inPrefix + knownCounty;
+            params << r.left(4) << prefixEnd(r.left(4));
+            break;
+        case LevelKind::County:
+            rowKey = QStringLiteral("q.qyzzjgdm");
+            filter = QStringLiteral("q.xzqhdm = ? AND ") + knownCounty;
+            params << r;
+            break;
+        case LevelKind::Corps:
+            rowKey = QStringLiteral("q.fgs");
+            filter = QStringLiteral("q.yqmc = ?");
+            params << scope.level.trimmed();
+            break;
+        case LevelKind::None:
+            return std::nullopt;
     }
     ScopeSql s;
     s.narrow = needsRegion(levelKind(scope.level));
@@ -249,8 +250,8 @@ QList<CodeRange> codeRanges(const ScopeMembers& members, int count) {
 void runPasses(db::Connection& c, Pass (&passes)[3], const ScopeSql& sql, const ScopeMembers& members) {
     Pass& warehouses = passes[sourceIndex(Source::Warehouse)];
     const QString path = c.settings().path;
-    const bool parallel = !sql.narrow && !warehouses.isEmpty() && members.size() >= gParallelFrom &&
-                          !path.isEmpty() && path != QLatin1String(":memory:") && QFileInfo(path).isFile();
+    const bool parallel = !sql.narrow && !warehouses.isEmpty() && members.size() >= gParallelFrom && !path.isEmpty() &&
+                          path != QLatin1String(":memory:") && QFileInfo(path).isFile();
     if (!parallel) {
         for (Source s : {Source::Enterprise, Source::Warehouse, Source::Tank})
             if (!passes[sourceIndex(s)].isEmpty())
@@ -276,8 +277,7 @@ void runPasses(db::Connection& c, Pass (&passes)[3], const ScopeSql& sql, const 
     // the main window's list, which is not shared across threads.
     db::Connection second(c.settings());
     Pass secondPart = warehouses;  // the same figures, counted apart
-    std::future<void> reading =
-        std::async(std::launch::async, [&] { readRanges(second, secondPart, &secondStarted); });
+    std::future<void> reading = std::async(std::launch::async, [&] { readRanges(second, secondPart, &secondStarted); });
     std::exception_ptr failure;
     try {
         for (Source s : {Source::Enterprise, Source::Tank})

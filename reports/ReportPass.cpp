@@ -15,16 +15,16 @@ namespace {
 QString conditionSql(const Condition& c, QVariantList& params) {
     const QString col = QStringLiteral("x.") + c.column;
     switch (c.kind) {
-    case Condition::Kind::Equals:
-        params << c.value;
-        return col + QStringLiteral(" = ?");
-    case Condition::Kind::AtLeastOne:
-        params << 0 << 1e300;
-        return col + QStringLiteral(" > ? AND ") + col + QStringLiteral(" < ?");
-    case Condition::Kind::Range:
-        params << c.low << (c.high > 0 ? c.high : 1e300);
-        return col + (c.lowInclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) + QStringLiteral(" AND ") +
-               col + (c.high > 0 && !c.highInclusive ? QStringLiteral(" < ?") : QStringLiteral(" <= ?"));
+        case Condition::Kind::Equals:
+            params << c.value;
+            return col + QStringLiteral(" = ?");
+        case Condition::Kind::AtLeastOne:
+            params << 0 << 1e300;
+            return col + QStringLiteral(" > ? AND ") + col + QStringLiteral(" < ?");
+        case Condition::Kind::Range:
+            params << c.low << (c.high > 0 ? c.high : 1e300);
+            return col + (c.lowInclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) + QStringLiteral(" AND ") +
+                   col + (c.high > 0 && !c.highInclusive ? QStringLiteral(" < ?") : QStringLiteral(" <= ?"));
     }
     return {};
 }
@@ -164,8 +164,9 @@ QString Pass::selectList(const QVector<Field>& fields, QVariantList& params) con
         if (f.column >= packed.size())
             packed << QString();
         QString& column = packed[f.column];
-        const QString part = f.shift == 0 ? QStringLiteral("(%1)").arg(caseOf(classifiers_[i], params))
-                                          : QStringLiteral("((%1) << %2)").arg(caseOf(classifiers_[i], params)).arg(f.shift);
+        const QString part = f.shift == 0
+                                 ? QStringLiteral("(%1)").arg(caseOf(classifiers_[i], params))
+                                 : QStringLiteral("((%1) << %2)").arg(caseOf(classifiers_[i], params)).arg(f.shift);
         column += column.isEmpty() ? part : QStringLiteral(" | ") + part;
     }
     QStringList columns = packed;
@@ -259,7 +260,8 @@ Pass::Routes Pass::routesOf() const {
     Routes routes;
     routes.byClassifier.resize(classifiers_.size());
     for (int i = 0; i < classifiers_.size(); ++i)
-        routes.byClassifier[i].resize(classifiers_[i].coded ? classifiers_[i].values.size() : classifiers_[i].branches.size());
+        routes.byClassifier[i].resize(classifiers_[i].coded ? classifiers_[i].values.size()
+                                                            : classifiers_[i].branches.size());
     for (int i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_.at(i);
         const Route r{i, s.valueColumn};

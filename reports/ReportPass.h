@@ -44,7 +44,7 @@ struct CodeRange {
 };
 
 class Pass {
-public:
+  public:
     // The index of the figure's value; identical figures share one.
     int add(const Figure& f);
     bool isEmpty() const { return slots_.isEmpty(); }
@@ -60,7 +60,7 @@ public:
     // The raw (unscaled) figure of a row key; 0 when nothing counted.
     double value(const QString& rowKey, int index) const;
 
-private:
+  private:
     // A condition that is not a code comparison, as SQL.
     struct Branch {
         Condition condition;
@@ -73,13 +73,13 @@ private:
     struct Classifier {
         QString column;
         bool coded = false;
-        QVariantList values;      // coded: the codes, in the order of the CASE
-        QList<Branch> branches;   // otherwise: the conditions, in the order of the CASE
+        QVariantList values;     // coded: the codes, in the order of the CASE
+        QList<Branch> branches;  // otherwise: the conditions, in the order of the CASE
     };
     struct Slot {
-        int classifier = -1;  // -1: every row
-        int match = 0;        // the classifier's value when the row belongs
-        int valueColumn = -1; // -1: the row counts 1
+        int classifier = -1;   // -1: every row
+        int match = 0;         // the classifier's value when the row belongs
+        int valueColumn = -1;  // -1: the row counts 1
     };
 
     struct Route {

@@ -118,8 +118,7 @@ int fillReportSheet(xlsx::Worksheet& s, const ReportGrid& g) {
             writeCell(s, r + 1, c + 1, text);
             // Only tonnages and the other scaled figures carry decimals;
             // counts stay whole numbers.
-            if (c > 0 && r >= g.totalRow && text != QLatin1String("0") && !text.isEmpty() &&
-                isScaled(d.figures[c - 1]))
+            if (c > 0 && r >= g.totalRow && text != QLatin1String("0") && !text.isEmpty() && isScaled(d.figures[c - 1]))
                 s.setNumberFormat(Range(r + 1, c + 1), QStringLiteral("0.0000"));
         }
     }

@@ -10,7 +10,7 @@
 namespace xlsx {
 class Workbook;
 class Worksheet;
-}
+}  // namespace xlsx
 
 namespace reports {
 

@@ -13,7 +13,7 @@ namespace {
 
 const QString kChartSheet = QStringLiteral("图表");
 const QString kListSheet = QStringLiteral("目录");
-constexpr double kChartWidth = 720;   // points
+constexpr double kChartWidth = 720;  // points
 constexpr double kChartHeight = 405;
 const QSize kChartPixels(960, 540);
 

@@ -20,8 +20,7 @@ QString reportTemplatePath(const QString& templateFolder, const ReportDefinition
 QString defaultReportFileName(const SummaryScope& scope, const QString& reportTitle, const QDate& day);
 
 // The table of `grid` from its template, with the chart of `chartFigure`.
-void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString& templateFolder,
-                         const QString& target);
+void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString& templateFolder, const QString& target);
 
 // A first sheet listing the tables, then one sheet "表N" per grid with its
 // chart beside the table.

@@ -125,8 +125,9 @@ void SummaryLevelDialog::fillProvinces() {
 // Cities and counties are found by the leading digits of their codes, which
 // name their province and city whatever the names say.
 void SummaryLevelDialog::fillCities(const QString& provinceCode) {
-    fillList(city_, conn_.query(QStringLiteral("SELECT 代码, 名称 FROM city WHERE substr(代码, 1, 2) = ? ORDER BY 代码"),
-                                {provinceCode.left(2)}));
+    fillList(city_,
+             conn_.query(QStringLiteral("SELECT 代码, 名称 FROM city WHERE substr(代码, 1, 2) = ? ORDER BY 代码"),
+                         {provinceCode.left(2)}));
 }
 
 void SummaryLevelDialog::fillCounties(const QString& cityCode) {
@@ -210,11 +211,13 @@ void SummaryLevelDialog::store() {
     const QVariantList values = {level_->currentText(), code_->text(), province_->currentText(), city_->currentText(),
                                  county_->currentText()};
     db::Connection::Transaction t(conn_);
-    const int changed = conn_.exec(QStringLiteral("UPDATE userinfo SET hzjb = ?, hzxzqh = ?, sheng = ?, shi = ?, xian = ? "
-                                                  "WHERE rowid = (SELECT min(rowid) FROM userinfo)"),
-                                   values);
+    const int changed =
+        conn_.exec(QStringLiteral("UPDATE userinfo SET hzjb = ?, hzxzqh = ?, sheng = ?, shi = ?, xian = ? "
+                                  "WHERE rowid = (SELECT min(rowid) FROM userinfo)"),
+                   values);
     if (changed == 0)
-        conn_.exec(QStringLiteral("INSERT INTO userinfo (hzjb, hzxzqh, sheng, shi, xian) VALUES (?, ?, ?, ?, ?)"), values);
+        conn_.exec(QStringLiteral("INSERT INTO userinfo (hzjb, hzxzqh, sheng, shi, xian) VALUES (?, ?, ?, ?, ?)"),
+                   values);
     t.commit();
 }
 

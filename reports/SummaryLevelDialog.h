@@ -14,7 +14,7 @@ namespace reports {
 
 class SummaryLevelDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SummaryLevelDialog(QWidget* parent = nullptr);
 
     QComboBox* levelList() const { return level_; }
@@ -30,18 +30,18 @@ public:
     void chooseCity(int index);
     void chooseCounty(int index);
 
-public slots:
+  public slots:
     // "确定": true when the choice was complete and stored.
     bool save();
 
-signals:
+  signals:
     // The session holds the new level and region.
     void saved();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void open();
     void fillProvinces();
     void fillCities(const QString& provinceCode);

@@ -31,7 +31,9 @@ struct SummaryScope {
 
 // "汇总单位：..." shown on every summary table.
 QString summaryUnitLabel(const QString& level, const QString& province, const QString& city, const QString& county);
-inline QString summaryUnitLabel(const SummaryScope& s) { return summaryUnitLabel(s.level, s.province, s.city, s.county); }
+inline QString summaryUnitLabel(const SummaryScope& s) {
+    return summaryUnitLabel(s.level, s.province, s.city, s.county);
+}
 
 // "Skelvar[level]" or "Skelvar[level-province city county]".
 QString summaryCaption(const SummaryScope& s);

@@ -37,7 +37,8 @@ SummaryScope sessionScope() {
 
 }  // namespace
 
-SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* parent) : QDialog(parent), report_(report) {
+SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* parent)
+    : QDialog(parent), report_(report) {
     setObjectName(report.className);
     setWindowTitle(report.windowCaption);
     // Maximized where the desktop allows it; a readable size where it does not.

@@ -16,7 +16,7 @@ namespace reports {
 
 class SummaryTableWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SummaryTableWindow(const ReportDefinition& report, QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return grid_; }
@@ -27,10 +27,10 @@ public:
     // The row painted yellow, -1 before any.
     int highlightedRow() const { return highlighted_; }
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void fill();
     void showGrid(const ReportGrid& g);
     void highlightRow(int row);

@@ -32,11 +32,8 @@ struct TextKey {
 };
 
 const TextKey kTextKeys[] = {
-    {"db", "password", &Config::dbPassword},
-    {"cipher", "cfjd", &Config::keyCfjd},
-    {"cipher", "cfwd", &Config::keyCfwd},
-    {"cipher", "ygjd", &Config::keyYgjd},
-    {"cipher", "ygwd", &Config::keyYgwd},
+    {"db", "password", &Config::dbPassword}, {"cipher", "cfjd", &Config::keyCfjd}, {"cipher", "cfwd", &Config::keyCfwd},
+    {"cipher", "ygjd", &Config::keyYgjd},    {"cipher", "ygwd", &Config::keyYgwd},
 };
 
 QString fullKey(const char* section, const char* key) {

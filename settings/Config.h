@@ -9,16 +9,16 @@ namespace settings {
 
 struct Config {
     // [pic_upload]
-    int imageSizeLimit = 5;     // megabytes
-    int imageWidth = 1024;      // pixels of the longer side of a stored photo
-    int compressScale = 50;     // JPEG quality of stored photos
+    int imageSizeLimit = 5;  // megabytes
+    int imageWidth = 1024;   // pixels of the longer side of a stored photo
+    int compressScale = 50;  // JPEG quality of stored photos
     // [sys_op]
-    int freshTime = 500;        // ms waited after saving a storage area, warehouse or tank
-    int freshTime2 = 800;       // ms waited after saving an enterprise
+    int freshTime = 500;   // ms waited after saving a storage area, warehouse or tank
+    int freshTime2 = 800;  // ms waited after saving an enterprise
     // [sys]
-    int version = 0;            // 1 = summary edition, anything else = enterprise edition
+    int version = 0;  // 1 = summary edition, anything else = enterprise edition
     // [record]
-    int recordCount = 3000;     // cargo positions above which the package is a database
+    int recordCount = 3000;  // cargo positions above which the package is a database
     // [db]
     QString dbPassword = QStringLiteral("@tovek");
     // [cipher] keys of the enciphered coordinate columns

@@ -44,8 +44,7 @@ void startSession(const QString& programFolder, QStringList* problems, const QSt
                 problems->append(QStringLiteral("无法建立数据库 %1：%2").arg(s.databasePath(), e.message()));
         }
     }
-    QFile(s.databasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                           QFile::ReadOther);
+    QFile(s.databasePath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QDir().mkpath(s.imagesFolder());
 
     db::Registry::setSettings({s.databasePath(), s.config.dbPassword});

@@ -9,19 +9,19 @@ namespace settings {
 
 struct Session {
     // Written at start-up (main) before any window exists.
-    QString programFolder;   // absolute, with a trailing '/'
+    QString programFolder;  // absolute, with a trailing '/'
     // doc/, template/ and the blank database: the program folder itself,
     // or the read-only share folder of an installation. With a trailing '/'.
     QString resourceFolder;
-    Config config;           // conf.ini as read at start
+    Config config;  // conf.ini as read at start
 
     // Written by the login window and the summary-level window.
-    QString summaryLevel;        // userinfo.hzjb
-    QString summaryRegionCode;   // userinfo.hzxzqh
-    QString summaryProvince;     // userinfo.sheng
-    QString summaryCity;         // userinfo.shi
-    QString summaryCounty;       // userinfo.xian
-    QString summaryUnitLabel;    // "汇总单位：..." shown on summary reports
+    QString summaryLevel;       // userinfo.hzjb
+    QString summaryRegionCode;  // userinfo.hzxzqh
+    QString summaryProvince;    // userinfo.sheng
+    QString summaryCity;        // userinfo.shi
+    QString summaryCounty;      // userinfo.xian
+    QString summaryUnitLabel;   // "汇总单位：..." shown on summary reports
 
     // Written by the summary-table menu items of the main window.
     QString reportTitle;

@@ -48,8 +48,10 @@ bool isSurveyDatabaseFile(const QString& path) {
 }
 
 QString ownFileRefusal(const QString& path) {
-    return QStringLiteral("“%1”是本程序自己的文件（调查数据库、其安全副本、空白数据库、conf.ini，或 upload、temp "
-                          "目录中的文件），不能用作输出文件，请另选文件名").arg(path);
+    return QStringLiteral(
+               "“%1”是本程序自己的文件（调查数据库、其安全副本、空白数据库、conf.ini，或 upload、temp "
+               "目录中的文件），不能用作输出文件，请另选文件名")
+        .arg(path);
 }
 
 }  // namespace settings

@@ -43,7 +43,8 @@ int removeLeftoversBeside(const QString& programFolder, const QString& out) {
     const QFileInfo target(out);
     const QDateTime cutoff = oldestLiveStartOf(programFolder);
     int removed = 0;
-    const QStringList patterns{target.fileName() + QStringLiteral(".partial*"), target.fileName() + QStringLiteral(".saving*")};
+    const QStringList patterns{target.fileName() + QStringLiteral(".partial*"),
+                               target.fileName() + QStringLiteral(".saving*")};
     for (const QFileInfo& f : QDir(target.absolutePath()).entryInfoList(patterns, QDir::Files | QDir::Hidden))
         if (f.lastModified().toUTC() < cutoff && QFile::remove(f.absoluteFilePath()))
             ++removed;
@@ -58,7 +59,8 @@ TempClaim::TempClaim(const QString& programFolder) {
     // Anything last changed before the oldest living run began cannot be
     // that run's work, nor any later run's.
     const QDateTime cutoff = oldestLiveStart(runs);
-    for (const QFileInfo& entry : temp.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo& entry :
+         temp.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (entry.fileName() == kRuns || entry.lastModified().toUTC() >= cutoff)
             continue;
         const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
@@ -66,7 +68,8 @@ TempClaim::TempClaim(const QString& programFolder) {
         if (gone)
             ++removed_;
     }
-    lock_ = std::make_unique<QLockFile>(runs.filePath(QStringLiteral("%1.lock").arg(QCoreApplication::applicationPid())));
+    lock_ =
+        std::make_unique<QLockFile>(runs.filePath(QStringLiteral("%1.lock").arg(QCoreApplication::applicationPid())));
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0))
         lock_.reset();

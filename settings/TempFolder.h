@@ -15,7 +15,7 @@ class QLockFile;
 namespace settings {
 
 class TempClaim {
-public:
+  public:
     // Claims temp/ of `programFolder` for this run and clears what dead runs
     // left there. Never throws: a folder that cannot be cleared is left as it is.
     explicit TempClaim(const QString& programFolder);
@@ -26,7 +26,7 @@ public:
     // The entries of temp/ removed at the start (for the log and tests).
     int removed() const { return removed_; }
 
-private:
+  private:
     std::unique_ptr<QLockFile> lock_;
     int removed_ = 0;
 };

@@ -16,7 +16,9 @@ Check zeroCode(const Table& t, const char* column, const char* message, const ch
             [name = c.name, zeros = QString(c.exactLength, QLatin1Char('0'))](const Values& v) {
                 return trimmed(v, name) == zeros;
             },
-            {QString::fromUtf8(message)}, c.name, QString::fromUtf8(why)};
+            {QString::fromUtf8(message)},
+            c.name,
+            QString::fromUtf8(why)};
 }
 
 }  // namespace
@@ -35,8 +37,10 @@ CheckList cargoPositionChecks() {
     const Table& t = table(col("tz_huowei"));
     return {
         // The bay comes from the list, not from a box: nothing takes the focus.
-        {col("ajbh.chosen"), [](const Values& v) { return trimmed(v, col("ajbh")).isEmpty(); },
-         {QStringLiteral("请选择廒间")}, QString(),
+        {col("ajbh.chosen"),
+         [](const Values& v) { return trimmed(v, col("ajbh")).isEmpty(); },
+         {QStringLiteral("请选择廒间")},
+         QString(),
          QStringLiteral("货位属于一个廒间：先在廒间列表中选定廒间，再保存它的货位。")},
         required(t, col("hwmc")),
         required(t, col("hwbh")),

@@ -16,11 +16,11 @@
 namespace survey {
 
 struct Check {
-    QString name;                                  // short id, unique within a list
+    QString name;  // short id, unique within a list
     std::function<bool(const Values&)> fails;
-    Notice notice;                                 // what the user is told
-    QString focus;                                 // column whose input takes the focus; empty: none
-    QString why;                                   // one line for the help pages
+    Notice notice;  // what the user is told
+    QString focus;  // column whose input takes the focus; empty: none
+    QString why;    // one line for the help pages
     // The check asks instead of refusing: `notice` is a question (OK/Cancel),
     // Cancel ends the save. Imports skip these.
     bool ask = false;

@@ -7,9 +7,9 @@
 namespace survey {
 
 struct CodeTable {
-    QString name;      // dm_...
-    QString caption;   // what it codes
-    QString orderBy;   // bh, or TAB for the warehouse types
+    QString name;     // dm_...
+    QString caption;  // what it codes
+    QString orderBy;  // bh, or TAB for the warehouse types
 };
 
 const QList<CodeTable>& codeTables();

@@ -28,10 +28,10 @@ enum class Kind {
 // Which typed keys an input box lets through.
 enum class KeyClass {
     Any,
-    Digits,       // Backspace and 0-9
-    Code,         // Backspace, 0-9, A-Z, a-z (organisation codes)
-    Decimal,      // digits and one decimal point
-    OneDecimal,   // digits with at most one decimal after a point
+    Digits,      // Backspace and 0-9
+    Code,        // Backspace, 0-9, A-Z, a-z (organisation codes)
+    Decimal,     // digits and one decimal point
+    OneDecimal,  // digits with at most one decimal after a point
 };
 
 // What an empty input is stored as.
@@ -51,28 +51,28 @@ struct Column {
     QString name;
     SqlType type = SqlType::Text;
     Kind kind = Kind::Text;
-    int places = 0;             // Decimal: decimals required by the check
-    int limit = 0;              // longest input; 0: no limit
+    int places = 0;                // Decimal: decimals required by the check
+    int limit = 0;                 // longest input; 0: no limit
     bool limitInGbkBytes = false;  // the limit counts code-page bytes, not characters
-    int exactLength = 0;        // key parts and codes: the length a saved value must have
-    bool digitsOnly = false;    // a saved value must be digits only (postcodes, numbered keys)
+    int exactLength = 0;           // key parts and codes: the length a saved value must have
+    bool digitsOnly = false;       // a saved value must be digits only (postcodes, numbered keys)
     KeyClass keys = KeyClass::Any;
     Empty empty = Empty::Null;
-    QString reset;              // text of the input on a new record ("0", "1" for kqh)
-    Notice required;            // message when the trimmed text is empty; empty: optional
-    Notice invalid;             // message when the text is not of the kind's form
-    Notice wrongLength;         // message when the length is not exactLength
-    QString caption;            // the column's name on screen, without the colon
-    QString longCaption;        // stand-alone caption where `caption` leans on its group
-    QString group;              // caption shared by a group of inputs ("土地性质")
+    QString reset;        // text of the input on a new record ("0", "1" for kqh)
+    Notice required;      // message when the trimmed text is empty; empty: optional
+    Notice invalid;       // message when the text is not of the kind's form
+    Notice wrongLength;   // message when the length is not exactLength
+    QString caption;      // the column's name on screen, without the colon
+    QString longCaption;  // stand-alone caption where `caption` leans on its group
+    QString group;        // caption shared by a group of inputs ("土地性质")
     QString unit;
-    QString codeTable;          // Code/CodeName: dm_ table
-    QString codeColumn;         // CodeName: the code column beside it
-    QString nameColumn;         // Code: the name column beside it
-    QString photoSlot;          // Photo: slot name
-    QString cipherKey;          // Cipher: conf.ini [cipher] setting name
-    int keyPart = -1;           // position in the table's key; -1: no key part
-    bool travels = true;        // carried by a report package
+    QString codeTable;               // Code/CodeName: dm_ table
+    QString codeColumn;              // CodeName: the code column beside it
+    QString nameColumn;              // Code: the name column beside it
+    QString photoSlot;               // Photo: slot name
+    QString cipherKey;               // Cipher: conf.ini [cipher] setting name
+    int keyPart = -1;                // position in the table's key; -1: no key part
+    bool travels = true;             // carried by a report package
     bool storedDefaultZero = false;  // DEFAULT 0 in the schema
     // A total kept up to date from the rows the row owns: the column `fromColumn` of the
     // child table `fromTable`, summed (or the largest, for an age). Empty: not rolled up.

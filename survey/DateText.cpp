@@ -51,7 +51,8 @@ QDateTime readDateTimeText(const QString& text) {
     // what a machine without a Chinese locale most likely wrote. The order
     // decides where "01/02/2026" could be read two ways.
     QStringList tried;
-    for (const QLocale& locale : {QLocale(), QLocale::system(), QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    for (const QLocale& locale :
+         {QLocale(), QLocale::system(), QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         const QString format = oldLocaleFormat(locale);
         const QString key = locale.name() + QLatin1Char('|') + format;
         if (tried.contains(key))

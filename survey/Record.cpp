@@ -23,9 +23,12 @@ QVariant number(const Column& column, const QString& typed, bool* ok) {
 
 QVariant emptyValue(const Column& column) {
     switch (column.empty) {
-    case Empty::Zero: return column.type == SqlType::Real ? QVariant(0.0) : QVariant(qlonglong(0));
-    case Empty::EmptyText: return QString();
-    case Empty::Null: break;
+        case Empty::Zero:
+            return column.type == SqlType::Real ? QVariant(0.0) : QVariant(qlonglong(0));
+        case Empty::EmptyText:
+            return QString();
+        case Empty::Null:
+            break;
     }
     return {};
 }
@@ -51,16 +54,16 @@ QVariantList keyValues(const Table& table, const Values& values) {
 
 bool isNumeric(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -110,8 +113,8 @@ Written writeRow(db::Connection& c, const Table& table, const Write& write) {
         return v;
     };
 
-    const QVariant rowid = c.scalar(
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table.name, where(keys)), keyParams);
+    const QVariant rowid =
+        c.scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1").arg(table.name, where(keys)), keyParams);
     Values values = write.values;
     if (rowid.isValid())
         for (auto it = write.onUpdateOnly.begin(); it != write.onUpdateOnly.end(); ++it)

@@ -16,7 +16,7 @@ using Values = QMap<QString, QVariant>;
 
 // A value that a column cannot store (text in a number column).
 class BadValue : public db::Error {
-public:
+  public:
     using db::Error::Error;
 };
 

@@ -12,9 +12,12 @@ namespace {
 
 QString sqlType(SqlType type) {
     switch (type) {
-    case SqlType::Integer: return QStringLiteral("INTEGER");
-    case SqlType::Real: return QStringLiteral("REAL");
-    case SqlType::Text: break;
+        case SqlType::Integer:
+            return QStringLiteral("INTEGER");
+        case SqlType::Real:
+            return QStringLiteral("REAL");
+        case SqlType::Text:
+            break;
     }
     return QStringLiteral("TEXT");
 }
@@ -50,7 +53,8 @@ QString codeTableSql() {
     QString sql;
     for (const CodeTable& t : codeTables())
         sql += QStringLiteral("CREATE TABLE %1 (bh TEXT, mc TEXT%2);\n")
-                   .arg(t.name, t.orderBy == QLatin1String("bh") ? QString() : QStringLiteral(", %1 INTEGER").arg(t.orderBy));
+                   .arg(t.name,
+                        t.orderBy == QLatin1String("bh") ? QString() : QStringLiteral(", %1 INTEGER").arg(t.orderBy));
     return sql;
 }
 

@@ -14,50 +14,161 @@ Notice warn(const char* text) { return {QString::fromUtf8(text), kAsk, Icon::War
 // Describes one column in a line: the kind first, then what sets it apart.
 struct Def : Column {
     Def() = default;
-    explicit Def(const char* n) { name = QString::fromLatin1(n); empty = Empty::EmptyText; }
+    explicit Def(const char* n) {
+        name = QString::fromLatin1(n);
+        empty = Empty::EmptyText;
+    }
 
-    Def& text(int maxLength = 0) { kind = Kind::Text; type = SqlType::Text; limit = maxLength; return *this; }
-    Def& count(SqlType t = SqlType::Integer) { kind = Kind::Count; type = t; keys = KeyClass::Digits; empty = Empty::Null; return *this; }
-    Def& decimal(int decimals = 0) { kind = Kind::Decimal; type = SqlType::Real; places = decimals; empty = Empty::Null; return *this; }
-    Def& flag() { kind = Kind::Flag; type = SqlType::Integer; empty = Empty::Zero; reset = QStringLiteral("0"); return *this; }
-    Def& hasOrNot() { kind = Kind::HasOrNot; type = SqlType::Integer; empty = Empty::Zero; reset = QStringLiteral("无"); unit = QStringLiteral("有/无"); return *this; }
+    Def& text(int maxLength = 0) {
+        kind = Kind::Text;
+        type = SqlType::Text;
+        limit = maxLength;
+        return *this;
+    }
+    Def& count(SqlType t = SqlType::Integer) {
+        kind = Kind::Count;
+        type = t;
+        keys = KeyClass::Digits;
+        empty = Empty::Null;
+        return *this;
+    }
+    Def& decimal(int decimals = 0) {
+        kind = Kind::Decimal;
+        type = SqlType::Real;
+        places = decimals;
+        empty = Empty::Null;
+        return *this;
+    }
+    Def& flag() {
+        kind = Kind::Flag;
+        type = SqlType::Integer;
+        empty = Empty::Zero;
+        reset = QStringLiteral("0");
+        return *this;
+    }
+    Def& hasOrNot() {
+        kind = Kind::HasOrNot;
+        type = SqlType::Integer;
+        empty = Empty::Zero;
+        reset = QStringLiteral("无");
+        unit = QStringLiteral("有/无");
+        return *this;
+    }
     Def& code(const char* table, const char* nameCol) {
-        kind = Kind::Code; codeTable = QString::fromLatin1(table); nameColumn = QString::fromLatin1(nameCol); return *this;
+        kind = Kind::Code;
+        codeTable = QString::fromLatin1(table);
+        nameColumn = QString::fromLatin1(nameCol);
+        return *this;
     }
     Def& codeName(const char* table, const char* codeCol) {
-        kind = Kind::CodeName; codeTable = QString::fromLatin1(table); codeColumn = QString::fromLatin1(codeCol); return *this;
+        kind = Kind::CodeName;
+        codeTable = QString::fromLatin1(table);
+        codeColumn = QString::fromLatin1(codeCol);
+        return *this;
     }
-    Def& region() { kind = Kind::Region; return *this; }
-    Def& dateTime() { kind = Kind::DateTime; return *this; }
-    Def& photo(const char* slot) { kind = Kind::Photo; photoSlot = QString::fromLatin1(slot); return *this; }
+    Def& region() {
+        kind = Kind::Region;
+        return *this;
+    }
+    Def& dateTime() {
+        kind = Kind::DateTime;
+        return *this;
+    }
+    Def& photo(const char* slot) {
+        kind = Kind::Photo;
+        photoSlot = QString::fromLatin1(slot);
+        return *this;
+    }
     Def& cipher(const char* key) {
-        kind = Kind::Cipher; cipherKey = QString::fromLatin1(key); places = 6; keys = KeyClass::Decimal; return *this;
+        kind = Kind::Cipher;
+        cipherKey = QString::fromLatin1(key);
+        places = 6;
+        keys = KeyClass::Decimal;
+        return *this;
     }
-    Def& total(SqlType t = SqlType::Real) { kind = Kind::Total; type = t; empty = Empty::Null; reset = QStringLiteral("0"); return *this; }
-    Def& rowId() { kind = Kind::RowId; type = SqlType::Integer; travels = false; empty = Empty::Null; return *this; }
+    Def& total(SqlType t = SqlType::Real) {
+        kind = Kind::Total;
+        type = t;
+        empty = Empty::Null;
+        reset = QStringLiteral("0");
+        return *this;
+    }
+    Def& rowId() {
+        kind = Kind::RowId;
+        type = SqlType::Integer;
+        travels = false;
+        empty = Empty::Null;
+        return *this;
+    }
     Def& key(int part, int length, KeyClass k = KeyClass::Digits) {
-        keyPart = part; exactLength = length; limit = length; keys = k; digitsOnly = k == KeyClass::Digits; return *this;
+        keyPart = part;
+        exactLength = length;
+        limit = length;
+        keys = k;
+        digitsOnly = k == KeyClass::Digits;
+        return *this;
     }
 
     Def& cap(const char* c, const char* u = nullptr) {
         caption = QString::fromUtf8(c);
-        if (u) unit = QString::fromUtf8(u);
+        if (u)
+            unit = QString::fromUtf8(u);
         return *this;
     }
-    Def& in(const char* g) { group = QString::fromUtf8(g); return *this; }
-    Def& standalone(const char* c) { longCaption = QString::fromUtf8(c); return *this; }
-    Def& limitTo(int maxLength) { limit = maxLength; return *this; }
-    Def& digits() { digitsOnly = true; return *this; }
-    Def& exact(int length, Notice n = {}) { exactLength = length; wrongLength = std::move(n); return *this; }
-    Def& keysOf(KeyClass k) { keys = k; return *this; }
-    Def& req(Notice n) { required = std::move(n); return *this; }
-    Def& bad(Notice n) { invalid = std::move(n); return *this; }
-    Def& zeroWhenEmpty() { empty = Empty::Zero; return *this; }
-    Def& resetTo(const char* t) { reset = QString::fromUtf8(t); return *this; }
-    Def& local() { travels = false; return *this; }
-    Def& defaultZero() { storedDefaultZero = true; reset = QStringLiteral("0"); return *this; }
+    Def& in(const char* g) {
+        group = QString::fromUtf8(g);
+        return *this;
+    }
+    Def& standalone(const char* c) {
+        longCaption = QString::fromUtf8(c);
+        return *this;
+    }
+    Def& limitTo(int maxLength) {
+        limit = maxLength;
+        return *this;
+    }
+    Def& digits() {
+        digitsOnly = true;
+        return *this;
+    }
+    Def& exact(int length, Notice n = {}) {
+        exactLength = length;
+        wrongLength = std::move(n);
+        return *this;
+    }
+    Def& keysOf(KeyClass k) {
+        keys = k;
+        return *this;
+    }
+    Def& req(Notice n) {
+        required = std::move(n);
+        return *this;
+    }
+    Def& bad(Notice n) {
+        invalid = std::move(n);
+        return *this;
+    }
+    Def& zeroWhenEmpty() {
+        empty = Empty::Zero;
+        return *this;
+    }
+    Def& resetTo(const char* t) {
+        reset = QString::fromUtf8(t);
+        return *this;
+    }
+    Def& local() {
+        travels = false;
+        return *this;
+    }
+    Def& defaultZero() {
+        storedDefaultZero = true;
+        reset = QStringLiteral("0");
+        return *this;
+    }
     Def& sumOf(const char* table, const char* column) {
-        fromTable = QString::fromLatin1(table); fromColumn = QString::fromLatin1(column); return *this;
+        fromTable = QString::fromLatin1(table);
+        fromColumn = QString::fromLatin1(column);
+        return *this;
     }
 };
 
@@ -158,43 +269,66 @@ Table qiye() {
     Table t{QStringLiteral("tz_qiye"), QStringLiteral("企业"), {}, false, true, {}};
     QList<Column>& c = t.columns;
     c << Def("qymc").text(127).cap("企业名称").req(info("请输入企业名称"))
-      << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码")
-             .req(info("请输入正确的组织机构代码")).exact(9, warn("单位组织机构代码长度应为九位！"))
+      << Def("qyzzjgdm")
+             .text()
+             .key(0, 9, KeyClass::Code)
+             .cap("组织机构代码")
+             .req(info("请输入正确的组织机构代码"))
+             .exact(9, warn("单位组织机构代码长度应为九位！"))
       << Def("xzqhdm").text().exact(6, warn("省市县填写有误！")).cap("行政区划代码")
       << Def("sheng").region().cap("省").in("企业地址").req(info("请输入企业所在省   "))
       << Def("shi").region().cap("市").in("企业地址").req(info("请输入企业所在市   "))
       << Def("xian").region().cap("县").in("企业地址").req(info("请输入企业所在县   "))
-      << Def("yzbm").text(6).digits().exact(6, warn("邮政编码填写有误！")).cap("邮政编码").req(info("请输入邮政编码"))
+      << Def("yzbm")
+             .text(6)
+             .digits()
+             .exact(6, warn("邮政编码填写有误！"))
+             .cap("邮政编码")
+             .req(info("请输入邮政编码"))
              .bad(warn("邮政编码填写有误！"))
       << Def("xxdz").text(127).cap("详细地址").req(info("请输入详细地址"))
       << Def("qyxzbh").code("dm_qyxz", "qyxzmc").cap("单位性质代码")
       << Def("qyxzmc").codeName("dm_qyxz", "qyxzbh").cap("单位性质").req(info("请输入企业性质 "))
       << Def("jyywlxbh").code("dm_jyywlx", "jyywlxmc").cap("经营业务类型代码")
       << Def("jyywlxmc").codeName("dm_jyywlx", "jyywlxbh").cap("经营业务类型").req(info("请输入经营范围"))
-      << Def("lsgx").text().cap("隶属关系").resetTo("中央企业")
-      << Def("yqmc").text().cap("所属公司")
-      << Def("fgs").text().cap("分公司")
-      << Def("gnsx_wljd").flag().cap("物流节点").in("功能定位")
-      << Def("gnsx_zxlk").flag().cap("中心粮库").in("功能定位")
-      << Def("gnsx_qt").flag().cap("其他").in("功能定位")
-      << Def("fddbr").text(25).cap("法定代表人").req(info("请输入法人代表  "))
-      << Def("lxdh").text(50).cap("联系电话")
-      << Def("fax").text(50).cap("传真")
-      << Def("qyyx").text(50).cap("邮箱").bad(info("请输入正确的邮箱地址"))
+      << Def("lsgx").text().cap("隶属关系").resetTo("中央企业") << Def("yqmc").text().cap("所属公司")
+      << Def("fgs").text().cap("分公司") << Def("gnsx_wljd").flag().cap("物流节点").in("功能定位")
+      << Def("gnsx_zxlk").flag().cap("中心粮库").in("功能定位") << Def("gnsx_qt").flag().cap("其他").in("功能定位")
+      << Def("fddbr").text(25).cap("法定代表人").req(info("请输入法人代表  ")) << Def("lxdh").text(50).cap("联系电话")
+      << Def("fax").text(50).cap("传真") << Def("qyyx").text(50).cap("邮箱").bad(info("请输入正确的邮箱地址"))
       << Def("tbr").text(25).cap("填报人").req(info("请输入填表人"))
-      << Def("shr").text(25).cap("审核人").req(info("请输入审核人"))
-      << tbsj() << xgsj()
+      << Def("shr").text(25).cap("审核人").req(info("请输入审核人")) << tbsj() << xgsj()
       << Def("remark").text(127).cap("备注");
     for (const char* n : {"zdmj", "tdxz_hb", "tdxz_cr", "tdxz_qt", "kdmj", "tdjz", "ccssyz", "kqh", "cfzcr", "ygzcr"})
         c << enterpriseTotal(n);
     c << Def("cyry").count().keysOf(KeyClass::Any).defaultZero().cap("从业人员").bad(info("请输入正确的从业人员数"))
-      << Def("bgy").count().keysOf(KeyClass::Any).defaultZero().cap("粮油保管员").bad(info("请输入正确的粮油保管员人数"))
-      << Def("czlybgy").count().keysOf(KeyClass::Any).defaultZero().cap("持证粮油保管员").bad(info("请输入正确的持证粮油保管员人数"))
-      << Def("jhyy").count().keysOf(KeyClass::Any).defaultZero().cap("粮油质量检验员").bad(info("请输入正确的粮油质量检验员人数"))
-      << Def("czlyzljyy").count().keysOf(KeyClass::Any).defaultZero().cap("持证质量检验员").bad(info("请输入正确的持证质量检验员人数"));
-    for (const char* n : {"tlzyx", "yxcd", "zymt", "dp", "hgsbsl", "hgnl", "synx", "jsnl", "js_tl", "js_gl", "js_sl",
-                          "js_qt", "fsnl", "fs_tl", "fs_gl", "fs_sl", "fs_qt", "gwlqj", "ywglxt_y", "ccbgxt_y",
-                          "zdhzyxt_y", "ycjgxt_y", "qtxt_y"})
+      << Def("bgy")
+             .count()
+             .keysOf(KeyClass::Any)
+             .defaultZero()
+             .cap("粮油保管员")
+             .bad(info("请输入正确的粮油保管员人数"))
+      << Def("czlybgy")
+             .count()
+             .keysOf(KeyClass::Any)
+             .defaultZero()
+             .cap("持证粮油保管员")
+             .bad(info("请输入正确的持证粮油保管员人数"))
+      << Def("jhyy")
+             .count()
+             .keysOf(KeyClass::Any)
+             .defaultZero()
+             .cap("粮油质量检验员")
+             .bad(info("请输入正确的粮油质量检验员人数"))
+      << Def("czlyzljyy")
+             .count()
+             .keysOf(KeyClass::Any)
+             .defaultZero()
+             .cap("持证质量检验员")
+             .bad(info("请输入正确的持证质量检验员人数"));
+    for (const char* n : {"tlzyx", "yxcd",  "zymt",     "dp",       "hgsbsl",    "hgnl",     "synx",  "jsnl",
+                          "js_tl", "js_gl", "js_sl",    "js_qt",    "fsnl",      "fs_tl",    "fs_gl", "fs_sl",
+                          "fs_qt", "gwlqj", "ywglxt_y", "ccbgxt_y", "zdhzyxt_y", "ycjgxt_y", "qtxt_y"})
         c << enterpriseTotal(n);
     c << Def("bzzj_gj").flag().cap("国家级").in("政府性补助资金")
       << Def("bzzj_sheng").flag().cap("省级").in("政府性补助资金")
@@ -213,7 +347,11 @@ Table kudian() {
     const Notice postcode = info("请输入正确的邮政编码");
     const Notice code = info("请输入3位库区编码");
     c << Def("kdmc").text(127).cap("库区名称").req(info("请输入库区名称"))
-      << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码").req(warn("请将信息填写完整！"))
+      << Def("qyzzjgdm")
+             .text()
+             .key(0, 9, KeyClass::Code)
+             .cap("组织机构代码")
+             .req(warn("请将信息填写完整！"))
              .exact(9, warn("单位组织机构代码长度应为九位！"))
       << Def("kdbm").text().key(1, 3).cap("库区编号").req(code).exact(3, code)
       << Def("kdysbm").text(50).cap("原有库区编号")
@@ -225,27 +363,22 @@ Table kudian() {
       << Def("xxdz").text(127).cap("详细地址").req(info("请输入详细地址"))
       << Def("qyjd").decimal(4).keysOf(KeyClass::Decimal).cap("经度").bad(info("请输入正确的经度，小数点后保留4位！"))
       << Def("qywd").decimal(4).keysOf(KeyClass::Decimal).cap("纬度").bad(info("请输入正确的纬度，小数点后保留4位！"))
-      << xgsj()
-      << Def("tbr").text(25).cap("填报人")
-      << Def("shr").text(25).cap("审核人")
-      << tbsj()
-      << Def("remark").text(40).cap("备注")
-      << computedTotal("zdmj");
+      << xgsj() << Def("tbr").text(25).cap("填报人") << Def("shr").text(25).cap("审核人") << tbsj()
+      << Def("remark").text(40).cap("备注") << computedTotal("zdmj");
     for (const char* n : {"tdxz_hb", "tdxz_cr", "tdxz_qt", "kdmj", "tdjz", "ccssyz"})
         c << storageAreaIndicator(n);
     c << Def(computedTotal("kqh")).resetTo("1") << rolledUpTotal("cfzcr", "tz_cangfang", "shjcr")
       << rolledUpTotal("ygzcr", "tz_youguan", "shjgr");
     c << storageAreaIndicator("tlzyx").bad(info("请输入正确的铁路专用线长度"))
-      << storageAreaIndicator("yxcd").req(info("请输入正确的铁路专用线有效长度"))
-      << storageAreaIndicator("zymt") << storageAreaIndicator("dp")
-      << storageAreaIndicator("hgsbsl").bad(info("请输入正确的烘干机数量"))
-      << storageAreaIndicator("hgnl").req(info("请输入正确的烘干能力"))
-      << storageAreaIndicator("synx") << computedTotal("jsnl");
+      << storageAreaIndicator("yxcd").req(info("请输入正确的铁路专用线有效长度")) << storageAreaIndicator("zymt")
+      << storageAreaIndicator("dp") << storageAreaIndicator("hgsbsl").bad(info("请输入正确的烘干机数量"))
+      << storageAreaIndicator("hgnl").req(info("请输入正确的烘干能力")) << storageAreaIndicator("synx")
+      << computedTotal("jsnl");
     for (const char* n : {"js_tl", "js_gl", "js_sl", "js_qt"})
         c << storageAreaIndicator(n);
     c << computedTotal("fsnl");
-    for (const char* n : {"fs_tl", "fs_gl", "fs_sl", "fs_qt", "gwlqj", "ywglxt_y", "ccbgxt_y", "zdhzyxt_y", "ycjgxt_y",
-                          "qtxt_y"})
+    for (const char* n :
+         {"fs_tl", "fs_gl", "fs_sl", "fs_qt", "gwlqj", "ywglxt_y", "ccbgxt_y", "zdhzyxt_y", "ycjgxt_y", "qtxt_y"})
         c << storageAreaIndicator(n);
     c << Def("kdsypath").text().photo("_p").cap("库区平面示意图")
       << Def("kdqmpath").text().photo("_n").cap("主要入口照片");
@@ -270,13 +403,11 @@ Table cangfang() {
     Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true, QStringLiteral("tz_kudian")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey()
-      << Def("cfbm").text().key(2, 3).cap("仓房编号").req(info("请输入仓房编号"))
-             .exact(3, warn("仓房编号长度应为3位"))
+      << Def("cfbm").text().key(2, 3).cap("仓房编号").req(info("请输入仓房编号")).exact(3, warn("仓房编号长度应为3位"))
       << Def("cfmc").text(50).cap("仓房名称").req(info("请输入仓房名称"))
       << Def("cflxbh").code("dm_cflx", "cflxmc").cap("仓房类型代码")
       << Def("cflxmc").codeName("dm_cflx", "cflxbh").cap("仓房类型").req(info("请输入仓房类型 "))
-      << Def("szbj").flag().cap("储粮方式")
-      << Def("cfjgbh_wd").code("dm_cfjg", "cfjgmc_wd").cap("仓房结构_屋面代码")
+      << Def("szbj").flag().cap("储粮方式") << Def("cfjgbh_wd").code("dm_cfjg", "cfjgmc_wd").cap("仓房结构_屋面代码")
       << Def("cfjgmc_wd").codeName("dm_cfjg", "cfjgbh_wd").cap("仓房结构_屋面").req(info("请输入仓房屋顶结构"))
       << Def("cfjgbh_qt").code("dm_cfjg", "cfjgmc_qt").cap("仓房结构_墙体代码")
       << Def("cfjgmc_qt").codeName("dm_cfjg", "cfjgbh_qt").cap("仓房结构_墙体").req(info("请输入仓房墙体结构"))
@@ -291,11 +422,14 @@ Table cangfang() {
       << Def("jsjcw").flag().cap("计算机测温").in("保粮技术应用情况")
       << Def("dwcl").flag().cap("低温储粮").in("保粮技术应用情况")
       << Def("qtcl").flag().cap("气调储粮").in("保粮技术应用情况")
-      << Def("qtjs").flag().cap("其他").in("保粮技术应用情况")
-      << Def("remark").text(40).cap("备注")
-      << xgsj()
-      << Def("jsnd").count().key(-1, 4).cap("建设年份").req(warn("请输入建设年份"))
-             .exact(4, warn("建设年份长度应为4位")).bad(warn("建设年份无效"))
+      << Def("qtjs").flag().cap("其他").in("保粮技术应用情况") << Def("remark").text(40).cap("备注") << xgsj()
+      << Def("jsnd")
+             .count()
+             .key(-1, 4)
+             .cap("建设年份")
+             .req(warn("请输入建设年份"))
+             .exact(4, warn("建设年份长度应为4位"))
+             .bad(warn("建设年份无效"))
       << Def("cfzppath").text().photo("_f").cap("仓房照片")
       << Def("cfjd").text().cipher("cfjd").cap("经度").bad(info("请输入正确的经度，小数点后保留6位！"))
       << Def("cfwd").text().cipher("cfwd").cap("纬度").bad(info("请输入正确的纬度，小数点后保留6位！"))
@@ -304,12 +438,12 @@ Table cangfang() {
       << Def("sjcr").count(SqlType::Real).zeroWhenEmpty().cap("设计仓容", "吨")
       << Def("shjcr").count(SqlType::Real).cap("实际仓容", "吨").req(info("请输入实际仓容"))
       << dimension("cncd", "仓内长度") << dimension("cnkd", "仓内宽度") << dimension("ykgd", "檐口高度")
-      << dimension("cnzj", "仓内直径") << dimension("zlxgd", "装粮线高度")
+      << dimension("cnzj", "仓内直径")
+      << dimension("zlxgd", "装粮线高度")
       // Capacities by warehouse kind: filled by the workbook import only.
       << Def("pf_cr").decimal().cap("平房仓仓容", "吨").local()
       << Def("lt_cr").decimal().cap("立筒仓仓容", "吨").local()
-      << Def("qtcr").decimal().cap("其他仓型仓容", "吨").local()
-      << sbbs();
+      << Def("qtcr").decimal().cap("其他仓型仓容", "吨").local() << sbbs();
     return t;
 }
 
@@ -318,8 +452,8 @@ Table aojian() {
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号").req(info("请输入廒间编号")).exact(3, info("廒间编号应为三位"))
-      << Def("ajmc").text(50).cap("廒间名称").req(info("请输入廒间名称"))
-      << Def("remark").text(255).cap("备注") << xgsj() << sbbs();
+      << Def("ajmc").text(50).cap("廒间名称").req(info("请输入廒间名称")) << Def("remark").text(255).cap("备注")
+      << xgsj() << sbbs();
     return t;
 }
 
@@ -329,8 +463,8 @@ Table huowei() {
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号")
       << Def("hwbh").text().key(4, 2).cap("货位编号").req(info("请输入货位编号")).exact(2, info("货位编号应为二位"))
-      << Def("hwmc").text().cap("货位名称").req(info("请输入货位名称"))
-      << Def("remark").text().cap("备注") << xgsj() << sbbs();
+      << Def("hwmc").text().cap("货位名称").req(info("请输入货位名称")) << Def("remark").text().cap("备注") << xgsj()
+      << sbbs();
     return t;
 }
 
@@ -338,9 +472,18 @@ Table youguan() {
     Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false, QStringLiteral("tz_kudian")};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId()
-      << Def("qyzzjgdm").text().key(0, 9, KeyClass::Code).cap("组织机构代码").exact(9, info("组织机构代码长度应为9位！"))
+      << Def("qyzzjgdm")
+             .text()
+             .key(0, 9, KeyClass::Code)
+             .cap("组织机构代码")
+             .exact(9, info("组织机构代码长度应为9位！"))
       << Def("kdbm").text().key(1, 3).cap("库区编号").exact(3, info("库区编号长度应为3位！"))
-      << Def("ygbm").text().key(2, 3).cap("油罐编号").req(info("请输入油罐编号")).exact(3, info("油管编号长度应为3位！"))
+      << Def("ygbm")
+             .text()
+             .key(2, 3)
+             .cap("油罐编号")
+             .req(info("请输入油罐编号"))
+             .exact(3, info("油管编号长度应为3位！"))
       << Def("ygmc").text(50).cap("油罐名称").req(info("请输入油罐名称"))
       << Def("ygggbh").code("dm_yggg", "ygggmc").cap("油罐规格代码")
       << Def("ygggmc").codeName("dm_yggg", "ygggbh").cap("油罐规格").req(info("请输入油罐规格"))
@@ -349,19 +492,20 @@ Table youguan() {
       << Def("zj").decimal().keysOf(KeyClass::OneDecimal).zeroWhenEmpty().cap("直径", "米")
       << Def("zygd").decimal().keysOf(KeyClass::OneDecimal).zeroWhenEmpty().cap("装油线高度", "米")
       << Def("zgd").decimal().keysOf(KeyClass::OneDecimal).zeroWhenEmpty().cap("高度", "米")
-      << Def("jsnd").count().key(-1, 4).cap("建设年份").req(info("请输入建设年份"))
-             .exact(4, info("建筑年份长度应为4位！")).bad(info("建筑年份无效！"))
+      << Def("jsnd")
+             .count()
+             .key(-1, 4)
+             .cap("建设年份")
+             .req(info("请输入建设年份"))
+             .exact(4, info("建筑年份长度应为4位！"))
+             .bad(info("建筑年份无效！"))
       << Def("ygsyqkbh").code("dm_ygsyqk", "ygsyqkmc").cap("使用情况代码")
       << Def("ygsyqkmc").codeName("dm_ygsyqk", "ygsyqkbh").cap("使用情况").req(info("请输入使用情况 "))
       << Def("ygztbh").code("dm_ygzt", "ygztmc").cap("油罐状态代码")
       << Def("ygztmc").codeName("dm_ygzt", "ygztbh").cap("油罐状态").req(info("请输入油罐状态"))
-      << Def("jrzz").flag().cap("加热设备").in("装备情况")
-      << Def("cwzz").flag().cap("测温设备").in("装备情况")
-      << Def("ywzz").flag().cap("液位设备").in("装备情况")
-      << Def("qtzz").flag().cap("其他").in("装备情况")
-      << Def("remark").text(40).cap("备注")
-      << xgsj()
-      << Def("ygzppath").text().photo("_y").cap("油罐照片")
+      << Def("jrzz").flag().cap("加热设备").in("装备情况") << Def("cwzz").flag().cap("测温设备").in("装备情况")
+      << Def("ywzz").flag().cap("液位设备").in("装备情况") << Def("qtzz").flag().cap("其他").in("装备情况")
+      << Def("remark").text(40).cap("备注") << xgsj() << Def("ygzppath").text().photo("_y").cap("油罐照片")
       << Def("ygjd").text().cipher("ygjd").cap("经度").bad(info("请输入正确的经度，小数点后保留6位！"))
       << Def("ygwd").text().cipher("ygwd").cap("纬度").bad(info("请输入正确的纬度，小数点后保留6位！"))
       << Def("zyywbh").code("dm_zyyw", "zyywmc").cap("主要业务代码")

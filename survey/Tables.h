@@ -14,17 +14,17 @@ namespace survey {
 
 // A table or column name the description does not know.
 class UnknownName : public std::logic_error {
-public:
+  public:
     explicit UnknownName(const QString& what) : std::logic_error(what.toStdString()) {}
 };
 
 struct Table {
     QString name;
-    QString caption;          // "企业", "库区", ...
-    QList<Column> columns;    // table order; package columns come in package order
-    bool hasId = false;       // engine row number ID
-    bool hasSbbs = false;     // concatenated key, refreshed in bulk
-    QString parent;           // the table whose row owns a row of this one; empty for tz_qiye
+    QString caption;        // "企业", "库区", ...
+    QList<Column> columns;  // table order; package columns come in package order
+    bool hasId = false;     // engine row number ID
+    bool hasSbbs = false;   // concatenated key, refreshed in bulk
+    QString parent;         // the table whose row owns a row of this one; empty for tz_qiye
 
     // Throws UnknownName.
     const Column& column(const QString& name) const;

@@ -38,7 +38,8 @@ QString numberProblem(const Column& column, const QVariant& value) {
 bool formFits(const Column& column, const QString& text) {
     for (const QChar ch : text) {
         const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-        const bool letter = (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'));
+        const bool letter =
+            (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'));
         if (column.digitsOnly ? !digit : (column.keys == KeyClass::Code && !digit && !letter))
             return false;
     }
@@ -57,7 +58,9 @@ QString textProblem(const Column& column, const QString& text) {
     const QString trimmed = text.trimmed();
     if (column.exactLength > 0 && (column.isKey() || column.digitsOnly) && !trimmed.isEmpty() &&
         (trimmed.size() != column.exactLength || !formFits(column, trimmed)))
-        return QStringLiteral("“%1”不是 %2 位%3").arg(trimmed.left(40)).arg(column.exactLength)
+        return QStringLiteral("“%1”不是 %2 位%3")
+            .arg(trimmed.left(40))
+            .arg(column.exactLength)
             .arg(column.digitsOnly ? QStringLiteral("数字") : QStringLiteral("代码"));
     return {};
 }

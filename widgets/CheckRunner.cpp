@@ -12,10 +12,16 @@ namespace {
 
 void show(QWidget* parent, const survey::Notice& notice) {
     switch (notice.icon) {
-    case survey::Icon::Information: widgets::Messages::information(parent, notice.title, notice.text); break;
-    case survey::Icon::Warning: widgets::Messages::warning(parent, notice.title, notice.text); break;
-    case survey::Icon::Critical:
-    case survey::Icon::Question: widgets::Messages::critical(parent, notice.title, notice.text); break;
+        case survey::Icon::Information:
+            widgets::Messages::information(parent, notice.title, notice.text);
+            break;
+        case survey::Icon::Warning:
+            widgets::Messages::warning(parent, notice.title, notice.text);
+            break;
+        case survey::Icon::Critical:
+        case survey::Icon::Question:
+            widgets::Messages::critical(parent, notice.title, notice.text);
+            break;
     }
 }
 

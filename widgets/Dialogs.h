@@ -9,14 +9,12 @@ class QWidget;
 namespace widgets::Dialogs {
 
 // An empty result means the user cancelled.
-QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {},
-                     const QString& filter = {});
+QString openFileName(QWidget* parent, const QString& caption, const QString& dir = {}, const QString& filter = {});
 // Several files at once; empty when cancelled. A test preset names them
 // separated by '\n'.
-QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {},
-                          const QString& filter = {});
-QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
-                     const QString& filter = {}, const QString& defaultSuffix = {});
+QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir = {}, const QString& filter = {});
+QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedPath, const QString& filter = {},
+                     const QString& defaultSuffix = {});
 QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir = {});
 
 // Opens a file with the desktop's default program; false when the file is

@@ -28,23 +28,24 @@ QString str(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 void limitKeys(QLineEdit* edit, survey::KeyClass keys) {
     QString pattern;
     switch (keys) {
-    case survey::KeyClass::Any: return;
-    case survey::KeyClass::Digits:
-        new KeyFilter(edit, isDigitKey);
-        pattern = QStringLiteral("[0-9]*");
-        break;
-    case survey::KeyClass::Code:
-        new KeyFilter(edit, isCodeKey);
-        pattern = QStringLiteral("[0-9A-Za-z]*");
-        break;
-    case survey::KeyClass::Decimal:
-        new KeyFilter(edit, isDecimalKey);
-        pattern = QStringLiteral("[0-9]*[.]?[0-9]*");
-        break;
-    case survey::KeyClass::OneDecimal:
-        new KeyFilter(edit, isDecimalKey);
-        pattern = QStringLiteral("[0-9]*[.]?[0-9]?");
-        break;
+        case survey::KeyClass::Any:
+            return;
+        case survey::KeyClass::Digits:
+            new KeyFilter(edit, isDigitKey);
+            pattern = QStringLiteral("[0-9]*");
+            break;
+        case survey::KeyClass::Code:
+            new KeyFilter(edit, isCodeKey);
+            pattern = QStringLiteral("[0-9A-Za-z]*");
+            break;
+        case survey::KeyClass::Decimal:
+            new KeyFilter(edit, isDecimalKey);
+            pattern = QStringLiteral("[0-9]*[.]?[0-9]*");
+            break;
+        case survey::KeyClass::OneDecimal:
+            new KeyFilter(edit, isDecimalKey);
+            pattern = QStringLiteral("[0-9]*[.]?[0-9]?");
+            break;
     }
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
 }
@@ -251,29 +252,29 @@ void FieldView::loadField(int index, const survey::Values& row) {
         return;
     QWidget* w = widgets_.at(index);
     switch (c.kind) {
-    case Kind::Flag:
-        qobject_cast<QCheckBox*>(w)->setChecked(!row.value(c.name).isNull() && row.value(c.name).toLongLong() == 1);
-        break;
-    case Kind::HasOrNot:
-        qobject_cast<QComboBox*>(w)->setCurrentText(row.value(c.name).toLongLong() == 1 ? kHas : kHasNot);
-        break;
-    case Kind::CodeName: {
-        // Only an item of the list counts; a stored name that is not one
-        // leaves the drop-down without a selection.
-        auto* combo = qobject_cast<QComboBox*>(w);
-        const int found = combo->findText(survey::text(row, c.name), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        combo->setCurrentIndex(found);
-        if (found < 0)
-            combo->setEditText(QString());
-        break;
-    }
-    case Kind::Region:
-    case Kind::DateTime:
-        break;
-    default:
-        if (auto* edit = qobject_cast<QLineEdit*>(w))
-            edit->setText(survey::text(row, c.name));
-        break;
+        case Kind::Flag:
+            qobject_cast<QCheckBox*>(w)->setChecked(!row.value(c.name).isNull() && row.value(c.name).toLongLong() == 1);
+            break;
+        case Kind::HasOrNot:
+            qobject_cast<QComboBox*>(w)->setCurrentText(row.value(c.name).toLongLong() == 1 ? kHas : kHasNot);
+            break;
+        case Kind::CodeName: {
+            // Only an item of the list counts; a stored name that is not one
+            // leaves the drop-down without a selection.
+            auto* combo = qobject_cast<QComboBox*>(w);
+            const int found = combo->findText(survey::text(row, c.name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            combo->setCurrentIndex(found);
+            if (found < 0)
+                combo->setEditText(QString());
+            break;
+        }
+        case Kind::Region:
+        case Kind::DateTime:
+            break;
+        default:
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->setText(survey::text(row, c.name));
+            break;
     }
 }
 

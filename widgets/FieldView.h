@@ -27,14 +27,14 @@ enum class Control {
 
 struct Field {
     const char* column;
-    const char* caption = nullptr;     // where the window words it differently
+    const char* caption = nullptr;  // where the window words it differently
     Control control = Control::Auto;
     const char* objectName = nullptr;  // the control's own name where it has one (Edit5)
     bool showUnit = true;              // indicator rows: a unit shown once per group
 };
 
 class FieldView {
-public:
+  public:
     // Throws survey::UnknownName for a column the table does not have.
     FieldView(const survey::Table& table, QList<Field> fields);
 
@@ -72,7 +72,7 @@ public:
     // written by the editor that shows them), in the view's order.
     survey::Values values() const;
 
-private:
+  private:
     int indexOf(const QString& column) const;
     const survey::Column& column(int index) const;
     QWidget* create(int index, QWidget* parent);

@@ -62,7 +62,8 @@ bool WheelToKeys::eventFilter(QObject*, QEvent* event) {
     return true;
 }
 
-WheelScrollsForm::WheelScrollsForm(QWidget* form, QAbstractScrollArea* area) : QObject(form), form_(form), area_(area) {}
+WheelScrollsForm::WheelScrollsForm(QWidget* form, QAbstractScrollArea* area)
+    : QObject(form), form_(form), area_(area) {}
 
 void WheelScrollsForm::install() {
     form_->installEventFilter(this);
@@ -78,7 +79,7 @@ bool WheelScrollsForm::eventFilter(QObject* watched, QEvent* event) {
         return false;
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
     area_->verticalScrollBar()->triggerAction(delta <= 0 ? QAbstractSlider::SliderSingleStepAdd
-                                                          : QAbstractSlider::SliderSingleStepSub);
+                                                         : QAbstractSlider::SliderSingleStepSub);
     return true;
 }
 

@@ -18,12 +18,12 @@ namespace widgets {
 // Backspace is offered as u'\b' and Enter as u'\r'. Pasted text is not a
 // key press, so fields that must refuse it carry a validator as well.
 class KeyFilter : public QObject {
-public:
+  public:
     using Accept = std::function<bool(QChar typed, const QString& current)>;
     KeyFilter(QWidget* field, Accept accept);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Accept accept_;
 };
 
@@ -42,11 +42,11 @@ bool isDecimalKey(QChar typed, const QString& current);
 // While `list` has the focus, each wheel turn becomes one key press on it:
 // towards the user (delta zero or below) Down, away from the user Up.
 class WheelToKeys : public QObject {
-public:
+  public:
     explicit WheelToKeys(QAbstractScrollArea* list);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QAbstractScrollArea* list_;
 };
 
@@ -54,12 +54,12 @@ private:
 // wheel turns towards the user), so drop-downs under the pointer keep their
 // value. Call install() once the form's controls exist.
 class WheelScrollsForm : public QObject {
-public:
+  public:
     WheelScrollsForm(QWidget* form, QAbstractScrollArea* area);
     void install();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* form_;
     QAbstractScrollArea* area_;
 };

@@ -10,14 +10,14 @@ namespace widgets {
 
 class KeepOpenOnEscape : public QObject {
     Q_OBJECT
-public:
+  public:
     // Owned by `dialog`.
     static void install(QDialog* dialog);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     explicit KeepOpenOnEscape(QObject* parent) : QObject(parent) {}
 };
 

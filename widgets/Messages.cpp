@@ -16,10 +16,14 @@ QList<Shown> gShown;
 
 QMessageBox::Icon boxIcon(Icon icon) {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -64,9 +68,7 @@ void information(QWidget* parent, const QString& title, const QString& text) {
     show(parent, title, text, Icon::Information);
 }
 void warning(QWidget* parent, const QString& title, const QString& text) { show(parent, title, text, Icon::Warning); }
-void critical(QWidget* parent, const QString& title, const QString& text) {
-    show(parent, title, text, Icon::Critical);
-}
+void critical(QWidget* parent, const QString& title, const QString& text) { show(parent, title, text, Icon::Critical); }
 
 bool question(QWidget* parent, const QString& title, const QString& text) {
     return ask(parent, title, text, QMessageBox::Ok, QMessageBox::Cancel, QStringLiteral("确定"),

@@ -16,22 +16,22 @@ fields::PhotoSettings photoSettings() {
 
 fields::PhotoSelection::Choice choosePhoto(QWidget* parent, fields::PhotoSelection& selection) {
     fields::PhotoSelection::Choice choice;
-    const QString path = Dialogs::openFileName(parent, QStringLiteral("打开"), {},
-                                               QStringLiteral("支持文件类型(*.jpg) (*.jpg *.JPG)"));
+    const QString path =
+        Dialogs::openFileName(parent, QStringLiteral("打开"), {}, QStringLiteral("支持文件类型(*.jpg) (*.jpg *.JPG)"));
     if (path.isEmpty())
         return choice;
     const fields::PhotoSettings photo = photoSettings();
     switch (fields::checkPhotoSize(path, photo.sizeLimitMegabytes)) {
-    case fields::SizeCheck::Unreadable:
-        Messages::warning(parent, QStringLiteral("操作提示"), QStringLiteral("您选择的文件为空或者已经损坏！"));
-        return choice;
-    case fields::SizeCheck::TooLarge:
-        Messages::warning(parent, QStringLiteral("操作提示"),
-                          QStringLiteral("您选择的文件请不要超过") + QString::number(photo.sizeLimitMegabytes) +
-                              QStringLiteral("M!"));
-        return choice;
-    case fields::SizeCheck::Accepted:
-        break;
+        case fields::SizeCheck::Unreadable:
+            Messages::warning(parent, QStringLiteral("操作提示"), QStringLiteral("您选择的文件为空或者已经损坏！"));
+            return choice;
+        case fields::SizeCheck::TooLarge:
+            Messages::warning(parent, QStringLiteral("操作提示"),
+                              QStringLiteral("您选择的文件请不要超过") + QString::number(photo.sizeLimitMegabytes) +
+                                  QStringLiteral("M!"));
+            return choice;
+        case fields::SizeCheck::Accepted:
+            break;
     }
     selection.accept(path);
     choice.accepted = true;

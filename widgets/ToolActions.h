@@ -17,14 +17,14 @@ struct Tool {
 };
 
 class ToolActions {
-public:
+  public:
     // Creates the tool bar "ToolBar1" of `parent` (titled `title`) with one
     // action a tool, in the order given.
     QToolBar* build(QWidget* parent, const QList<Tool>& tools, const QString& title = QString());
     // The action captioned `caption`; null when there is none.
     QAction* action(const QString& caption) const;
 
-private:
+  private:
     QList<QAction*> actions_;
 };
 

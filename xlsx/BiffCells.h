@@ -44,7 +44,7 @@ struct BiffBook {
 
 // A workbook protected by a password: its records cannot be read.
 class BiffProtected : public Error {
-public:
+  public:
     using Error::Error;
 };
 

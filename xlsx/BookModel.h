@@ -50,23 +50,22 @@ struct ColumnSpan {
     uint32_t min = 1, max = 1;
     double width = 0;  // stored width (characters plus padding); 0 = unset
     uint32_t style = 0;
-    bool hasWidth = false, customWidth = false, hidden = false, bestFit = false, collapsed = false,
-         hasStyle = false;
+    bool hasWidth = false, customWidth = false, hidden = false, bestFit = false, collapsed = false, hasStyle = false;
     uint8_t outline = 0;
 };
 
 struct SheetImpl {
     Workbook::Impl* book = nullptr;
     QString name;
-    std::string state;   // "", "hidden" or "veryHidden"
+    std::string state;  // "", "hidden" or "veryHidden"
     uint32_t sheetId = 0;
-    std::string relId;   // its relationship id in the workbook ("" until saved once)
-    std::string part;    // its part name
-    std::vector<Row> rows;  // sorted by index
+    std::string relId;                // its relationship id in the workbook ("" until saved once)
+    std::string part;                 // its part name
+    std::vector<Row> rows;            // sorted by index
     std::vector<ColumnSpan> columns;  // sorted, not overlapping
     std::vector<Range> merges;
     std::vector<std::string> formulas;  // raw <f> elements as read
-    pugi::xml_document doc;  // the part without sheetData content, cols, mergeCells, dimension
+    pugi::xml_document doc;             // the part without sheetData content, cols, mergeCells, dimension
     Relationships rels;
     // The drawing part, once pictures are added (kept parsed while the workbook lives).
     std::string drawingPart;
@@ -105,9 +104,9 @@ struct Workbook::Impl {
     std::string workbookPart = "xl/workbook.xml";
     Relationships workbookRels;
     ContentTypes types;
-    std::map<std::string, std::string> parts;  // parts kept as they were read
-    std::set<std::string> reserved;            // part names taken by sheets and drawings
-    std::map<std::string, int> lastPartNumber; // per stem and extension, where freePartName looks on
+    std::map<std::string, std::string> parts;   // parts kept as they were read
+    std::set<std::string> reserved;             // part names taken by sheets and drawings
+    std::map<std::string, int> lastPartNumber;  // per stem and extension, where freePartName looks on
     bool date1904 = false;
 
     SheetImpl& sheetImpl(int index0) { return sheets[size_t(index0)]->impl(); }
@@ -119,7 +118,7 @@ struct Workbook::Impl {
 // does not exist, a number that is none). Its message is complete, naming the
 // sheet and the cell, and goes to the person as it is.
 class DamagedCell : public Error {
-public:
+  public:
     using Error::Error;
 };
 

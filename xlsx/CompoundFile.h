@@ -10,7 +10,7 @@
 namespace xlsx {
 
 class CompoundFile {
-public:
+  public:
     // Throws xlsx::Error when `bytes` is not a readable compound file.
     explicit CompoundFile(QByteArray bytes);
 
@@ -19,7 +19,7 @@ public:
     // The stream's bytes; throws xlsx::Error when it is missing or damaged.
     QByteArray stream(const QString& name) const;
 
-private:
+  private:
     struct Entry {
         QString name;
         int type = 0;  // 1 storage, 2 stream, 5 root

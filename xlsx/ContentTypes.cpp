@@ -16,7 +16,8 @@ std::string lower(std::string s) {
 std::string extensionOf(const std::string& part) {
     const size_t dot = part.rfind('.');
     const size_t slash = part.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
     return lower(part.substr(dot + 1));
 }
 }  // namespace
@@ -31,12 +32,14 @@ ContentTypes ContentTypes::parse(const std::string& xml) {
     dom::parse(doc, xml, "[Content_Types].xml");
     ContentTypes types;
     for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element) continue;
+        if (n.type() != pugi::node_element)
+            continue;
         if (dom::localName(n) == "Default")
             types.defaults_[lower(n.attribute("Extension").value())] = n.attribute("ContentType").value();
         else if (dom::localName(n) == "Override") {
             std::string part = n.attribute("PartName").value();
-            if (!part.empty() && part[0] == '/') part.erase(0, 1);
+            if (!part.empty() && part[0] == '/')
+                part.erase(0, 1);
             types.overrides_[part] = n.attribute("ContentType").value();
         }
     }
@@ -44,11 +47,14 @@ ContentTypes ContentTypes::parse(const std::string& xml) {
 }
 
 std::string ContentTypes::typeOf(const std::string& part) const {
-    if (auto it = overrides_.find(part); it != overrides_.end()) return it->second;
+    if (auto it = overrides_.find(part); it != overrides_.end())
+        return it->second;
     // Part names compare case-insensitively in a package.
     for (const auto& [name, type] : overrides_)
-        if (lower(name) == lower(part)) return type;
-    if (auto it = defaults_.find(extensionOf(part)); it != defaults_.end()) return it->second;
+        if (lower(name) == lower(part))
+            return type;
+    if (auto it = defaults_.find(extensionOf(part)); it != defaults_.end())
+        return it->second;
     return {};
 }
 
@@ -65,7 +71,8 @@ std::string ContentTypes::toXml(const std::vector<std::string>& parts) const {
     }
     for (const std::string& part : parts) {
         auto it = overrides_.find(part);
-        if (it == overrides_.end()) continue;
+        if (it == overrides_.end())
+            continue;
         out += "<Override PartName=\"/";
         appendEscapedAttribute(out, part);
         out += "\" ContentType=\"";

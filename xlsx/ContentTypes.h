@@ -18,11 +18,12 @@ inline constexpr const char* kTheme = "application/vnd.openxmlformats-officedocu
 inline constexpr const char* kCore = "application/vnd.openxmlformats-package.core-properties+xml";
 inline constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 inline constexpr const char* kRels = "application/vnd.openxmlformats-package.relationships+xml";
-inline constexpr const char* kPrinterSettings = "application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings";
+inline constexpr const char* kPrinterSettings =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings";
 }  // namespace ctype
 
 class ContentTypes {
-public:
+  public:
     ContentTypes();  // rels and xml defaults
     static ContentTypes parse(const std::string& xml);
     std::string toXml(const std::vector<std::string>& parts) const;  // overrides only for these parts
@@ -33,7 +34,7 @@ public:
     void removeOverride(const std::string& part) { overrides_.erase(part); }
     bool hasOverride(const std::string& part) const { return overrides_.count(part) != 0; }
 
-private:
+  private:
     std::map<std::string, std::string> defaults_;   // lower-case extension → type
     std::map<std::string, std::string> overrides_;  // part name without leading '/' → type
 };

@@ -40,13 +40,16 @@ Marker locateRow(const SheetImpl& sheet, double points) {
     double start = 0;
     uint32_t next = 1;  // the first row not yet passed
     auto inDefaultRun = [&](uint32_t run) -> std::optional<Marker> {
-        if (def <= 0 || points >= start + run * def) return std::nullopt;
+        if (def <= 0 || points >= start + run * def)
+            return std::nullopt;
         const uint32_t k = uint32_t((points - start) / def);
         return Marker{next - 1 + k, std::llround((points - start - k * def) * drawing::kEmuPerPoint)};
     };
     for (const Row& r : sheet.rows) {
-        if (r.index < next || r.index > maxRows) continue;
-        if (auto m = inDefaultRun(r.index - next)) return *m;
+        if (r.index < next || r.index > maxRows)
+            continue;
+        if (auto m = inDefaultRun(r.index - next))
+            return *m;
         start += (r.index - next) * def;
         next = r.index;
         const double size = sheet.rowPoints(r.index);
@@ -55,13 +58,15 @@ Marker locateRow(const SheetImpl& sheet, double points) {
         start += size;
         ++next;
     }
-    if (auto m = inDefaultRun(maxRows - next)) return *m;
+    if (auto m = inDefaultRun(maxRows - next))
+        return *m;
     const uint32_t last = def > 0 ? maxRows - next : 0;
     return {next - 1 + last, std::llround((points - start - last * def) * drawing::kEmuPerPoint)};
 }
 
 void ensureDrawing(SheetImpl& sheet) {
-    if (sheet.drawing) return;
+    if (sheet.drawing)
+        return;
     Workbook::Impl& book = *sheet.book;
     sheet.drawing = std::make_unique<pugi::xml_document>();
     if (const Relationship* rel = sheet.rels.firstOfType("drawing")) {
@@ -121,7 +126,8 @@ void addPicture(SheetImpl& sheet, const std::string& bytes, const std::string& e
     pugi::xml_node root = sheet.drawing->document_element();
     // Scanned once per drawing: a scan per picture made a sheet of a few
     // thousand pictures take seconds.
-    if (sheet.nextShapeId == 0) sheet.nextShapeId = nextShapeId(root);
+    if (sheet.nextShapeId == 0)
+        sheet.nextShapeId = nextShapeId(root);
     const unsigned shapeId = sheet.nextShapeId++;
 
     // The anchor declares its own namespaces, so it fits any drawing part whatever
@@ -136,13 +142,14 @@ void addPicture(SheetImpl& sheet, const std::string& bytes, const std::string& e
     a += "\">";
     auto marker = [&](const char* tag, const Marker& c, const Marker& r) {
         a += std::string("<xdr:") + tag + "><xdr:col>" + std::to_string(c.index) + "</xdr:col><xdr:colOff>" +
-             std::to_string(c.offset) + "</xdr:colOff><xdr:row>" + std::to_string(r.index) +
-             "</xdr:row><xdr:rowOff>" + std::to_string(r.offset) + "</xdr:rowOff></xdr:" + tag + ">";
+             std::to_string(c.offset) + "</xdr:colOff><xdr:row>" + std::to_string(r.index) + "</xdr:row><xdr:rowOff>" +
+             std::to_string(r.offset) + "</xdr:rowOff></xdr:" + tag + ">";
     };
     marker("from", fromCol, fromRow);
     marker("to", toCol, toRow);
     a += "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(shapeId) + "\" name=\"Picture " +
-         std::to_string(shapeId - 1) + "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>";
+         std::to_string(shapeId - 1) +
+         "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>";
     a += "<xdr:blipFill><a:blip r:embed=\"" + embed + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>";
     a += "<xdr:spPr><a:xfrm><a:off x=\"" + std::to_string(std::llround(place.left * drawing::kEmuPerPoint)) +
          "\" y=\"" + std::to_string(std::llround(place.top * drawing::kEmuPerPoint)) + "\"/><a:ext cx=\"" +
@@ -156,14 +163,15 @@ void addPicture(SheetImpl& sheet, const std::string& bytes, const std::string& e
 }
 
 int pictureCount(const SheetImpl& sheet) {
-    auto count = [](pugi::xml_node root) {
-        return int(root.select_nodes(".//*[local-name()='pic']").size());
-    };
-    if (sheet.drawing) return count(sheet.drawing->document_element());
+    auto count = [](pugi::xml_node root) { return int(root.select_nodes(".//*[local-name()='pic']").size()); };
+    if (sheet.drawing)
+        return count(sheet.drawing->document_element());
     const Relationship* rel = sheet.rels.firstOfType("drawing");
-    if (!rel) return 0;
+    if (!rel)
+        return 0;
     auto it = sheet.book->parts.find(resolveTarget(sheet.part, rel->target));
-    if (it == sheet.book->parts.end()) return 0;
+    if (it == sheet.book->parts.end())
+        return 0;
     pugi::xml_document doc;
     dom::parse(doc, it->second, it->first);
     return count(doc.document_element());

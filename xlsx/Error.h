@@ -8,7 +8,7 @@
 namespace xlsx {
 
 class Error : public errors::Error {
-public:
+  public:
     using errors::Error::Error;
 };
 

@@ -9,18 +9,18 @@ namespace xlsx {
 
 // Which border lines a call sets on a range.
 enum class BorderItem {
-    Left = 1,            // the left line of every cell of the range
-    Right = 2,           // the right line of every cell
-    Top = 3,             // the top line of every cell
-    Bottom = 4,          // the bottom line of every cell
+    Left = 1,    // the left line of every cell of the range
+    Right = 2,   // the right line of every cell
+    Top = 3,     // the top line of every cell
+    Bottom = 4,  // the bottom line of every cell
     DiagonalDown = 5,
     DiagonalUp = 6,
-    EdgeLeft = 7,        // the range's outer left edge only
+    EdgeLeft = 7,  // the range's outer left edge only
     EdgeTop = 8,
     EdgeBottom = 9,
     EdgeRight = 10,
-    InsideVertical = 11,   // lines between the range's columns
-    InsideHorizontal = 12, // lines between the range's rows
+    InsideVertical = 11,    // lines between the range's columns
+    InsideHorizontal = 12,  // lines between the range's rows
 };
 
 enum class LineStyle {
@@ -37,7 +37,7 @@ enum class LineStyle {
 enum class BorderWeight {
     Hairline = 1,
     Thin = 2,
-    Medium = 3,   // the automation constant is -4138; 3 is accepted as well
+    Medium = 3,  // the automation constant is -4138; 3 is accepted as well
     Thick = 4,
 };
 

@@ -22,7 +22,8 @@ namespace {
 
 QByteArray fileStart(const QString& path, int n) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     return f.read(n);
 }
 
@@ -43,7 +44,8 @@ std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, 
         const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
         if (n < 0)
             throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
-        if (n == 0) break;
+        if (n == 0)
+            break;
         const size_t size = data.size() + size_t(n);
         if (size > declared)
             throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
@@ -53,7 +55,9 @@ std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, 
     }
     if (data.size() != declared)
         throw Error(QStringLiteral("文件已损坏：%1 只有 %2 字节，少于记录的 %3 字节")
-                        .arg(shown).arg(data.size()).arg(declared));
+                        .arg(shown)
+                        .arg(data.size())
+                        .arg(declared));
     return data;
 }
 
@@ -66,15 +70,20 @@ bool looksLikeCompoundFile(const QString& path) {
 }
 
 bool isSafePartName(const std::string& name) {
-    if (name.empty() || name.size() > 1024 || name.front() == '/') return false;
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
+    if (name.empty() || name.size() > 1024 || name.front() == '/')
+        return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        if (slash == std::string::npos) slash = name.size();
+        if (slash == std::string::npos)
+            slash = name.size();
         const std::string segment = name.substr(start, slash - start);
-        if (segment == ".." || segment == ".") return false;
-        if (segment.find(':') != std::string::npos) return false;
+        if (segment == ".." || segment == ".")
+            return false;
+        if (segment.find(':') != std::string::npos)
+            return false;
         start = slash + 1;
     }
     return true;
@@ -107,19 +116,16 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
         if (!name.empty() && name.back() == '/')
             continue;  // folder entry
         if (!isSafePartName(name))
-            throw Error(QStringLiteral("工作簿“%1”中的文件名不安全：%2")
-                            .arg(shown, QString::fromUtf8(name.c_str())));
+            throw Error(QStringLiteral("工作簿“%1”中的文件名不安全：%2").arg(shown, QString::fromUtf8(name.c_str())));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw Error(QStringLiteral("工作簿“%1”已加密，无法读取").arg(shown));
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > limits.maxMemberSize ||
-            total + st.size > limits.maxTotalSize)
-            throw Error(QStringLiteral("工作簿“%1”中的 %2 过大，无法读取")
-                            .arg(shown, QString::fromUtf8(name.c_str())));
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > limits.maxMemberSize || total + st.size > limits.maxTotalSize)
+            throw Error(QStringLiteral("工作簿“%1”中的 %2 过大，无法读取").arg(shown, QString::fromUtf8(name.c_str())));
         zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
         if (!zf)
             throw Error(QStringLiteral("工作簿“%1”已损坏：%2").arg(shown, zipMessage(zip_get_error(za))));
-        std::string data = readMember(zf, st.size, limits.maxMemberSize, limits.maxTotalSize - total,
-                                      shown, QString::fromUtf8(name.c_str()));
+        std::string data = readMember(zf, st.size, limits.maxMemberSize, limits.maxTotalSize - total, shown,
+                                      QString::fromUtf8(name.c_str()));
         total += data.size();
         if (!parts.emplace(name, std::move(data)).second)
             throw Error(QStringLiteral("工作簿“%1”中的 %2 出现了两次").arg(shown, QString::fromUtf8(name.c_str())));
@@ -145,20 +151,21 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
     };
     for (const PackagePart& part : parts) {
         zip_source_t* src = zip_source_buffer(za, part.data->data(), part.data->size(), 0);
-        if (!src) failWith(zipMessage(zip_get_error(za)));
+        if (!src)
+            failWith(zipMessage(zip_get_error(za)));
         const zip_int64_t idx = zip_file_add(za, part.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (idx < 0) {
             zip_source_free(src);
             failWith(zipMessage(zip_get_error(za)));
         }
         // Pictures are compressed already.
-        const bool stored = part.name.ends_with(".png") || part.name.ends_with(".jpeg") ||
-                            part.name.ends_with(".jpg");
+        const bool stored = part.name.ends_with(".png") || part.name.ends_with(".jpeg") || part.name.ends_with(".jpg");
         // Level 6, zlib's default: libzip would otherwise take 9, twice the time for a few percent.
         zip_set_file_compression(za, zip_uint64_t(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 6);
         zip_file_set_mtime(za, zip_uint64_t(idx), time(nullptr), 0);
     }
-    if (zip_close(za) != 0) failWith(zipMessage(zip_get_error(za)));
+    if (zip_close(za) != 0)
+        failWith(zipMessage(zip_get_error(za)));
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);

@@ -13,7 +13,8 @@ constexpr const char* kPrintTitles = "_xlnm.Print_Titles";
 
 void setAttribute(pugi::xml_node node, const char* name, const char* value) {
     pugi::xml_attribute a = node.attribute(name);
-    if (!a) a = node.append_attribute(name);
+    if (!a)
+        a = node.append_attribute(name);
     a = value;
 }
 
@@ -21,11 +22,15 @@ void setAttribute(pugi::xml_node node, const char* name, const char* value) {
 // the few elements the schema puts between them) when missing.
 pugi::xml_node definedNames(Workbook::Impl& book, bool create) {
     pugi::xml_node wb = book.workbook.document_element();
-    if (pugi::xml_node dn = dom::child(wb, "definedNames")) return dn;
-    if (!create) return {};
+    if (pugi::xml_node dn = dom::child(wb, "definedNames"))
+        return dn;
+    if (!create)
+        return {};
     pugi::xml_node after = dom::child(wb, "externalReferences");
-    if (!after) after = dom::child(wb, "functionGroups");
-    if (!after) after = dom::child(wb, "sheets");
+    if (!after)
+        after = dom::child(wb, "functionGroups");
+    if (!after)
+        after = dom::child(wb, "sheets");
     pugi::xml_node next = after ? after.next_sibling() : pugi::xml_node();
     return next ? dom::insertChildBefore(wb, "definedNames", next) : dom::appendChild(wb, "definedNames");
 }
@@ -33,9 +38,11 @@ pugi::xml_node definedNames(Workbook::Impl& book, bool create) {
 pugi::xml_node printTitles(Workbook::Impl& book, int sheet0, bool create) {
     pugi::xml_node dn = definedNames(book, create);
     for (pugi::xml_node n = dn.first_child(); n; n = n.next_sibling())
-        if (std::string_view(n.attribute("name").value()) == kPrintTitles && n.attribute("localSheetId").as_int(-1) == sheet0)
+        if (std::string_view(n.attribute("name").value()) == kPrintTitles &&
+            n.attribute("localSheetId").as_int(-1) == sheet0)
             return n;
-    if (!create) return {};
+    if (!create)
+        return {};
     pugi::xml_node n = dom::appendChild(dn, "definedName");
     n.append_attribute("name") = kPrintTitles;
     n.append_attribute("localSheetId") = sheet0;
@@ -56,14 +63,19 @@ void setPrintLayout(Workbook& book, Worksheet& sheet, const PrintLayout& layout)
     const bool fit = layout.fitToWidth > 0;
     pugi::xml_node pr = dom::ensureOrderedChild(root, "sheetPr", kWorksheetOrder, kWorksheetOrderSize);
     pugi::xml_node fitNode = dom::child(pr, "pageSetUpPr");
-    if (!fitNode) fitNode = dom::appendChild(pr, "pageSetUpPr");
+    if (!fitNode)
+        fitNode = dom::appendChild(pr, "pageSetUpPr");
     setAttribute(fitNode, "fitToPage", fit ? "1" : "0");
     // A printer needs margins beside the set-up; the spreadsheet's defaults.
     pugi::xml_node margins = dom::child(root, "pageMargins");
     if (!margins) {
         margins = dom::ensureOrderedChild(root, "pageMargins", kWorksheetOrder, kWorksheetOrderSize);
-        for (const auto& [name, value] : {std::pair{"left", "0.7"}, {"right", "0.7"}, {"top", "0.75"},
-                                          {"bottom", "0.75"}, {"header", "0.3"}, {"footer", "0.3"}})
+        for (const auto& [name, value] : {std::pair{"left", "0.7"},
+                                          {"right", "0.7"},
+                                          {"top", "0.75"},
+                                          {"bottom", "0.75"},
+                                          {"header", "0.3"},
+                                          {"footer", "0.3"}})
             setAttribute(margins, name, value);
     }
     pugi::xml_node setup = dom::ensureOrderedChild(root, "pageSetup", kWorksheetOrder, kWorksheetOrderSize);

@@ -7,8 +7,8 @@ namespace xlsx {
 
 struct PrintLayout {
     bool landscape = false;
-    int fitToWidth = 0;   // pages across; 0 = print at 100 %
-    int fitToHeight = 0;  // pages down when fitting; 0 = as many as needed
+    int fitToWidth = 0;     // pages across; 0 = print at 100 %
+    int fitToHeight = 0;    // pages down when fitting; 0 = as many as needed
     int titleFirstRow = 0;  // rows repeated on every page; 0 = none
     int titleLastRow = 0;
 };

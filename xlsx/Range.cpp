@@ -17,11 +17,13 @@ QString columnName(int column) {
 }
 
 int columnNumber(const QString& letters) {
-    if (letters.isEmpty() || letters.size() > 3) return 0;
+    if (letters.isEmpty() || letters.size() > 3)
+        return 0;
     int n = 0;
     for (const QChar c : letters) {
         const char16_t u = c.toUpper().unicode();
-        if (u < u'A' || u > u'Z') return 0;
+        if (u < u'A' || u > u'Z')
+            return 0;
         n = n * 26 + (u - u'A' + 1);
     }
     return n <= kMaxColumns ? n : 0;
@@ -37,17 +39,23 @@ namespace {
 bool parseCell(const QString& text, int* row, int* column) {
     int i = 0;
     const int n = int(text.size());
-    if (i < n && text[i] == u'$') ++i;
+    if (i < n && text[i] == u'$')
+        ++i;
     const int lb = i;
-    while (i < n && text[i].isLetter() && text[i].unicode() < 128) ++i;
+    while (i < n && text[i].isLetter() && text[i].unicode() < 128)
+        ++i;
     const int col = columnNumber(text.mid(lb, i - lb));
-    if (i < n && text[i] == u'$') ++i;
+    if (i < n && text[i] == u'$')
+        ++i;
     const int db = i;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i;
-    if (i != n || db == i || i - db > 7) return false;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    if (i != n || db == i || i - db > 7)
+        return false;
     bool ok = false;
     const int r = text.mid(db).toInt(&ok);
-    if (!ok || col == 0 || r < 1 || r > kMaxRows) return false;
+    if (!ok || col == 0 || r < 1 || r > kMaxRows)
+        return false;
     *row = r;
     *column = col;
     return true;
@@ -65,13 +73,15 @@ Range Range::parse(const QString& address) {
     } else if (ok) {
         ok = parseCell(a.mid(colon + 1), &r2, &c2);
     }
-    if (!ok) throw Error(QStringLiteral("单元格地址“%1”无效").arg(address));
+    if (!ok)
+        throw Error(QStringLiteral("单元格地址“%1”无效").arg(address));
     return Range(r1, c1, r2, c2);
 }
 
 QString Range::address() const {
     const QString first = columnName(firstColumn) + QString::number(firstRow);
-    if (firstRow == lastRow && firstColumn == lastColumn) return first;
+    if (firstRow == lastRow && firstColumn == lastColumn)
+        return first;
     return first + u':' + columnName(lastColumn) + QString::number(lastRow);
 }
 

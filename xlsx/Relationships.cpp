@@ -19,7 +19,8 @@ Relationships Relationships::parse(const std::string& xml, const std::string& pa
     dom::parse(doc, xml, part);
     Relationships rels;
     for (pugi::xml_node n = doc.document_element().first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element || dom::localName(n) != "Relationship") continue;
+        if (n.type() != pugi::node_element || dom::localName(n) != "Relationship")
+            continue;
         Relationship r;
         r.id = n.attribute("Id").value();
         r.type = n.attribute("Type").value();
@@ -51,13 +52,15 @@ std::string Relationships::toXml() const {
 
 const Relationship* Relationships::byId(const std::string& id) const {
     for (const Relationship& r : list_)
-        if (r.id == id) return &r;
+        if (r.id == id)
+            return &r;
     return nullptr;
 }
 
 const Relationship* Relationships::firstOfType(const char* kind) const {
     for (const Relationship& r : list_)
-        if (isRelType(r.type, kind)) return &r;
+        if (isRelType(r.type, kind))
+            return &r;
     return nullptr;
 }
 
@@ -82,20 +85,23 @@ std::string folderOf(const std::string& part) {
 
 std::string relsPartOf(const std::string& part) {
     const size_t slash = part.rfind('/');
-    if (slash == std::string::npos) return "_rels/" + part + ".rels";
+    if (slash == std::string::npos)
+        return "_rels/" + part + ".rels";
     return part.substr(0, slash + 1) + "_rels/" + part.substr(slash + 1) + ".rels";
 }
 
 std::string resolveTarget(const std::string& sourcePart, const std::string& target) {
     std::string path = target;
     // Targets are URIs: a few producers percent-encode or leave a fragment.
-    if (const size_t hash = path.find('#'); hash != std::string::npos) path.erase(hash);
+    if (const size_t hash = path.find('#'); hash != std::string::npos)
+        path.erase(hash);
     std::string combined = !path.empty() && path[0] == '/' ? path.substr(1) : folderOf(sourcePart) + path;
     std::vector<std::string> segments;
     size_t start = 0;
     while (start <= combined.size()) {
         size_t slash = combined.find('/', start);
-        if (slash == std::string::npos) slash = combined.size();
+        if (slash == std::string::npos)
+            slash = combined.size();
         const std::string seg = combined.substr(start, slash - start);
         if (seg == "..") {
             if (segments.empty())
@@ -109,11 +115,13 @@ std::string resolveTarget(const std::string& sourcePart, const std::string& targ
     }
     std::string out;
     for (const std::string& s : segments) {
-        if (!out.empty()) out += '/';
+        if (!out.empty())
+            out += '/';
         out += s;
     }
     if (!isSafePartName(out))
-        throw Error(QStringLiteral("a relationship of %1 has an unsafe target").arg(QString::fromStdString(sourcePart)));
+        throw Error(
+            QStringLiteral("a relationship of %1 has an unsafe target").arg(QString::fromStdString(sourcePart)));
     return out;
 }
 
@@ -122,10 +130,12 @@ std::string relativeTarget(const std::string& sourcePart, const std::string& par
     size_t common = 0;
     // Common folder prefix, whole segments only.
     for (size_t i = 0; i < from.size() && i < part.size() && from[i] == part[i]; ++i)
-        if (from[i] == '/') common = i + 1;
+        if (from[i] == '/')
+            common = i + 1;
     std::string out;
     for (size_t i = common; i < from.size(); ++i)
-        if (from[i] == '/') out += "../";
+        if (from[i] == '/')
+            out += "../";
     return out + part.substr(common);
 }
 

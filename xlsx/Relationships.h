@@ -8,14 +8,16 @@ namespace xlsx {
 namespace reltype {
 inline constexpr const char* kOfficeDocument =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-inline constexpr const char* kWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline constexpr const char* kWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 inline constexpr const char* kStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char* kSharedStrings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline constexpr const char* kTheme = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme";
 inline constexpr const char* kDrawing = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 inline constexpr const char* kImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-inline constexpr const char* kCalcChain = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
+inline constexpr const char* kCalcChain =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain";
 inline constexpr const char* kPrinterSettings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings";
 inline constexpr const char* kCoreProperties =
@@ -34,7 +36,7 @@ struct Relationship {
 };
 
 class Relationships {
-public:
+  public:
     // Parses a .rels part; throws xlsx::Error naming `part` when broken.
     static Relationships parse(const std::string& xml, const std::string& part);
     std::string toXml() const;
@@ -48,7 +50,7 @@ public:
     void remove(const std::string& id);
     bool empty() const { return list_.empty(); }
 
-private:
+  private:
     std::vector<Relationship> list_;
 };
 

@@ -18,7 +18,8 @@ uint64_t hashOf(std::string_view s) {
 }  // namespace
 
 std::string_view StringPool::store(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     if (blocks_.empty() || blockUsed_ + text.size() > blockSize_) {
         blockSize_ = std::max<size_t>(size_t(1) << 20, text.size());
         blocks_.push_back(std::make_unique<char[]>(blockSize_));
@@ -35,19 +36,23 @@ void StringPool::grow() {
     slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
     const size_t mask = slots_.size() - 1;
     for (const uint32_t s : old) {
-        if (!s || runs_.count(s - 1)) continue;
+        if (!s || runs_.count(s - 1))
+            continue;
         size_t i = hashOf(entries_[s - 1]) & mask;
-        while (slots_[i]) i = (i + 1) & mask;
+        while (slots_[i])
+            i = (i + 1) & mask;
         slots_[i] = s;
     }
 }
 
 uint32_t StringPool::intern(std::string_view text) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    if ((entries_.size() + 1) * 2 > slots_.size())
+        grow();
     const size_t mask = slots_.size() - 1;
     size_t i = hashOf(text) & mask;
     while (const uint32_t s = slots_[i]) {
-        if (entries_[s - 1] == text) return s - 1;
+        if (entries_[s - 1] == text)
+            return s - 1;
         i = (i + 1) & mask;
     }
     entries_.push_back(store(text));
@@ -63,7 +68,8 @@ uint32_t StringPool::addRich(std::string_view text, std::string_view runsXml) {
 }
 
 const std::string* StringPool::runsXml(uint32_t index) const {
-    if (runs_.empty()) return nullptr;
+    if (runs_.empty())
+        return nullptr;
     auto it = runs_.find(index);
     return it == runs_.end() ? nullptr : &it->second;
 }
@@ -78,7 +84,8 @@ std::vector<uint32_t> readSharedStrings(std::string_view xml, StringPool& pool) 
     size_t siContentBegin = 0;
     for (;;) {
         const XmlScanner::Event e = sc.next();
-        if (e == XmlScanner::Eof) break;
+        if (e == XmlScanner::Eof)
+            break;
         if (e == XmlScanner::Start) {
             const std::string_view ln = sc.localName();
             if (sc.depth() == 1) {
@@ -112,8 +119,10 @@ std::vector<uint32_t> readSharedStrings(std::string_view xml, StringPool& pool) 
                     result.push_back(pool.intern(value));
             }
         } else if (e == XmlScanner::Text && inT) {
-            if (sc.isCData()) text.append(sc.rawText());
-            else appendUnescaped(text, sc.rawText());
+            if (sc.isCData())
+                text.append(sc.rawText());
+            else
+                appendUnescaped(text, sc.rawText());
         }
     }
     return result;
@@ -122,10 +131,12 @@ std::vector<uint32_t> readSharedStrings(std::string_view xml, StringPool& pool) 
 std::string writeSharedStrings(const StringPool& pool, const std::vector<uint32_t>& used, size_t references) {
     std::string out;
     size_t bytes = 0;
-    for (const uint32_t i : used) bytes += pool.text(i).size();
+    for (const uint32_t i : used)
+        bytes += pool.text(i).size();
     out.reserve(bytes + used.size() * 24 + 256);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-           "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
     out += std::to_string(references);
     out += "\" uniqueCount=\"";
     out += std::to_string(used.size());

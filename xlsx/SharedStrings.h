@@ -13,7 +13,7 @@
 namespace xlsx {
 
 class StringPool {
-public:
+  public:
     StringPool() = default;
     StringPool(const StringPool&) = delete;
     StringPool& operator=(const StringPool&) = delete;
@@ -27,7 +27,7 @@ public:
     const std::string* runsXml(uint32_t index) const;
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::string_view store(std::string_view text);
     void grow();
 

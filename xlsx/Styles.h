@@ -39,7 +39,7 @@ struct StyleChange {
 };
 
 class Styles {
-public:
+  public:
     // A fresh styles part with the default font.
     Styles();
     void load(const std::string& xml, const std::string& part);
@@ -50,7 +50,7 @@ public:
     uint32_t derive(uint32_t xf, const StyleChange& change);
 
     std::string numberFormatCode(uint32_t xf) const;  // "General" by default
-    bool isTextFormat(uint32_t xf) const;            // "@"
+    bool isTextFormat(uint32_t xf) const;             // "@"
     bool isDateFormat(uint32_t xf) const;
     ValueForm valueForm(uint32_t xf) const;
 
@@ -68,7 +68,7 @@ public:
     // OOXML line style for the automation's line style and weight.
     static std::string lineStyleName(LineStyle style, BorderWeight weight);
 
-private:
+  private:
     void index();
     uint32_t numberFormatId(const std::string& code);
     uint32_t findOrAdd(pugi::xml_node list, std::vector<pugi::xml_node>& nodes,

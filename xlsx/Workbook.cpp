@@ -15,7 +15,8 @@ namespace {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void checkWritable(const Workbook::Impl& book) {
-    if (book.readOnly) throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
+    if (book.readOnly)
+        throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
 }
 
 SheetImpl& newSheet(Workbook::Impl& book, const QString& name) {
@@ -32,17 +33,20 @@ SheetImpl& newSheet(Workbook::Impl& book, const QString& name) {
 QString freeSheetName(const Workbook::Impl& book, const QString& base, bool numbered) {
     auto taken = [&](const QString& n) {
         for (const auto& s : book.sheets)
-            if (sameName(s->name(), n)) return true;
+            if (sameName(s->name(), n))
+                return true;
         return false;
     };
     if (!numbered) {
         for (int n = 1;; ++n)
-            if (!taken(base + QString::number(n))) return base + QString::number(n);
+            if (!taken(base + QString::number(n)))
+                return base + QString::number(n);
     }
     for (int n = 2;; ++n) {
         const QString suffix = QStringLiteral(" (%1)").arg(n);
         const QString candidate = base.left(31 - suffix.size()) + suffix;
-        if (!taken(candidate)) return candidate;
+        if (!taken(candidate))
+            return candidate;
     }
 }
 
@@ -53,7 +57,8 @@ void removeReferences(pugi::xml_node node, const std::string& id) {
         bool refers = false;
         for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
             const std::string_view n = a.name();
-            if (n.find(':') != std::string_view::npos && !n.starts_with("xmlns") && n.ends_with(":id") && id == a.value())
+            if (n.find(':') != std::string_view::npos && !n.starts_with("xmlns") && n.ends_with(":id") &&
+                id == a.value())
                 refers = true;
         }
         if (refers) {
@@ -61,8 +66,10 @@ void removeReferences(pugi::xml_node node, const std::string& id) {
             parent.remove_child(c);
             // A list element left empty (tableParts) goes too.
             if (dom::localName(parent) == "tableParts") {
-                if (!parent.first_child()) parent.parent().remove_child(parent);
-                else parent.attribute("count") = unsigned(std::distance(parent.begin(), parent.end()));
+                if (!parent.first_child())
+                    parent.parent().remove_child(parent);
+                else
+                    parent.attribute("count") = unsigned(std::distance(parent.begin(), parent.end()));
             }
         } else {
             removeReferences(c, id);
@@ -87,11 +94,14 @@ Workbook Workbook::create() {
 
 Workbook Workbook::open(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile()) throw Error(QStringLiteral("工作簿“%1”不存在").arg(info.fileName()));
+    if (!info.isFile())
+        throw Error(QStringLiteral("工作簿“%1”不存在").arg(info.fileName()));
     if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("无法读取工作簿“%1” [%2]").arg(info.fileName(), probe.errorString()));
-    if (looksLikeCompoundFile(path)) return Workbook(loadLegacyXls(path));
-    if (!looksLikeZip(path)) throw Error(QStringLiteral("文件“%1”不是工作簿").arg(info.fileName()));
+    if (looksLikeCompoundFile(path))
+        return Workbook(loadLegacyXls(path));
+    if (!looksLikeZip(path))
+        throw Error(QStringLiteral("文件“%1”不是工作簿").arg(info.fileName()));
     return Workbook(loadPackage(info.absoluteFilePath()));
 }
 
@@ -107,24 +117,28 @@ Worksheet& Workbook::sheet(int index) {
 
 Worksheet* Workbook::findSheet(const QString& name) {
     for (const auto& s : impl_->sheets)
-        if (sameName(s->name(), name)) return s.get();
+        if (sameName(s->name(), name))
+            return s.get();
     return nullptr;
 }
 
 Worksheet& Workbook::sheet(const QString& name) {
-    if (Worksheet* s = findSheet(name)) return *s;
+    if (Worksheet* s = findSheet(name))
+        return *s;
     throw Error(QStringLiteral("工作簿中没有名为“%1”的工作表").arg(name));
 }
 
 int Workbook::indexOf(const Worksheet& sheet) const {
     for (size_t i = 0; i < impl_->sheets.size(); ++i)
-        if (impl_->sheets[i].get() == &sheet) return int(i) + 1;
+        if (impl_->sheets[i].get() == &sheet)
+            return int(i) + 1;
     return 0;
 }
 
 QStringList Workbook::sheetNames() const {
     QStringList names;
-    for (const auto& s : impl_->sheets) names << s->name();
+    for (const auto& s : impl_->sheets)
+        names << s->name();
     return names;
 }
 
@@ -160,13 +174,16 @@ Worksheet& Workbook::addSheet(const QString& name) {
 void Workbook::deleteSheet(int index) {
     checkWritable(*impl_);
     sheet(index);
-    if (sheetCount() == 1) throw Error(QStringLiteral("工作簿至少要保留一个工作表"));
+    if (sheetCount() == 1)
+        throw Error(QStringLiteral("工作簿至少要保留一个工作表"));
     SheetImpl& s = impl_->sheets[size_t(index - 1)]->impl();
     impl_->reserved.erase(s.part);
-    if (!s.drawingPart.empty()) impl_->reserved.erase(s.drawingPart);
+    if (!s.drawingPart.empty())
+        impl_->reserved.erase(s.drawingPart);
     definedNamesSheetRemoved(*impl_, index - 1);
     impl_->sheets.erase(impl_->sheets.begin() + (index - 1));
-    if (impl_->active > index - 1 || impl_->active >= sheetCount()) impl_->active = std::max(0, impl_->active - 1);
+    if (impl_->active > index - 1 || impl_->active >= sheetCount())
+        impl_->active = std::max(0, impl_->active - 1);
     impl_->dirty = true;
 }
 
@@ -201,10 +218,11 @@ Worksheet& Workbook::copySheet(int index) {
                     continue;
                 }
                 const size_t dot = source.rfind('.');
-                const std::string copy = impl_->freePartName(
-                    "xl/printerSettings/printerSettings", dot == std::string::npos ? ".bin" : source.substr(dot));
+                const std::string copy = impl_->freePartName("xl/printerSettings/printerSettings",
+                                                             dot == std::string::npos ? ".bin" : source.substr(dot));
                 impl_->parts[copy] = it->second;
-                if (std::string t = impl_->types.typeOf(source); !t.empty()) impl_->types.setOverride(copy, t);
+                if (std::string t = impl_->types.typeOf(source); !t.empty())
+                    impl_->types.setOverride(copy, t);
                 to.rels.insert({rel.id, rel.type, relativeTarget(to.part, copy), false});
             } else {
                 // Comments, tables and controls carry ids that must stay unique
@@ -227,13 +245,13 @@ Worksheet& Workbook::copySheet(int index) {
 bool Workbook::saved() const { return !impl_->dirty; }
 
 void Workbook::save() {
-    if (impl_->readOnly) throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
-    if (impl_->path.isEmpty()) throw Error(QStringLiteral("新工作簿还没有文件名，只能另存为"));
+    if (impl_->readOnly)
+        throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
+    if (impl_->path.isEmpty())
+        throw Error(QStringLiteral("新工作簿还没有文件名，只能另存为"));
     savePackage(*impl_, impl_->path);
 }
 
-void Workbook::saveAs(const QString& path) {
-    savePackage(*impl_, QFileInfo(path).absoluteFilePath());
-}
+void Workbook::saveAs(const QString& path) { savePackage(*impl_, QFileInfo(path).absoluteFilePath()); }
 
 }  // namespace xlsx

@@ -35,7 +35,7 @@
 namespace xlsx {
 
 class Workbook {
-public:
+  public:
     // A new workbook with one empty sheet "Sheet1"; it has no file until saveAs.
     static Workbook create();
     // Opens an .xlsx workbook, or an .xls workbook read-only (values only).
@@ -46,15 +46,15 @@ public:
     Workbook& operator=(Workbook&&) noexcept;
     ~Workbook();
 
-    QString path() const;          // empty for a workbook never saved
-    bool isReadOnly() const;       // true for legacy .xls workbooks
+    QString path() const;     // empty for a workbook never saved
+    bool isReadOnly() const;  // true for legacy .xls workbooks
 
     // Sheets, by 1-based position or by name (names compare case-insensitively).
     int sheetCount() const;
-    Worksheet& sheet(int index);                 // throws when out of range
-    Worksheet& sheet(const QString& name);       // throws when no such sheet
-    Worksheet* findSheet(const QString& name);   // nullptr when no such sheet
-    int indexOf(const Worksheet& sheet) const;   // 1-based
+    Worksheet& sheet(int index);                // throws when out of range
+    Worksheet& sheet(const QString& name);      // throws when no such sheet
+    Worksheet* findSheet(const QString& name);  // nullptr when no such sheet
+    int indexOf(const Worksheet& sheet) const;  // 1-based
     QStringList sheetNames() const;
 
     // The active sheet (the one the spreadsheet shows first when opened).
@@ -82,7 +82,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     explicit Workbook(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

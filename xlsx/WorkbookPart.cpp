@@ -17,22 +17,28 @@ namespace xlsx {
 
 namespace {
 
-constexpr std::string_view kWorkbookOrder[] = {
-    "fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets", "functionGroups",
-    "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr",
-    "smartTagTypes", "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
+constexpr std::string_view kWorkbookOrder[] = {"fileVersion",    "fileSharing",
+                                               "workbookPr",     "workbookProtection",
+                                               "bookViews",      "sheets",
+                                               "functionGroups", "externalReferences",
+                                               "definedNames",   "calcPr",
+                                               "oleSize",        "customWorkbookViews",
+                                               "pivotCaches",    "smartTagPr",
+                                               "smartTagTypes",  "webPublishing",
+                                               "fileRecoveryPr", "webPublishObjects",
+                                               "extLst"};
 
 const char* kNewWorkbook =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets/><calcPr calcId=\"191029\"/></workbook>";
+    "<workbookPr/><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets/><calcPr "
+    "calcId=\"191029\"/></workbook>";
 
 std::string takePart(std::map<std::string, std::string>& parts, const std::string& name, const QString& file) {
     auto it = parts.find(name);
     if (it == parts.end())
-        throw Error(QStringLiteral("工作簿“%1”不完整：缺少部件 %2")
-                        .arg(file, QString::fromStdString(name)));
+        throw Error(QStringLiteral("工作簿“%1”不完整：缺少部件 %2").arg(file, QString::fromStdString(name)));
     std::string data = std::move(it->second);
     parts.erase(it);
     return data;
@@ -64,7 +70,8 @@ std::string Workbook::Impl::freePartName(const std::string& stem, const std::str
     int& n = lastPartNumber[stem + extension];
     for (;;) {
         const std::string name = stem + std::to_string(++n) + extension;
-        if (!parts.count(name) && !reserved.count(name)) return name;
+        if (!parts.count(name) && !reserved.count(name))
+            return name;
     }
 }
 
@@ -103,10 +110,12 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
     parts.erase(ctIt);
 
     auto rootRels = parts.find("_rels/.rels");
-    if (rootRels == parts.end()) throw Error(QStringLiteral("文件“%1”不是工作簿（缺少包关系）").arg(file));
+    if (rootRels == parts.end())
+        throw Error(QStringLiteral("文件“%1”不是工作簿（缺少包关系）").arg(file));
     const Relationships root = Relationships::parse(rootRels->second, rootRels->first);
     const Relationship* office = root.firstOfType("officeDocument");
-    if (!office) throw Error(QStringLiteral("文件“%1”不是工作簿（缺少主文档）").arg(file));
+    if (!office)
+        throw Error(QStringLiteral("文件“%1”不是工作簿（缺少主文档）").arg(file));
     book->workbookPart = resolveTarget("", office->target);
 
     dom::parse(book->workbook, takePart(parts, book->workbookPart, file), book->workbookPart);
@@ -118,7 +127,8 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
 
     if (const Relationship* r = book->workbookRels.firstOfType("styles")) {
         book->stylesPart = resolveTarget(book->workbookPart, r->target);
-        if (parts.count(book->stylesPart)) book->styles.load(takePart(parts, book->stylesPart, file), book->stylesPart);
+        if (parts.count(book->stylesPart))
+            book->styles.load(takePart(parts, book->stylesPart, file), book->stylesPart);
     } else {
         book->workbookRels.add(reltype::kStyles, relativeTarget(book->workbookPart, book->stylesPart));
         book->types.setOverride(book->stylesPart, ctype::kStyles);
@@ -138,12 +148,14 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         parts.erase(resolveTarget(book->workbookPart, r->target));
         book->workbookRels.remove(std::string(r->id));
     }
-    if (pugi::xml_node pr = dom::child(wb, "workbookPr")) book->date1904 = pr.attribute("date1904").as_bool();
+    if (pugi::xml_node pr = dom::child(wb, "workbookPr"))
+        book->date1904 = pr.attribute("date1904").as_bool();
 
     book->parts = std::move(parts);
     pugi::xml_node sheets = dom::child(wb, "sheets");
     for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
-        if (dom::localName(s) != "sheet") continue;
+        if (dom::localName(s) != "sheet")
+            continue;
         auto sheet = book->makeSheet();
         SheetImpl& si = sheet->impl();
         si.name = qs(s.attribute("name").value());
@@ -151,7 +163,8 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         si.state = s.attribute("state").value();
         si.relId = dom::attribute(s, "id").value();
         const Relationship* rel = book->workbookRels.byId(si.relId);
-        if (!rel) throw Error(QStringLiteral("工作簿“%1”的工作表“%2”缺少内容").arg(file, si.name));
+        if (!rel)
+            throw Error(QStringLiteral("工作簿“%1”的工作表“%2”缺少内容").arg(file, si.name));
         if (!isRelType(rel->type, "worksheet"))
             throw Error(QStringLiteral("工作簿“%1”的工作表“%2”是图表或对话框工作表，无法读取").arg(file, si.name));
         si.part = resolveTarget(book->workbookPart, rel->target);
@@ -170,14 +183,16 @@ std::unique_ptr<Workbook::Impl> loadParts(std::map<std::string, std::string> par
         }
         book->sheets.push_back(std::move(sheet));
     }
-    if (book->sheets.empty()) throw Error(QStringLiteral("工作簿“%1”中没有工作表").arg(file));
+    if (book->sheets.empty())
+        throw Error(QStringLiteral("工作簿“%1”中没有工作表").arg(file));
     if (pugi::xml_node v = dom::child(dom::child(wb, "bookViews"), "workbookView"))
         book->active = std::clamp(v.attribute("activeTab").as_int(0), 0, int(book->sheets.size()) - 1);
     return book;
 }
 
 void savePackage(Workbook::Impl& book, const QString& path) {
-    if (book.readOnly) throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
+    if (book.readOnly)
+        throw Error(QStringLiteral("旧格式（.xls）的工作簿只能读取，不能保存"));
     const RenderedPackage package = renderPackage(book);
     writePackage(path, package.parts);
     book.path = path;
@@ -208,26 +223,32 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
     // Sheets, their relationships and drawings.
     std::set<std::string> sheetRelIds;
     uint32_t maxSheetId = 0;
-    for (const auto& ws : book.sheets) maxSheetId = std::max(maxSheetId, ws->impl().sheetId);
+    for (const auto& ws : book.sheets)
+        maxSheetId = std::max(maxSheetId, ws->impl().sheetId);
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         SheetImpl& s = book.sheets[i]->impl();
-        if (!s.sheetId) s.sheetId = ++maxSheetId;
+        if (!s.sheetId)
+            s.sheetId = ++maxSheetId;
         if (s.relId.empty() || !book.workbookRels.byId(s.relId))
             s.relId = book.workbookRels.add(reltype::kWorksheet, relativeTarget(book.workbookPart, s.part));
         sheetRelIds.insert(s.relId);
         generated[s.part] = saveWorksheet(s, remap, int(i) == book.active);
         book.types.setOverride(s.part, ctype::kWorksheet);
-        if (!s.rels.empty()) generated[relsPartOf(s.part)] = s.rels.toXml();
+        if (!s.rels.empty())
+            generated[relsPartOf(s.part)] = s.rels.toXml();
         if (s.drawing) {
             generated[s.drawingPart] = dom::serialize(*s.drawing);
-            if (!s.drawingRels.empty()) generated[relsPartOf(s.drawingPart)] = s.drawingRels.toXml();
+            if (!s.drawingRels.empty())
+                generated[relsPartOf(s.drawingPart)] = s.drawingRels.toXml();
         }
     }
     // Relationships of deleted sheets go.
     std::vector<std::string> stale;
     for (const Relationship& r : book.workbookRels.all())
-        if (isRelType(r.type, "worksheet") && !sheetRelIds.count(r.id)) stale.push_back(r.id);
-    for (const std::string& id : stale) book.workbookRels.remove(id);
+        if (isRelType(r.type, "worksheet") && !sheetRelIds.count(r.id))
+            stale.push_back(r.id);
+    for (const std::string& id : stale)
+        book.workbookRels.remove(id);
 
     // The workbook part: its sheet list, active tab, and a full recalculation
     // on opening since cells under formulas may have changed.
@@ -235,31 +256,40 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
     const std::string r = dom::namespacePrefix(wb, dom::kRelNs, "r");
     constexpr size_t order = std::size(kWorkbookOrder);
     pugi::xml_node sheets = dom::ensureOrderedChild(wb, "sheets", kWorkbookOrder, order);
-    while (sheets.first_child()) sheets.remove_child(sheets.first_child());
+    while (sheets.first_child())
+        sheets.remove_child(sheets.first_child());
     for (const auto& ws : book.sheets) {
         const SheetImpl& s = ws->impl();
         pugi::xml_node e = dom::appendChild(sheets, "sheet");
         e.append_attribute("name") = s.name.toUtf8().constData();
         e.append_attribute("sheetId") = s.sheetId;
-        if (!s.state.empty()) e.append_attribute("state") = s.state.c_str();
+        if (!s.state.empty())
+            e.append_attribute("state") = s.state.c_str();
         e.append_attribute((r + "id").c_str()) = s.relId.c_str();
     }
     pugi::xml_node views = dom::ensureOrderedChild(wb, "bookViews", kWorkbookOrder, order);
     pugi::xml_node view = dom::child(views, "workbookView");
-    if (!view) view = dom::appendChild(views, "workbookView");
-    if (!view.attribute("activeTab")) view.append_attribute("activeTab");
+    if (!view)
+        view = dom::appendChild(views, "workbookView");
+    if (!view.attribute("activeTab"))
+        view.append_attribute("activeTab");
     view.attribute("activeTab") = book.active;
-    if (view.attribute("firstSheet").as_int() >= int(book.sheets.size())) view.remove_attribute("firstSheet");
+    if (view.attribute("firstSheet").as_int() >= int(book.sheets.size()))
+        view.remove_attribute("firstSheet");
     pugi::xml_node calc = dom::ensureOrderedChild(wb, "calcPr", kWorkbookOrder, order);
-    if (!calc.attribute("fullCalcOnLoad")) calc.append_attribute("fullCalcOnLoad");
+    if (!calc.attribute("fullCalcOnLoad"))
+        calc.append_attribute("fullCalcOnLoad");
     calc.attribute("fullCalcOnLoad") = "1";
-    if (pugi::xml_node dn = dom::child(wb, "definedNames"); dn && !dn.first_child()) wb.remove_child(dn);
+    if (pugi::xml_node dn = dom::child(wb, "definedNames"); dn && !dn.first_child())
+        wb.remove_child(dn);
     generated[book.workbookPart] = dom::serialize(book.workbook);
     generated[relsPartOf(book.workbookPart)] = book.workbookRels.toXml();
 
     auto data = [&](const std::string& name) -> const std::string* {
-        if (auto it = generated.find(name); it != generated.end()) return &it->second;
-        if (auto it = book.parts.find(name); it != book.parts.end()) return &it->second;
+        if (auto it = generated.find(name); it != generated.end())
+            return &it->second;
+        if (auto it = book.parts.find(name); it != book.parts.end())
+            return &it->second;
         return nullptr;
     };
 
@@ -275,7 +305,8 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
         const auto [source, relsName] = queue.front();
         queue.pop_front();
         const std::string* relsData = data(relsName);
-        if (!relsData) continue;
+        if (!relsData)
+            continue;
         out.push_back({relsName, relsData});
         Relationships rels;
         try {
@@ -284,30 +315,39 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
             continue;  // a damaged part we never changed is written back as it came
         }
         for (const Relationship& rel : rels.all()) {
-            if (rel.external) continue;
+            if (rel.external)
+                continue;
             std::string target;
             try {
                 target = resolveTarget(source, rel.target);
             } catch (const Error&) {
                 continue;
             }
-            if (!seen.insert(target).second) continue;
+            if (!seen.insert(target).second)
+                continue;
             const std::string* d = data(target);
-            if (!d) continue;
+            if (!d)
+                continue;
             out.push_back({target, d});
             order2.push_back(target);
             queue.emplace_back(target, relsPartOf(target));
         }
     }
     for (const std::string& part : order2) {
-        if (!book.types.typeOf(part).empty()) continue;
+        if (!book.types.typeOf(part).empty())
+            continue;
         const size_t dot = part.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : part.substr(dot + 1);
-        if (ext == "png") book.types.setDefault("png", "image/png");
-        else if (ext == "jpeg" || ext == "jpg") book.types.setDefault(ext, "image/jpeg");
-        else if (ext == "bin") book.types.setDefault("bin", ctype::kPrinterSettings);
-        else if (!ext.empty()) book.types.setDefault(ext, "application/octet-stream");
-        else book.types.setOverride(part, "application/octet-stream");
+        if (ext == "png")
+            book.types.setDefault("png", "image/png");
+        else if (ext == "jpeg" || ext == "jpg")
+            book.types.setDefault(ext, "image/jpeg");
+        else if (ext == "bin")
+            book.types.setDefault("bin", ctype::kPrinterSettings);
+        else if (!ext.empty())
+            book.types.setDefault(ext, "application/octet-stream");
+        else
+            book.types.setOverride(part, "application/octet-stream");
     }
     // Map nodes keep their place when the package is moved, so the pointers stay good.
     out.front().data = &(generated["[Content_Types].xml"] = book.types.toXml(order2));
@@ -317,7 +357,9 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
 // --- Defined names (print areas, print titles) follow their sheets ---------------
 
 namespace {
-pugi::xml_node definedNames(Workbook::Impl& book) { return dom::child(book.workbook.document_element(), "definedNames"); }
+pugi::xml_node definedNames(Workbook::Impl& book) {
+    return dom::child(book.workbook.document_element(), "definedNames");
+}
 }  // namespace
 
 void definedNamesSheetRemoved(Workbook::Impl& book, int index0) {
@@ -325,8 +367,10 @@ void definedNamesSheetRemoved(Workbook::Impl& book, int index0) {
     for (pugi::xml_node n = dn.first_child(); n;) {
         pugi::xml_node next = n.next_sibling();
         if (pugi::xml_attribute a = n.attribute("localSheetId")) {
-            if (a.as_int() == index0) dn.remove_child(n);
-            else if (a.as_int() > index0) a = a.as_int() - 1;
+            if (a.as_int() == index0)
+                dn.remove_child(n);
+            else if (a.as_int() > index0)
+                a = a.as_int() - 1;
         }
         n = next;
     }
@@ -334,15 +378,19 @@ void definedNamesSheetRemoved(Workbook::Impl& book, int index0) {
 
 void definedNamesSheetCopied(Workbook::Impl& book, int from0, int to0, const QString& newName) {
     pugi::xml_node dn = definedNames(book);
-    if (!dn) return;
+    if (!dn)
+        return;
     // Called before the copy joins the sheet list.
     const QString oldName = book.sheets[size_t(from0)]->name();
     std::vector<pugi::xml_node> copies;
     for (pugi::xml_node n = dn.first_child(); n; n = n.next_sibling()) {
         pugi::xml_attribute a = n.attribute("localSheetId");
-        if (!a) continue;
-        if (a.as_int() == from0) copies.push_back(n);
-        if (a.as_int() >= to0) a = a.as_int() + 1;
+        if (!a)
+            continue;
+        if (a.as_int() == from0)
+            copies.push_back(n);
+        if (a.as_int() >= to0)
+            a = a.as_int() + 1;
     }
     for (pugi::xml_node n : copies) {
         pugi::xml_node c = dn.insert_copy_after(n, n);
@@ -356,7 +404,8 @@ void definedNamesSheetRenamed(Workbook::Impl& book, const QString& oldName, cons
     for (pugi::xml_node n = dn.first_child(); n; n = n.next_sibling()) {
         const QString before = qs(n.text().get());
         const QString text = replaceSheetRefs(before, oldName, newName);
-        if (text != before) n.text().set(text.toUtf8().constData());
+        if (text != before)
+            n.text().set(text.toUtf8().constData());
     }
 }
 

@@ -27,7 +27,8 @@ Row& SheetImpl::row(uint32_t r) {
         return rows.back();
     }
     auto it = std::lower_bound(rows.begin(), rows.end(), r, [](const Row& a, uint32_t i) { return a.index < i; });
-    if (it != rows.end() && it->index == r) return *it;
+    if (it != rows.end() && it->index == r)
+        return *it;
     it = rows.insert(it, Row());
     it->index = r;
     return *it;
@@ -35,7 +36,8 @@ Row& SheetImpl::row(uint32_t r) {
 
 Cell* SheetImpl::findCell(uint32_t r, uint32_t c) {
     Row* row = findRow(r);
-    if (!row) return nullptr;
+    if (!row)
+        return nullptr;
     auto it = std::lower_bound(row->cells.begin(), row->cells.end(), c,
                                [](const Cell& a, uint32_t col) { return a.column < col; });
     return it != row->cells.end() && it->column == c ? &*it : nullptr;
@@ -49,7 +51,8 @@ Cell& SheetImpl::cell(uint32_t r, uint32_t c) {
     if (!rw.cells.empty() && rw.cells.back().column >= c)
         it = std::lower_bound(rw.cells.begin(), rw.cells.end(), c,
                               [](const Cell& a, uint32_t col) { return a.column < col; });
-    if (it != rw.cells.end() && it->column == c) return *it;
+    if (it != rw.cells.end() && it->column == c)
+        return *it;
     Cell fresh;
     fresh.column = c;
     // A new cell takes its row's format, or else its column's, as on screen.
@@ -93,15 +96,19 @@ ColumnSpan& SheetImpl::column(uint32_t c) {
 
 double SheetImpl::columnPoints(uint32_t c) const {
     const ColumnSpan* s = findColumn(c);
-    if (s && s->hidden) return 0;
-    if (s && s->hasWidth) return std::trunc(((256 * s->width + std::trunc(128.0 / 7)) / 256) * 7) * 0.75;
+    if (s && s->hidden)
+        return 0;
+    if (s && s->hasWidth)
+        return std::trunc(((256 * s->width + std::trunc(128.0 / 7)) / 256) * 7) * 0.75;
     return defaultColumnPixels * 0.75;
 }
 
 double SheetImpl::rowPoints(uint32_t r) const {
     const Row* row = findRow(r);
-    if (row && row->hidden) return 0;
-    if (row && row->height > 0) return row->height;
+    if (row && row->hidden)
+        return 0;
+    if (row && row->height > 0)
+        return row->height;
     return defaultRowHeight;
 }
 
@@ -110,7 +117,8 @@ void SheetImpl::touch() { book->dirty = true; }
 // --- Values ------------------------------------------------------------------
 
 QString numberText(double value) {
-    if (value == 0) return QStringLiteral("0");
+    if (value == 0)
+        return QStringLiteral("0");
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15g", value);
     return QString::fromLatin1(buf);
@@ -118,56 +126,70 @@ QString numberText(double value) {
 
 std::optional<double> typedNumber(const QString& text) {
     const QByteArray a = text.trimmed().toLatin1();
-    if (a.isEmpty() || text.trimmed().size() != a.size()) return std::nullopt;
+    if (a.isEmpty() || text.trimmed().size() != a.size())
+        return std::nullopt;
     const char* s = a.constData();
     const size_t n = size_t(a.size());
     size_t i = 0;
-    if (s[i] == '+' || s[i] == '-') ++i;
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
     const size_t mantissaBegin = i;
     int digitsBefore = 0, digitsAfter = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digitsBefore;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, ++digitsBefore;
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digitsAfter;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i, ++digitsAfter;
     }
-    if (digitsBefore + digitsAfter == 0) return std::nullopt;
+    if (digitsBefore + digitsAfter == 0)
+        return std::nullopt;
     const size_t mantissaEnd = i;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            ++i;
         const size_t e = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-        if (i == e) return std::nullopt;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i;
+        if (i == e)
+            return std::nullopt;
     }
-    if (i != n) return std::nullopt;
+    if (i != n)
+        return std::nullopt;
     // Significant digits: a number keeps 15; more would silently lose digits
     // (an identity-card number, a long code), so such texts stay texts.
     std::string digits;
     for (size_t k = mantissaBegin; k < mantissaEnd; ++k)
-        if (s[k] != '.') digits += s[k];
+        if (s[k] != '.')
+            digits += s[k];
     const size_t first = digits.find_first_not_of('0');
     if (first != std::string::npos) {
         const size_t last = digits.find_last_not_of('0');
-        if (last - first + 1 > 15) return std::nullopt;
+        if (last - first + 1 > 15)
+            return std::nullopt;
     }
     double v = 0;
     const char* begin = s[0] == '+' ? s + 1 : s;
     const auto r = std::from_chars(begin, s + n, v);
-    if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    if (r.ec != std::errc() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
 namespace {
 
 QString dateText(double serial, bool date1904) {
-    if (serial < 0 || serial >= 2958466) return numberText(serial);
+    if (serial < 0 || serial >= 2958466)
+        return numberText(serial);
     // Rounded to the second before the day is taken, so that 23:59:59.5
     // carries into the next day instead of reading as the same day at 24:00.
     const long long total = std::llround(serial * 86400);
     long long days = total / 86400;
     const long long seconds = total % 86400;
     // Serial 60 is the fictitious 1900-02-29; later serials are one day ahead.
-    if (!date1904 && days > 60) --days;
+    if (!date1904 && days > 60)
+        --days;
     const long long base = date1904 ? 2416481 : 2415020;  // Julian day number of serial 0
     const long long jd = base + days;
     // Julian day number to Gregorian date.
@@ -189,7 +211,8 @@ QString dateText(double serial, bool date1904) {
 
 // An elapsed time ([h]:mm:ss) in whole hours, minutes and seconds: "36:30:00".
 QString durationText(double serial) {
-    if (!(std::fabs(serial) < 1e9)) return numberText(serial);
+    if (!(std::fabs(serial) < 1e9))
+        return numberText(serial);
     const long long total = std::llround(std::fabs(serial) * 86400);
     return QStringLiteral("%1%2:%3:%4")
         .arg(serial < 0 && total > 0 ? QStringLiteral("-") : QString())
@@ -224,7 +247,8 @@ QString withinCellLength(const QString& text) {
 }
 
 void checkWritable(const SheetImpl& s) {
-    if (s.book->readOnly) throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
+    if (s.book->readOnly)
+        throw Error(QStringLiteral("工作簿以只读方式打开，不能修改"));
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -240,11 +264,14 @@ QString Worksheet::name() const { return impl_->name; }
 
 void Worksheet::setName(const QString& name) {
     checkWritable(*impl_);
-    if (name == impl_->name) return;
+    if (name == impl_->name)
+        return;
     static const QString forbidden = QStringLiteral(":\\/?*[]");
     bool bad = name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'');
-    for (const QChar c : name) bad = bad || forbidden.contains(c) || c.unicode() < 0x20;
-    if (bad) throw Error(QStringLiteral("工作表名称“%1”无效").arg(name));
+    for (const QChar c : name)
+        bad = bad || forbidden.contains(c) || c.unicode() < 0x20;
+    if (bad)
+        throw Error(QStringLiteral("工作表名称“%1”无效").arg(name));
     for (const auto& s : impl_->book->sheets)
         if (s.get() != this && sameName(s->name(), name))
             throw Error(QStringLiteral("已有名为“%1”的工作表").arg(name));
@@ -255,18 +282,22 @@ void Worksheet::setName(const QString& name) {
 
 int Worksheet::firstUsedRow() const {
     for (const Row& r : impl_->rows) {
-        if (r.customFormat && r.style) return int(r.index);
+        if (r.customFormat && r.style)
+            return int(r.index);
         for (const Cell& c : r.cells)
-            if (c.kind != CellKind::Empty || c.style || c.formula) return int(r.index);
+            if (c.kind != CellKind::Empty || c.style || c.formula)
+                return int(r.index);
     }
     return 0;
 }
 
 int Worksheet::lastUsedRow() const {
     for (auto it = impl_->rows.rbegin(); it != impl_->rows.rend(); ++it) {
-        if (it->customFormat && it->style) return int(it->index);
+        if (it->customFormat && it->style)
+            return int(it->index);
         for (const Cell& c : it->cells)
-            if (c.kind != CellKind::Empty || c.style || c.formula) return int(it->index);
+            if (c.kind != CellKind::Empty || c.style || c.formula)
+                return int(it->index);
     }
     return 0;
 }
@@ -296,13 +327,15 @@ int Worksheet::nextValueRow(int row) const {
     const uint32_t after = uint32_t(std::max(row, 0));
     auto it = std::upper_bound(rows.begin(), rows.end(), after, [](uint32_t i, const Row& r) { return i < r.index; });
     for (; it != rows.end(); ++it)
-        if (std::any_of(it->cells.begin(), it->cells.end(), holdsValue)) return int(it->index);
+        if (std::any_of(it->cells.begin(), it->cells.end(), holdsValue))
+            return int(it->index);
     return 0;
 }
 
 int Worksheet::nextValueColumn(int row, int column) const {
     const Row* r = row > 0 ? impl_->findRow(uint32_t(row)) : nullptr;
-    if (!r) return 0;
+    if (!r)
+        return 0;
     const uint32_t after = uint32_t(std::max(column, 0));
     auto it = std::upper_bound(r->cells.begin(), r->cells.end(), after,
                                [](uint32_t c, const Cell& cell) { return c < cell.column; });
@@ -311,24 +344,31 @@ int Worksheet::nextValueColumn(int row, int column) const {
 }
 
 QString Worksheet::text(int row, int column) const {
-    if (row < 1 || column < 1) return {};
+    if (row < 1 || column < 1)
+        return {};
     const Cell* c = impl_->findCell(uint32_t(row), uint32_t(column));
-    if (!c) return {};
+    if (!c)
+        return {};
     switch (c->kind) {
-    case CellKind::Empty: return {};
-    case CellKind::Number:
-        switch (c->style ? impl_->book->styles.valueForm(c->style) : ValueForm::Number) {
-        case ValueForm::Date: return dateText(c->v.number, impl_->book->date1904);
-        case ValueForm::Duration: return durationText(c->v.number);
-        case ValueForm::Number: break;
+        case CellKind::Empty:
+            return {};
+        case CellKind::Number:
+            switch (c->style ? impl_->book->styles.valueForm(c->style) : ValueForm::Number) {
+                case ValueForm::Date:
+                    return dateText(c->v.number, impl_->book->date1904);
+                case ValueForm::Duration:
+                    return durationText(c->v.number);
+                case ValueForm::Number:
+                    break;
+            }
+            return numberText(c->v.number);
+        case CellKind::String:
+        case CellKind::Error: {
+            const std::string_view t = impl_->book->strings.text(c->v.string);
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
         }
-        return numberText(c->v.number);
-    case CellKind::String:
-    case CellKind::Error: {
-        const std::string_view t = impl_->book->strings.text(c->v.string);
-        return QString::fromUtf8(t.data(), qsizetype(t.size()));
-    }
-    case CellKind::Boolean: return c->v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case CellKind::Boolean:
+            return c->v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
     return {};
 }
@@ -441,16 +481,20 @@ void Worksheet::setRowNumberFormat(int row, const QString& format) {
     Row& r = impl_->row(uint32_t(row));
     r.style = impl_->book->styles.derive(r.customFormat ? r.style : 0, ch);
     r.customFormat = true;
-    for (Cell& c : r.cells) c.style = impl_->book->styles.derive(c.style, ch);
+    for (Cell& c : r.cells)
+        c.style = impl_->book->styles.derive(c.style, ch);
     impl_->touch();
 }
 
 QString Worksheet::numberFormat(int row, int column) const {
     checkCell(row, column);
     uint32_t style = 0;
-    if (const Cell* c = impl_->findCell(uint32_t(row), uint32_t(column))) style = c->style;
-    else if (const Row* r = impl_->findRow(uint32_t(row)); r && r->customFormat) style = r->style;
-    else style = impl_->columnStyle(uint32_t(column));
+    if (const Cell* c = impl_->findCell(uint32_t(row), uint32_t(column)))
+        style = c->style;
+    else if (const Row* r = impl_->findRow(uint32_t(row)); r && r->customFormat)
+        style = r->style;
+    else
+        style = impl_->columnStyle(uint32_t(column));
     return QString::fromStdString(impl_->book->styles.numberFormatCode(style));
 }
 
@@ -460,7 +504,8 @@ void Worksheet::setRowHeight(const Range& rows, double points) {
     checkWritable(*impl_);
     checkCell(rows.firstRow, 1);
     checkCell(rows.lastRow, 1);
-    if (!(points >= 0 && points <= 409)) throw Error(QStringLiteral("行高应在 0 到 409 磅之间"));
+    if (!(points >= 0 && points <= 409))
+        throw Error(QStringLiteral("行高应在 0 到 409 磅之间"));
     for (int r = rows.firstRow; r <= rows.lastRow; ++r) {
         Row& rw = impl_->row(uint32_t(r));
         rw.height = float(points);
@@ -503,7 +548,8 @@ void Worksheet::setFontName(const Range& range, const QString& name) {
 }
 
 void Worksheet::setFontSize(const Range& range, double size) {
-    if (!(size >= 1 && size <= 409)) throw Error(QStringLiteral("字号应在 1 到 409 之间"));
+    if (!(size >= 1 && size <= 409))
+        throw Error(QStringLiteral("字号应在 1 到 409 之间"));
     applyToRange(*impl_, range, {.fontSize = size});
 }
 
@@ -528,7 +574,8 @@ void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, 
     checkRange(range);
     const std::string line = Styles::lineStyleName(style, weight);
     auto apply = [&](int r1, int c1, int r2, int c2, BorderSide side) {
-        if (r1 > r2 || c1 > c2) return;
+        if (r1 > r2 || c1 > c2)
+            return;
         const StyleChange ch{.borders = {{side, line}}};
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {
@@ -539,25 +586,45 @@ void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, 
     const Range& g = range;
     auto everyCell = [&](BorderSide side) { apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn, side); };
     switch (item) {
-    case BorderItem::Left: everyCell(BorderSide::Left); break;
-    case BorderItem::Right: everyCell(BorderSide::Right); break;
-    case BorderItem::Top: everyCell(BorderSide::Top); break;
-    case BorderItem::Bottom: everyCell(BorderSide::Bottom); break;
-    case BorderItem::DiagonalDown: everyCell(BorderSide::DiagonalDown); break;
-    case BorderItem::DiagonalUp: everyCell(BorderSide::DiagonalUp); break;
-    case BorderItem::EdgeLeft: apply(g.firstRow, g.firstColumn, g.lastRow, g.firstColumn, BorderSide::Left); break;
-    case BorderItem::EdgeTop: apply(g.firstRow, g.firstColumn, g.firstRow, g.lastColumn, BorderSide::Top); break;
-    case BorderItem::EdgeBottom: apply(g.lastRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Bottom); break;
-    case BorderItem::EdgeRight: apply(g.firstRow, g.lastColumn, g.lastRow, g.lastColumn, BorderSide::Right); break;
-    case BorderItem::InsideVertical:
-        // Both neighbours carry the shared line, as the spreadsheet stores it.
-        apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn - 1, BorderSide::Right);
-        apply(g.firstRow, g.firstColumn + 1, g.lastRow, g.lastColumn, BorderSide::Left);
-        break;
-    case BorderItem::InsideHorizontal:
-        apply(g.firstRow, g.firstColumn, g.lastRow - 1, g.lastColumn, BorderSide::Bottom);
-        apply(g.firstRow + 1, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Top);
-        break;
+        case BorderItem::Left:
+            everyCell(BorderSide::Left);
+            break;
+        case BorderItem::Right:
+            everyCell(BorderSide::Right);
+            break;
+        case BorderItem::Top:
+            everyCell(BorderSide::Top);
+            break;
+        case BorderItem::Bottom:
+            everyCell(BorderSide::Bottom);
+            break;
+        case BorderItem::DiagonalDown:
+            everyCell(BorderSide::DiagonalDown);
+            break;
+        case BorderItem::DiagonalUp:
+            everyCell(BorderSide::DiagonalUp);
+            break;
+        case BorderItem::EdgeLeft:
+            apply(g.firstRow, g.firstColumn, g.lastRow, g.firstColumn, BorderSide::Left);
+            break;
+        case BorderItem::EdgeTop:
+            apply(g.firstRow, g.firstColumn, g.firstRow, g.lastColumn, BorderSide::Top);
+            break;
+        case BorderItem::EdgeBottom:
+            apply(g.lastRow, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Bottom);
+            break;
+        case BorderItem::EdgeRight:
+            apply(g.firstRow, g.lastColumn, g.lastRow, g.lastColumn, BorderSide::Right);
+            break;
+        case BorderItem::InsideVertical:
+            // Both neighbours carry the shared line, as the spreadsheet stores it.
+            apply(g.firstRow, g.firstColumn, g.lastRow, g.lastColumn - 1, BorderSide::Right);
+            apply(g.firstRow, g.firstColumn + 1, g.lastRow, g.lastColumn, BorderSide::Left);
+            break;
+        case BorderItem::InsideHorizontal:
+            apply(g.firstRow, g.firstColumn, g.lastRow - 1, g.lastColumn, BorderSide::Bottom);
+            apply(g.firstRow + 1, g.firstColumn, g.lastRow, g.lastColumn, BorderSide::Top);
+            break;
     }
     impl_->touch();
 }
@@ -565,7 +632,8 @@ void Worksheet::setBorder(const Range& range, BorderItem item, LineStyle style, 
 void Worksheet::merge(const Range& range) {
     checkWritable(*impl_);
     checkRange(range);
-    if (range.rowCount() == 1 && range.columnCount() == 1) return;
+    if (range.rowCount() == 1 && range.columnCount() == 1)
+        return;
     for (const Range& m : impl_->merges)
         if (m.intersects(range))
             throw Error(QStringLiteral("区域 %1 与合并单元格 %2 重叠").arg(range.address(), m.address()));
@@ -587,17 +655,22 @@ Rect Worksheet::area(const Range& range) const {
     checkCell(range.firstRow, range.firstColumn);
     checkCell(range.lastRow, range.lastColumn);
     Rect rect;
-    for (int c = 1; c < range.firstColumn; ++c) rect.left += impl_->columnPoints(uint32_t(c));
-    for (int c = range.firstColumn; c <= range.lastColumn; ++c) rect.width += impl_->columnPoints(uint32_t(c));
+    for (int c = 1; c < range.firstColumn; ++c)
+        rect.left += impl_->columnPoints(uint32_t(c));
+    for (int c = range.firstColumn; c <= range.lastColumn; ++c)
+        rect.width += impl_->columnPoints(uint32_t(c));
     // Rows: the default height times the count, corrected for rows that differ.
     const double def = impl_->defaultRowHeight;
     rect.top = (range.firstRow - 1) * def;
     rect.height = range.rowCount() * def;
     for (const Row& r : impl_->rows) {
-        if (int(r.index) > range.lastRow) break;
+        if (int(r.index) > range.lastRow)
+            break;
         const double delta = impl_->rowPoints(r.index) - def;
-        if (int(r.index) < range.firstRow) rect.top += delta;
-        else rect.height += delta;
+        if (int(r.index) < range.firstRow)
+            rect.top += delta;
+        else
+            rect.height += delta;
     }
     return rect;
 }
@@ -618,9 +691,12 @@ void Worksheet::insertPicture(const QString& file, const Rect& place) {
 void Worksheet::insertPicture(const QByteArray& bytes, const Rect& place) {
     checkWritable(*impl_);
     std::string extension;
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) extension = "png";
-    else if (bytes.startsWith("\xFF\xD8\xFF")) extension = "jpeg";
-    else throw Error(QStringLiteral("图片不是 PNG 或 JPEG 格式"));
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        extension = "png";
+    else if (bytes.startsWith("\xFF\xD8\xFF"))
+        extension = "jpeg";
+    else
+        throw Error(QStringLiteral("图片不是 PNG 或 JPEG 格式"));
     if (!(place.width > 0 && place.height > 0 && place.left >= 0 && place.top >= 0))
         throw Error(QStringLiteral("图片在工作表中的大小必须大于零"));
     addPicture(*impl_, std::string(bytes.constData(), size_t(bytes.size())), extension, place);

@@ -20,7 +20,7 @@ struct Rect {
 };
 
 class Worksheet {
-public:
+  public:
     ~Worksheet();
     Worksheet(const Worksheet&) = delete;
     Worksheet& operator=(const Worksheet&) = delete;
@@ -34,9 +34,9 @@ public:
     // Rows from the first to the last row holding a value or a format
     // (the spreadsheet's UsedRange.Rows.Count); 0 for an empty sheet.
     int usedRowCount() const;
-    int firstUsedRow() const;   // 0 for an empty sheet
-    int lastUsedRow() const;    // 0 for an empty sheet
-    int lastUsedColumn() const; // 0 for an empty sheet
+    int firstUsedRow() const;    // 0 for an empty sheet
+    int lastUsedRow() const;     // 0 for an empty sheet
+    int lastUsedColumn() const;  // 0 for an empty sheet
     // Walking the cells that hold a value or a formula, skipping everything
     // else: a format reaching the sheet's last row or column (a whole row or
     // column styled, an empty formatted cell) counts in the used range above,
@@ -71,10 +71,10 @@ public:
     // lose digits. An empty text clears the value and keeps the format.
     void setValue(int row, int column, const QString& text);
     // A text beyond the cell's 32,767 characters keeps its first 32,767.
-    void setText(int row, int column, const QString& text);    // always text
+    void setText(int row, int column, const QString& text);  // always text
     // A number no cell can hold (infinite, NaN) becomes the error value #NUM!.
     void setNumber(int row, int column, double value);
-    void clear(int row, int column);                           // value only
+    void clear(int row, int column);  // value only
 
     // --- Formatting (each keeps the other formats of the cells touched) ---
     // Number format of every cell of the range ("@", "0.0000", "yyyy-mm-dd").
@@ -85,7 +85,7 @@ public:
 
     void setRowHeight(int row, double points);
     void setRowHeight(const Range& rows, double points);  // every row of the range
-    double rowHeight(int row) const;                       // points
+    double rowHeight(int row) const;                      // points
     // Width in characters of the default font's digit, as the spreadsheet shows it.
     void setColumnWidth(int column, double characters);
     double columnWidth(int column) const;
@@ -117,7 +117,7 @@ public:
     SheetImpl& impl() { return *impl_; }
     const SheetImpl& impl() const { return *impl_; }
 
-private:
+  private:
     // Typing rules when `asTyped`: a text that reads as a number becomes one
     // unless the cell's format is text.
     void write(int row, int column, const QString& text, bool asTyped);

@@ -19,18 +19,48 @@
 
 namespace xlsx {
 
-const std::string_view kWorksheetOrder[] = {
-    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr", "sheetProtection",
-    "protectedRanges", "scenarios", "autoFilter", "sortState", "dataConsolidate", "customSheetViews", "mergeCells",
-    "phoneticPr", "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions", "pageMargins",
-    "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors",
-    "smartTags", "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
-    "webPublishItems", "tableParts", "extLst"};
+const std::string_view kWorksheetOrder[] = {"sheetPr",
+                                            "dimension",
+                                            "sheetViews",
+                                            "sheetFormatPr",
+                                            "cols",
+                                            "sheetData",
+                                            "sheetCalcPr",
+                                            "sheetProtection",
+                                            "protectedRanges",
+                                            "scenarios",
+                                            "autoFilter",
+                                            "sortState",
+                                            "dataConsolidate",
+                                            "customSheetViews",
+                                            "mergeCells",
+                                            "phoneticPr",
+                                            "conditionalFormatting",
+                                            "dataValidations",
+                                            "hyperlinks",
+                                            "printOptions",
+                                            "pageMargins",
+                                            "pageSetup",
+                                            "headerFooter",
+                                            "rowBreaks",
+                                            "colBreaks",
+                                            "customProperties",
+                                            "cellWatches",
+                                            "ignoredErrors",
+                                            "smartTags",
+                                            "drawing",
+                                            "legacyDrawing",
+                                            "legacyDrawingHF",
+                                            "drawingHF",
+                                            "picture",
+                                            "oleObjects",
+                                            "controls",
+                                            "webPublishItems",
+                                            "tableParts",
+                                            "extLst"};
 const size_t kWorksheetOrderSize = std::size(kWorksheetOrder);
 
 namespace {
-
-
 
 const char* kPlaceholder = "skelvar-sheet-data";
 
@@ -41,20 +71,25 @@ uint32_t toUInt(std::string_view s, uint32_t fallback = 0) {
 }
 
 double toDouble(std::string_view s, bool* ok = nullptr) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '+'))
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     double v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     const bool good = r.ec == std::errc() && r.ptr == s.data() + s.size();
-    if (ok) *ok = good;
+    if (ok)
+        *ok = good;
     return good ? v : 0;
 }
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string_view trimmedXml(std::string_view s) {
-    while (!s.empty() && isXmlSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isXmlSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isXmlSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isXmlSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -67,52 +102,66 @@ std::optional<double> fileNumber(std::string_view text) {
     const std::string_view s = trimmedXml(text);
     size_t i = 0;
     const size_t n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
     const size_t signEnd = i;
     int integerDigits = 0, leadingZeros = 0, fractionDigits = 0, zerosAfterPoint = 0;
     bool nonZeroSeen = false;
     for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++integerDigits) {
-        if (s[i] != '0') nonZeroSeen = true;
-        else if (!nonZeroSeen) ++leadingZeros;
+        if (s[i] != '0')
+            nonZeroSeen = true;
+        else if (!nonZeroSeen)
+            ++leadingZeros;
     }
     if (i < n && s[i] == '.') {
         for (++i; i < n && s[i] >= '0' && s[i] <= '9'; ++i, ++fractionDigits) {
-            if (s[i] != '0') nonZeroSeen = true;
-            else if (!nonZeroSeen) ++zerosAfterPoint;
+            if (s[i] != '0')
+                nonZeroSeen = true;
+            else if (!nonZeroSeen)
+                ++zerosAfterPoint;
         }
     }
-    if (integerDigits + fractionDigits == 0) return std::nullopt;
+    if (integerDigits + fractionDigits == 0)
+        return std::nullopt;
     long long exponent = 0;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         bool negative = false;
-        if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            negative = s[i++] == '-';
         const size_t digits = i;
         for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
             exponent = std::min<long long>(exponent * 10 + (s[i] - '0'), 1'000'000'000);
-        if (i == digits) return std::nullopt;
-        if (negative) exponent = -exponent;
+        if (i == digits)
+            return std::nullopt;
+        if (negative)
+            exponent = -exponent;
     }
-    if (i != n) return std::nullopt;
+    if (i != n)
+        return std::nullopt;
     double v = 0;
     const auto r = std::from_chars(s.data() + signEnd, s.data() + n, v);
     if (r.ec == std::errc::result_out_of_range) {
         // Where the first significant digit stands decides: far below the
         // point the value is zero, far above it there is no such double.
-        if (!nonZeroSeen) return 0.0;
+        if (!nonZeroSeen)
+            return 0.0;
         const long long magnitude =
             (integerDigits > leadingZeros ? integerDigits - leadingZeros : -zerosAfterPoint) + exponent;
-        if (magnitude < 0) return 0.0;
+        if (magnitude < 0)
+            return 0.0;
         return std::nullopt;
     }
-    if (r.ec != std::errc() || r.ptr != s.data() + n || !std::isfinite(v)) return std::nullopt;
+    if (r.ec != std::errc() || r.ptr != s.data() + n || !std::isfinite(v))
+        return std::nullopt;
     return signEnd && s[0] == '-' ? -v : v;
 }
 
 // "B12" for messages.
 QString cellName(uint32_t row, uint32_t column) {
     QString letters;
-    for (; column > 0; column = (column - 1) / 26) letters.prepend(QChar(u'A' + (column - 1) % 26));
+    for (; column > 0; column = (column - 1) / 26)
+        letters.prepend(QChar(u'A' + (column - 1) % 26));
     return letters + QString::number(row);
 }
 
@@ -138,25 +187,31 @@ std::optional<IsoSerial> isoSerial(const QString& text, bool date1904) {
     QString rest = text;
     if (!rest.startsWith(u'T') && (rest.size() < 3 || rest[2] != u':')) {
         date = QDate::fromString(rest.left(10), Qt::ISODate);
-        if (!date.isValid()) return std::nullopt;
+        if (!date.isValid())
+            return std::nullopt;
         out.hasDate = true;
         rest = rest.mid(10);
     }
-    if (rest.startsWith(u'T')) rest = rest.mid(1);
+    if (rest.startsWith(u'T'))
+        rest = rest.mid(1);
     if (!rest.isEmpty()) {
         // The zone is dropped: a cell shows the wall-clock time it was given.
         static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d\\d:?\\d\\d)$"));
         rest.remove(zone);
         time = QTime::fromString(rest, Qt::ISODateWithMs);
-        if (!time.isValid()) return std::nullopt;
+        if (!time.isValid())
+            return std::nullopt;
         out.hasTime = true;
     }
-    if (!out.hasDate && !out.hasTime) return std::nullopt;
+    if (!out.hasDate && !out.hasTime)
+        return std::nullopt;
     double days = 0;
     if (out.hasDate) {
         days = double(date.toJulianDay() - (date1904 ? 2416481 : 2415019));
-        if (!date1904 && days < 61) days -= 1;  // before the fictitious 1900-02-29
-        if (days < 0) return std::nullopt;
+        if (!date1904 && days < 61)
+            days -= 1;  // before the fictitious 1900-02-29
+        if (days < 0)
+            return std::nullopt;
     }
     out.value = days + time.msecsSinceStartOfDay() / 86400000.0;
     return out;
@@ -168,15 +223,19 @@ bool parseRef(std::string_view ref, uint32_t* row, uint32_t* column) {
     uint32_t c = 0;
     while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
         c = c * 26 + uint32_t((ref[i] | 0x20) - 'a' + 1);
-        if (++i > 3) return false;
+        if (++i > 3)
+            return false;
     }
-    if (i == 0 || i == ref.size()) return false;
+    if (i == 0 || i == ref.size())
+        return false;
     uint32_t r = 0;
     for (size_t k = i; k < ref.size(); ++k) {
-        if (ref[k] < '0' || ref[k] > '9' || k - i > 7) return false;
+        if (ref[k] < '0' || ref[k] > '9' || k - i > 7)
+            return false;
         r = r * 10 + uint32_t(ref[k] - '0');
     }
-    if (r < 1 || r > uint32_t(kMaxRows) || c < 1 || c > uint32_t(kMaxColumns)) return false;
+    if (r < 1 || r > uint32_t(kMaxRows) || c < 1 || c > uint32_t(kMaxColumns))
+        return false;
     *row = r;
     *column = c;
     return true;
@@ -189,7 +248,8 @@ void appendColumnLetters(std::string& out, uint32_t column) {
         buf[n++] = char('A' + (column - 1) % 26);
         column = (column - 1) / 26;
     }
-    while (n > 0) out += buf[--n];
+    while (n > 0)
+        out += buf[--n];
 }
 
 void appendNumber(std::string& out, double v) {
@@ -216,7 +276,8 @@ void appendUIntAttribute(std::string& out, const char* name, uint32_t value) {
 // The si attribute of a raw <f t="shared" si="3" .../> element.
 std::string sharedIndex(const std::string& f) {
     const size_t at = f.find(" si=\"");
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     const size_t b = at + 5, e = f.find('"', b);
     return e == std::string::npos ? std::string() : f.substr(b, e - b);
 }
@@ -270,8 +331,10 @@ void CellReader::parseSheetData(XmlScanner& sc) {
     const int sheetDataDepth = sc.depth();
     for (;;) {
         const XmlScanner::Event e = sc.next();
-        if (e == XmlScanner::Eof) throw Error(QStringLiteral("工作表数据意外结束"));
-        if (e == XmlScanner::End && sc.depth() < sheetDataDepth) return;  // </sheetData>
+        if (e == XmlScanner::Eof)
+            throw Error(QStringLiteral("工作表数据意外结束"));
+        if (e == XmlScanner::End && sc.depth() < sheetDataDepth)
+            return;  // </sheetData>
         if (e == XmlScanner::Start) {
             const std::string_view ln = sc.localName();
             if (ln == "row" && !inCell) {
@@ -285,7 +348,8 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                     throw Error(QStringLiteral("行号“%1”超出了工作表范围")
                                     .arg(numbered ? QString::fromUtf8(number.data(), qsizetype(number.size()))
                                                   : QString::number(r)));
-                if (!sheet.rows.empty() && sheet.rows.back().index >= r) sorted = false;
+                if (!sheet.rows.empty() && sheet.rows.back().index >= r)
+                    sorted = false;
                 sheet.rows.emplace_back();
                 row = &sheet.rows.back();
                 row->index = r;
@@ -293,7 +357,8 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                 nextColumn = 1;
                 bool found = false;
                 const std::string_view s = sc.attribute("s", &found);
-                if (found) row->style = toUInt(s);
+                if (found)
+                    row->style = toUInt(s);
                 row->customFormat = isTrue(sc.attribute("customFormat")) && found;
                 if (const std::string_view ht = sc.attribute("ht"); !ht.empty())
                     row->height = float(toDouble(ht));
@@ -311,11 +376,13 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                 // A reference naming another row is taken as this row's cell;
                 // one off the sheet is refused rather than moved to the next
                 // column, where it would pass for another column's value.
-                if (!addressed) c = nextColumn;
+                if (!addressed)
+                    c = nextColumn;
                 else if (!parseRef(ref, &r, &c))
                     throw Error(QStringLiteral("单元格引用“%1”超出了工作表范围")
                                     .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
-                if (c > uint32_t(kMaxColumns)) throw Error(QStringLiteral("列号超出了工作表范围"));
+                if (c > uint32_t(kMaxColumns))
+                    throw Error(QStringLiteral("列号超出了工作表范围"));
                 cell.column = c;
                 nextColumn = c + 1;
                 cell.style = toUInt(sc.attribute("s"));
@@ -339,10 +406,14 @@ void CellReader::parseSheetData(XmlScanner& sc) {
             }
         } else if (e == XmlScanner::End) {
             const std::string_view ln = sc.localName();
-            if (ln == "v") inV = false;
-            else if (ln == "t") inT = false;
-            else if (ln == "rPh") --phonetic;
-            else if (ln == "is") inIs = false;
+            if (ln == "v")
+                inV = false;
+            else if (ln == "t")
+                inT = false;
+            else if (ln == "rPh")
+                --phonetic;
+            else if (ln == "is")
+                inIs = false;
             else if (ln == "f" && inF) {
                 inF = false;
                 sheet.formulas.emplace_back(xml.substr(formulaBegin, sc.tagEnd() - formulaBegin));
@@ -360,16 +431,18 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                             cell.kind = CellKind::Number;
                             cell.v.number = *number;
                         } else {
-                            throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 的数值“%3”不是有效的数字，工作簿已损坏")
-                                                  .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
+                            throw DamagedCell(
+                                QStringLiteral("工作表“%1”单元格 %2 的数值“%3”不是有效的数字，工作簿已损坏")
+                                    .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
                         }
                     } else if (type == "s") {
                         const std::string_view digits = trimmedXml(value);
                         uint32_t i = UINT32_MAX;
                         const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
                         if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || i >= sst.size())
-                            throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 引用了不存在的共享字符串 %3，工作簿已损坏")
-                                                  .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
+                            throw DamagedCell(
+                                QStringLiteral("工作表“%1”单元格 %2 引用了不存在的共享字符串 %3，工作簿已损坏")
+                                    .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
                         cell.kind = CellKind::String;
                         cell.v.string = sst[i];
                     } else if (type == "d") {
@@ -388,16 +461,21 @@ void CellReader::parseSheetData(XmlScanner& sc) {
                         cell.v.string = pool.intern(value);
                     }
                 }
-                if (!row->cells.empty() && row->cells.back().column >= cell.column) sorted = false;
+                if (!row->cells.empty() && row->cells.back().column >= cell.column)
+                    sorted = false;
                 row->cells.push_back(cell);
             }
         } else if (e == XmlScanner::Text) {
             if (inV) {
-                if (sc.isCData()) value.append(sc.rawText());
-                else appendUnescaped(value, sc.rawText());
+                if (sc.isCData())
+                    value.append(sc.rawText());
+                else
+                    appendUnescaped(value, sc.rawText());
             } else if (inT) {
-                if (sc.isCData()) inlineText.append(sc.rawText());
-                else appendUnescaped(inlineText, sc.rawText());
+                if (sc.isCData())
+                    inlineText.append(sc.rawText());
+                else
+                    appendUnescaped(inlineText, sc.rawText());
             }
         }
     }
@@ -406,13 +484,15 @@ void CellReader::parseSheetData(XmlScanner& sc) {
 // Rows and cells out of order or repeated (seen in files from small tools)
 // are put in order; a later duplicate wins, as it would on screen.
 void normalise(SheetImpl& sheet) {
-    std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    std::stable_sort(sheet.rows.begin(), sheet.rows.end(),
+                     [](const Row& a, const Row& b) { return a.index < b.index; });
     std::vector<Row> merged;
     merged.reserve(sheet.rows.size());
     for (Row& r : sheet.rows) {
         if (!merged.empty() && merged.back().index == r.index) {
             Row& into = merged.back();
-            for (Cell& c : r.cells) into.cells.push_back(c);
+            for (Cell& c : r.cells)
+                into.cells.push_back(c);
             if (r.hasAttributes()) {
                 std::vector<Cell> keep = std::move(into.cells);
                 into = std::move(r);
@@ -423,11 +503,14 @@ void normalise(SheetImpl& sheet) {
         }
     }
     for (Row& r : merged) {
-        std::stable_sort(r.cells.begin(), r.cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+        std::stable_sort(r.cells.begin(), r.cells.end(),
+                         [](const Cell& a, const Cell& b) { return a.column < b.column; });
         std::vector<Cell> unique;
         for (const Cell& c : r.cells) {
-            if (!unique.empty() && unique.back().column == c.column) unique.back() = c;
-            else unique.push_back(c);
+            if (!unique.empty() && unique.back().column == c.column)
+                unique.back() = c;
+            else
+                unique.push_back(c);
         }
         r.cells = std::move(unique);
     }
@@ -453,7 +536,8 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
     std::string dataTag;
     for (;;) {
         const XmlScanner::Event e = sc.next();
-        if (e == XmlScanner::Eof) break;
+        if (e == XmlScanner::Eof)
+            break;
         if (e == XmlScanner::Start && sc.depth() == 2 && sc.localName() == "sheetData" &&
             dataBegin == std::string::npos) {
             dataBegin = sc.tagBegin();
@@ -462,7 +546,8 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
             dataEnd = sc.tagEnd();
         }
     }
-    if (!reader.sorted) normalise(sheet);
+    if (!reader.sorted)
+        normalise(sheet);
 
     std::string rest;
     if (dataBegin == std::string::npos) {
@@ -478,10 +563,12 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
     if (dom::localName(root) != "worksheet")
         throw Error(QStringLiteral("部件 %1 不是工作表").arg(QString::fromStdString(sheet.part)));
     dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, kWorksheetOrderSize);
-    if (pugi::xml_node d = dom::child(root, "dimension")) root.remove_child(d);
+    if (pugi::xml_node d = dom::child(root, "dimension"))
+        root.remove_child(d);
     if (pugi::xml_node cols = dom::child(root, "cols")) {
         for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
-            if (dom::localName(c) != "col") continue;
+            if (dom::localName(c) != "col")
+                continue;
             ColumnSpan span;
             span.min = std::clamp<uint32_t>(c.attribute("min").as_uint(1), 1, kMaxColumns);
             span.max = std::clamp<uint32_t>(c.attribute("max").as_uint(span.min), span.min, kMaxColumns);
@@ -498,14 +585,16 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
             span.bestFit = c.attribute("bestFit").as_bool();
             span.collapsed = c.attribute("collapsed").as_bool();
             span.outline = uint8_t(std::min(c.attribute("outlineLevel").as_uint(), 7u));
-            if (!sheet.columns.empty() && sheet.columns.back().max >= span.min) continue;  // overlapping: ignored
+            if (!sheet.columns.empty() && sheet.columns.back().max >= span.min)
+                continue;  // overlapping: ignored
             sheet.columns.push_back(span);
         }
         root.remove_child(cols);
     }
     if (pugi::xml_node mc = dom::child(root, "mergeCells")) {
         for (pugi::xml_node m = mc.first_child(); m; m = m.next_sibling()) {
-            if (dom::localName(m) != "mergeCell") continue;
+            if (dom::localName(m) != "mergeCell")
+                continue;
             try {
                 sheet.merges.push_back(Range::parse(QString::fromUtf8(m.attribute("ref").value())));
             } catch (const Error&) {
@@ -515,7 +604,8 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
         root.remove_child(mc);
     }
     if (pugi::xml_node f = dom::child(root, "sheetFormatPr")) {
-        if (f.attribute("defaultRowHeight")) sheet.defaultRowHeight = f.attribute("defaultRowHeight").as_double(15);
+        if (f.attribute("defaultRowHeight"))
+            sheet.defaultRowHeight = f.attribute("defaultRowHeight").as_double(15);
         if (f.attribute("defaultColWidth")) {
             const double w = f.attribute("defaultColWidth").as_double();
             sheet.defaultColumnPixels = std::trunc(((256 * w + std::trunc(128.0 / 7)) / 256) * 7);
@@ -534,9 +624,11 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
     // Only the active sheet is selected; copies would otherwise arrive grouped.
     if (pugi::xml_node views = dom::child(root, "sheetViews"))
         for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
-            if (dom::localName(v) != "sheetView") continue;
+            if (dom::localName(v) != "sheetView")
+                continue;
             v.remove_attribute("tabSelected");
-            if (active) v.append_attribute("tabSelected") = "1";
+            if (active)
+                v.append_attribute("tabSelected") = "1";
         }
 
     // Extent of the data for the dimension element.
@@ -549,7 +641,8 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
     uint32_t minRow = 0, maxRow = 0;
     for (const Row& r : sheet.rows)
         if (!r.cells.empty()) {
-            if (!minRow) minRow = r.index;
+            if (!minRow)
+                minRow = r.index;
             maxRow = r.index;
         }
     std::string ref = "A1";
@@ -571,18 +664,25 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
         pugi::xml_node cols = dom::ensureOrderedChild(root, "cols", kWorksheetOrder, orderSize);
         generated.push_back(cols);
         for (const ColumnSpan& s : sheet.columns) {
-            if (!s.hasWidth && !s.hasStyle && !s.hidden && !s.outline && !s.collapsed) continue;
+            if (!s.hasWidth && !s.hasStyle && !s.hidden && !s.outline && !s.collapsed)
+                continue;
             pugi::xml_node c = dom::appendChild(cols, "col");
             c.append_attribute("min") = s.min;
             c.append_attribute("max") = s.max;
             // Calc and Excel both want a width on every col element.
             c.append_attribute("width") = s.hasWidth ? s.width : (sheet.defaultColumnPixels - 5) / 7 + 5.0 / 7;
-            if (s.hasStyle) c.append_attribute("style") = s.style;
-            if (s.hidden) c.append_attribute("hidden") = "1";
-            if (s.bestFit) c.append_attribute("bestFit") = "1";
-            if (s.customWidth || s.hasWidth) c.append_attribute("customWidth") = "1";
-            if (s.outline) c.append_attribute("outlineLevel") = unsigned(s.outline);
-            if (s.collapsed) c.append_attribute("collapsed") = "1";
+            if (s.hasStyle)
+                c.append_attribute("style") = s.style;
+            if (s.hidden)
+                c.append_attribute("hidden") = "1";
+            if (s.bestFit)
+                c.append_attribute("bestFit") = "1";
+            if (s.customWidth || s.hasWidth)
+                c.append_attribute("customWidth") = "1";
+            if (s.outline)
+                c.append_attribute("outlineLevel") = unsigned(s.outline);
+            if (s.collapsed)
+                c.append_attribute("collapsed") = "1";
         }
         if (!cols.first_child()) {
             root.remove_child(cols);
@@ -602,14 +702,17 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
 
     std::string head = dom::serialize(sheet.doc);
     data.remove_child(marker);
-    for (pugi::xml_node g : generated) root.remove_child(g);
+    for (pugi::xml_node g : generated)
+        root.remove_child(g);
 
     const std::string placeholder = std::string("<!--") + kPlaceholder + "-->";
     const size_t at = head.find(placeholder);
-    if (at == std::string::npos) throw Error(QStringLiteral("写入工作表时发生内部错误"));
+    if (at == std::string::npos)
+        throw Error(QStringLiteral("写入工作表时发生内部错误"));
 
     size_t cellCount = 0;
-    for (const Row& r : sheet.rows) cellCount += r.cells.size();
+    for (const Row& r : sheet.rows)
+        cellCount += r.cells.size();
     std::string out;
     out.reserve(head.size() + cellCount * 40 + sheet.rows.size() * 24);
     out.append(head, 0, at);
@@ -624,9 +727,11 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
         for (const Cell& c : r.cells)
             if (c.formula) {
                 const std::string& f = sheet.formulas[c.formula - 1];
-                if (f.find("shared") == std::string::npos) continue;
+                if (f.find("shared") == std::string::npos)
+                    continue;
                 anyShared = true;
-                if (f.find(" ref=") != std::string::npos) sharedMasters.insert(sharedIndex(f));
+                if (f.find(" ref=") != std::string::npos)
+                    sharedMasters.insert(sharedIndex(f));
             }
     auto orphan = [&](const std::string& f) {
         return anyShared && f.find("shared") != std::string::npos && f.find(" ref=") == std::string::npos &&
@@ -636,7 +741,8 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
     const std::string cOpen = "<" + p + "c r=\"", cClose = "</" + p + "c>";
     const std::string vOpen = "<" + p + "v>", vClose = "</" + p + "v>";
     for (const Row& r : sheet.rows) {
-        if (r.cells.empty() && !r.hasAttributes()) continue;
+        if (r.cells.empty() && !r.hasAttributes())
+            continue;
         out += rowOpen;
         appendUInt(out, r.index);
         out += '"';
@@ -649,9 +755,12 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
             appendNumber(out, double(r.height));
             out += r.customHeight ? "\" customHeight=\"1\"" : "\"";
         }
-        if (r.hidden) out += " hidden=\"1\"";
-        if (r.outline) appendUIntAttribute(out, "outlineLevel", r.outline);
-        if (r.collapsed) out += " collapsed=\"1\"";
+        if (r.hidden)
+            out += " hidden=\"1\"";
+        if (r.outline)
+            appendUIntAttribute(out, "outlineLevel", r.outline);
+        if (r.collapsed)
+            out += " collapsed=\"1\"";
         if (r.cells.empty()) {
             out += "/>";
             continue;
@@ -662,58 +771,63 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
             appendColumnLetters(out, c.column);
             appendUInt(out, r.index);
             out += '"';
-            if (c.style) appendUIntAttribute(out, "s", c.style);
+            if (c.style)
+                appendUIntAttribute(out, "s", c.style);
             const std::string* formula = c.formula ? &sheet.formulas[c.formula - 1] : nullptr;
-            if (formula && orphan(*formula)) formula = nullptr;
+            if (formula && orphan(*formula))
+                formula = nullptr;
             switch (c.kind) {
-            case CellKind::Empty:
-                if (!formula) {
-                    out += "/>";
-                    continue;
-                }
-                out += '>';
-                out += *formula;
-                break;
-            case CellKind::Number:
-                out += '>';
-                if (formula) out += *formula;
-                out += vOpen;
-                appendNumber(out, c.v.number);
-                out += vClose;
-                break;
-            case CellKind::String:
-                if (formula) {
-                    out += " t=\"str\">";
+                case CellKind::Empty:
+                    if (!formula) {
+                        out += "/>";
+                        continue;
+                    }
+                    out += '>';
                     out += *formula;
+                    break;
+                case CellKind::Number:
+                    out += '>';
+                    if (formula)
+                        out += *formula;
+                    out += vOpen;
+                    appendNumber(out, c.v.number);
+                    out += vClose;
+                    break;
+                case CellKind::String:
+                    if (formula) {
+                        out += " t=\"str\">";
+                        out += *formula;
+                        out += vOpen;
+                        appendEscapedText(out, pool.text(c.v.string));
+                        out += vClose;
+                    } else if (!c.formula) {
+                        out += " t=\"s\">";
+                        out += vOpen;
+                        appendUInt(out, remap[c.v.string]);
+                        out += vClose;
+                    } else {
+                        // The text of a formula that was dropped above.
+                        out += " t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">";
+                        appendEscapedText(out, pool.text(c.v.string));
+                        out += "</" + p + "t></" + p + "is>";
+                    }
+                    break;
+                case CellKind::Boolean:
+                    out += " t=\"b\">";
+                    if (formula)
+                        out += *formula;
+                    out += vOpen;
+                    out += c.v.number != 0 ? '1' : '0';
+                    out += vClose;
+                    break;
+                case CellKind::Error:
+                    out += " t=\"e\">";
+                    if (formula)
+                        out += *formula;
                     out += vOpen;
                     appendEscapedText(out, pool.text(c.v.string));
                     out += vClose;
-                } else if (!c.formula) {
-                    out += " t=\"s\">";
-                    out += vOpen;
-                    appendUInt(out, remap[c.v.string]);
-                    out += vClose;
-                } else {
-                    // The text of a formula that was dropped above.
-                    out += " t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">";
-                    appendEscapedText(out, pool.text(c.v.string));
-                    out += "</" + p + "t></" + p + "is>";
-                }
-                break;
-            case CellKind::Boolean:
-                out += " t=\"b\">";
-                if (formula) out += *formula;
-                out += vOpen;
-                out += c.v.number != 0 ? '1' : '0';
-                out += vClose;
-                break;
-            case CellKind::Error:
-                out += " t=\"e\">";
-                if (formula) out += *formula;
-                out += vOpen;
-                appendEscapedText(out, pool.text(c.v.string));
-                out += vClose;
-                break;
+                    break;
             }
             out += cClose;
         }

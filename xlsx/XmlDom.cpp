@@ -25,7 +25,8 @@ std::string prefixOf(pugi::xml_node node) {
 
 pugi::xml_node child(pugi::xml_node parent, std::string_view local) {
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localName(c) == local) return c;
+        if (c.type() == pugi::node_element && localName(c) == local)
+            return c;
     return {};
 }
 
@@ -34,7 +35,8 @@ pugi::xml_attribute attribute(pugi::xml_node node, std::string_view local) {
         if (localName(a) == local) {
             const std::string_view n = a.name();
             // "r:id" and "id" both answer "id"; namespace declarations never do.
-            if (n.starts_with("xmlns")) continue;
+            if (n.starts_with("xmlns"))
+                continue;
             return a;
         }
     return {};
@@ -58,29 +60,34 @@ std::string namespacePrefix(pugi::xml_node root, const char* ns, const char* fal
     std::string decl = std::string("xmlns:") + fallback;
     // The fallback prefix may be bound to something else already.
     int k = 1;
-    while (root.attribute(decl.c_str())) decl = std::string("xmlns:") + fallback + std::to_string(k++);
+    while (root.attribute(decl.c_str()))
+        decl = std::string("xmlns:") + fallback + std::to_string(k++);
     root.append_attribute(decl.c_str()) = ns;
     return decl.substr(6) + ":";
 }
 
 pugi::xml_node ensureOrderedChild(pugi::xml_node root, std::string_view local, const std::string_view* order,
                                   size_t orderSize) {
-    if (pugi::xml_node existing = child(root, local)) return existing;
+    if (pugi::xml_node existing = child(root, local))
+        return existing;
     size_t rank = orderSize;
     for (size_t i = 0; i < orderSize; ++i)
-        if (order[i] == local) rank = i;
+        if (order[i] == local)
+            rank = i;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
+        if (c.type() != pugi::node_element)
+            continue;
         const std::string_view n = localName(c);
         for (size_t i = rank + 1; i < orderSize; ++i)
-            if (order[i] == n) return insertChildBefore(root, local, c);
+            if (order[i] == n)
+                return insertChildBefore(root, local, c);
     }
     return appendChild(root, local);
 }
 
 void parse(pugi::xml_document& doc, const std::string& text, const std::string& part) {
-    const pugi::xml_parse_result r =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    const pugi::xml_parse_result r = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!r)
         throw Error(QStringLiteral("部件 %1 的格式错误（第 %2 字节）[%3]")
                         .arg(QString::fromStdString(part))

@@ -24,8 +24,8 @@ pugi::xml_node insertChildBefore(pugi::xml_node parent, std::string_view local, 
 // The prefix bound to `ns` on the root ("r:"); declares `fallback` when none.
 std::string namespacePrefix(pugi::xml_node root, const char* ns, const char* fallback);
 // Places a new child `local` of the root where the part's schema orders it.
-pugi::xml_node ensureOrderedChild(pugi::xml_node root, std::string_view local,
-                                  const std::string_view* order, size_t orderSize);
+pugi::xml_node ensureOrderedChild(pugi::xml_node root, std::string_view local, const std::string_view* order,
+                                  size_t orderSize);
 
 // Parses `text` or throws xlsx::Error naming `part`.
 void parse(pugi::xml_document& doc, const std::string& text, const std::string& part);

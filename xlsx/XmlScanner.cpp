@@ -11,9 +11,7 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool isNameChar(char c) {
-    return !isSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
-}
+bool isNameChar(char c) { return !isSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\''; }
 
 void appendUtf8(std::string& out, unsigned long cp) {
     if (cp < 0x80) {
@@ -34,9 +32,12 @@ void appendUtf8(std::string& out, unsigned long cp) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -56,11 +57,13 @@ void XmlScanner::fail(const char* what) const {
 std::string_view XmlScanner::attribute(std::string_view local, bool* found) const {
     for (const auto& [n, v] : attributes_) {
         if (localPart(n) == local) {
-            if (found) *found = true;
+            if (found)
+                *found = true;
             return v;
         }
     }
-    if (found) *found = false;
+    if (found)
+        *found = false;
     return {};
 }
 
@@ -89,14 +92,17 @@ XmlScanner::Event XmlScanner::next() {
         tagBegin_ = pos_;
         if (doc_.compare(pos_, 4, "<!--") == 0) {
             const size_t e = doc_.find("-->", pos_ + 4);
-            if (e == std::string_view::npos) fail("注释没有结束");
+            if (e == std::string_view::npos)
+                fail("注释没有结束");
             pos_ = e + 3;
             continue;
         }
         if (doc_.compare(pos_, 9, "<![CDATA[") == 0) {
             const size_t e = doc_.find("]]>", pos_ + 9);
-            if (e == std::string_view::npos) fail("字符数据段没有结束");
-            if (stack_.empty()) fail("根元素之外有字符数据段");
+            if (e == std::string_view::npos)
+                fail("字符数据段没有结束");
+            if (stack_.empty())
+                fail("根元素之外有字符数据段");
             text_ = doc_.substr(pos_ + 9, e - pos_ - 9);
             pos_ = e + 3;
             cdata_ = true;
@@ -104,7 +110,8 @@ XmlScanner::Event XmlScanner::next() {
         }
         if (doc_.compare(pos_, 2, "<?") == 0) {
             const size_t e = doc_.find("?>", pos_ + 2);
-            if (e == std::string_view::npos) fail("处理指令没有结束");
+            if (e == std::string_view::npos)
+                fail("处理指令没有结束");
             pos_ = e + 2;
             continue;
         }
@@ -113,13 +120,17 @@ XmlScanner::Event XmlScanner::next() {
         if (doc_.compare(pos_, 2, "</") == 0) {
             size_t p = pos_ + 2;
             const size_t b = p;
-            while (p < doc_.size() && isNameChar(doc_[p])) ++p;
+            while (p < doc_.size() && isNameChar(doc_[p]))
+                ++p;
             name_ = doc_.substr(b, p - b);
-            while (p < doc_.size() && isSpace(doc_[p])) ++p;
-            if (p >= doc_.size() || doc_[p] != '>') fail("结束标记格式错误");
+            while (p < doc_.size() && isSpace(doc_[p]))
+                ++p;
+            if (p >= doc_.size() || doc_[p] != '>')
+                fail("结束标记格式错误");
             pos_ = p + 1;
             tagEnd_ = pos_;
-            if (stack_.empty() || stack_.back() != name_) fail("结束标记与开始标记不匹配");
+            if (stack_.empty() || stack_.back() != name_)
+                fail("结束标记与开始标记不匹配");
             stack_.pop_back();
             attributes_.clear();
             return End;
@@ -127,46 +138,60 @@ XmlScanner::Event XmlScanner::next() {
         parseTag();
         return Start;
     }
-    if (!stack_.empty()) fail("文档意外结束");
+    if (!stack_.empty())
+        fail("文档意外结束");
     return Eof;
 }
 
 void XmlScanner::parseTag() {
     size_t p = pos_ + 1;
     const size_t b = p;
-    while (p < doc_.size() && isNameChar(doc_[p])) ++p;
-    if (p == b) fail("开始标记格式错误");
+    while (p < doc_.size() && isNameChar(doc_[p]))
+        ++p;
+    if (p == b)
+        fail("开始标记格式错误");
     name_ = doc_.substr(b, p - b);
     attributes_.clear();
     for (;;) {
-        while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size()) fail("开始标记没有结束");
+        while (p < doc_.size() && isSpace(doc_[p]))
+            ++p;
+        if (p >= doc_.size())
+            fail("开始标记没有结束");
         if (doc_[p] == '>') {
             ++p;
             break;
         }
         if (doc_[p] == '/') {
-            if (p + 1 >= doc_.size() || doc_[p + 1] != '>') fail("开始标记格式错误");
+            if (p + 1 >= doc_.size() || doc_[p + 1] != '>')
+                fail("开始标记格式错误");
             p += 2;
             pendingEnd_ = true;
             break;
         }
         const size_t nb = p;
-        while (p < doc_.size() && isNameChar(doc_[p])) ++p;
-        if (p == nb) fail("属性格式错误");
+        while (p < doc_.size() && isNameChar(doc_[p]))
+            ++p;
+        if (p == nb)
+            fail("属性格式错误");
         const std::string_view an = doc_.substr(nb, p - nb);
-        while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size() || doc_[p] != '=') fail("属性没有值");
+        while (p < doc_.size() && isSpace(doc_[p]))
+            ++p;
+        if (p >= doc_.size() || doc_[p] != '=')
+            fail("属性没有值");
         ++p;
-        while (p < doc_.size() && isSpace(doc_[p])) ++p;
-        if (p >= doc_.size() || (doc_[p] != '"' && doc_[p] != '\'')) fail("属性值没有加引号");
+        while (p < doc_.size() && isSpace(doc_[p]))
+            ++p;
+        if (p >= doc_.size() || (doc_[p] != '"' && doc_[p] != '\''))
+            fail("属性值没有加引号");
         const char q = doc_[p++];
         const size_t ve = doc_.find(q, p);
-        if (ve == std::string_view::npos) fail("属性值没有结束");
+        if (ve == std::string_view::npos)
+            fail("属性值没有结束");
         attributes_.emplace_back(an, doc_.substr(p, ve - p));
         p = ve + 1;
     }
-    if (stack_.size() > 256) fail("元素嵌套过深");
+    if (stack_.size() > 256)
+        fail("元素嵌套过深");
     pos_ = p;
     tagEnd_ = p;
     stack_.push_back(name_);
@@ -188,11 +213,16 @@ void appendUnescaped(std::string& out, std::string_view raw) {
             continue;
         }
         const std::string_view ent = raw.substr(amp + 1, semi - amp - 1);
-        if (ent == "lt") out += '<';
-        else if (ent == "gt") out += '>';
-        else if (ent == "amp") out += '&';
-        else if (ent == "quot") out += '"';
-        else if (ent == "apos") out += '\'';
+        if (ent == "lt")
+            out += '<';
+        else if (ent == "gt")
+            out += '>';
+        else if (ent == "amp")
+            out += '&';
+        else if (ent == "quot")
+            out += '"';
+        else if (ent == "apos")
+            out += '\'';
         else if (!ent.empty() && ent[0] == '#') {
             unsigned long cp = 0;
             bool ok = ent.size() > 1;
@@ -260,9 +290,11 @@ void appendControlEscape(std::string& out, unsigned char c) {
 
 // "_x0041_" typed by a person must survive as itself: its underscore is escaped.
 bool looksLikeEscape(std::string_view s, size_t i) {
-    if (i + 6 >= s.size() || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+    if (i + 6 >= s.size() || s[i + 1] != 'x' || s[i + 6] != '_')
+        return false;
     for (size_t k = i + 2; k < i + 6; ++k)
-        if (hexValue(s[k]) < 0) return false;
+        if (hexValue(s[k]) < 0)
+            return false;
     return true;
 }
 
@@ -272,16 +304,26 @@ void appendEscapedText(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '_':
-            if (looksLikeEscape(text, i)) out += "_x005F_";
-            else out += '_';
-            break;
-        default:
-            if ((c < 0x20 && c != '\t' && c != '\n') ) appendControlEscape(out, c);
-            else out += char(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '_':
+                if (looksLikeEscape(text, i))
+                    out += "_x005F_";
+                else
+                    out += '_';
+                break;
+            default:
+                if ((c < 0x20 && c != '\t' && c != '\n'))
+                    appendControlEscape(out, c);
+                else
+                    out += char(c);
         }
     }
 }
@@ -290,16 +332,32 @@ void appendEscapedAttribute(std::string& out, std::string_view text) {
     for (const char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\r': out += "&#13;"; break;
-        default:
-            if (c < 0x20) appendControlEscape(out, c);
-            else out += ch;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                if (c < 0x20)
+                    appendControlEscape(out, c);
+                else
+                    out += ch;
         }
     }
 }

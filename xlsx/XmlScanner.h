@@ -10,7 +10,7 @@
 namespace xlsx {
 
 class XmlScanner {
-public:
+  public:
     enum Event { Start, End, Text, Eof };
 
     explicit XmlScanner(std::string_view document) : doc_(document) {}
@@ -19,9 +19,9 @@ public:
     // element gives Start and then End.
     Event next();
 
-    std::string_view name() const { return name_; }       // as written, with any prefix
-    std::string_view localName() const;                   // without the prefix
-    int depth() const { return int(stack_.size()); }      // the root element is at depth 1 inside it
+    std::string_view name() const { return name_; }   // as written, with any prefix
+    std::string_view localName() const;               // without the prefix
+    int depth() const { return int(stack_.size()); }  // the root element is at depth 1 inside it
     // Raw attribute value (entities not yet decoded); `found` tells absent from empty.
     std::string_view attribute(std::string_view localName, bool* found = nullptr) const;
     // Text of a Text event; already decoded when `cdata` (CDATA is literal).
@@ -31,7 +31,7 @@ public:
     size_t tagBegin() const { return tagBegin_; }
     size_t tagEnd() const { return tagEnd_; }
 
-private:
+  private:
     [[noreturn]] void fail(const char* what) const;
     void parseTag();
 

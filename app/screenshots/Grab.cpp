@@ -11,7 +11,8 @@ namespace screenshots {
 namespace {
 
 void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 }  // namespace
@@ -26,7 +27,8 @@ QImage grabWithMenu(QWidget& window, QMenu* menu) {
     window.show();
     settle();
     auto* bar = window.findChild<QMenuBar*>();
-    if (!bar || !menu) return window.grab().toImage();
+    if (!bar || !menu)
+        return window.grab().toImage();
     const QRect item = bar->actionGeometry(menu->menuAction());
     const QPoint at = bar->mapTo(&window, item.bottomLeft());
     menu->popup(bar->mapToGlobal(item.bottomLeft()));

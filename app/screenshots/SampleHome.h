@@ -10,7 +10,7 @@ namespace screenshots {
 enum class Edition { Enterprise, Summary };
 
 class SampleHome {
-public:
+  public:
     // `buildHome`: the program folder of the build (its doc/ holds the
     // blank database). Throws std::runtime_error when it cannot be laid out.
     explicit SampleHome(const QString& buildHome);
@@ -19,7 +19,7 @@ public:
     // Writes conf.ini for `edition` and restarts the session from it.
     void use(Edition edition);
 
-private:
+  private:
     void writeSurvey();
     QTemporaryDir dir_;
 };

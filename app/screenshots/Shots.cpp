@@ -27,7 +27,8 @@ namespace {
 const QString kSample = QStringLiteral("MA1234567");
 
 void fill(QWidget& w, const char* name, const QString& text) {
-    if (auto* edit = w.findChild<QLineEdit*>(QString::fromLatin1(name))) edit->setText(text);
+    if (auto* edit = w.findChild<QLineEdit*>(QString::fromLatin1(name)))
+        edit->setText(text);
 }
 
 QImage login() {

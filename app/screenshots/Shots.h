@@ -13,7 +13,7 @@
 namespace screenshots {
 
 struct Shot {
-    QString name;                  // as doc/images/screenshots.txt lists it
+    QString name;  // as doc/images/screenshots.txt lists it
     Edition edition;
     std::function<QImage()> take;  // runs with the sample survey open
 };

@@ -20,12 +20,14 @@ namespace {
 QStringList coverageFaults(const QStringList& listed) {
     QStringList faults;
     QStringList made;
-    for (const auto& shot : screenshots::shots()) made << shot.name;
+    for (const auto& shot : screenshots::shots())
+        made << shot.name;
     for (const QString& name : listed)
         if (!made.contains(name) && !screenshots::notYetMade().contains(name))
             faults << name + QStringLiteral(": listed, but no window makes it");
     for (const QString& name : made)
-        if (!listed.contains(name)) faults << name + QStringLiteral(": made, but not listed");
+        if (!listed.contains(name))
+            faults << name + QStringLiteral(": made, but not listed");
     return faults;
 }
 

@@ -31,20 +31,23 @@ void fill(db::Connection& c, const QString& code, int positions) {
     for (int kd = 1; kd <= 3; ++kd) {
         c.exec(QStringLiteral("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc) VALUES (?, ?, ?)"),
                {code, three(kd), QStringLiteral("库区%1").arg(kd)});
-        c.exec(QStringLiteral("INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, ygmc, shjgr) VALUES (?, ?, '001', '罐', 100)"),
+        c.exec(QStringLiteral(
+                   "INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, ygmc, shjgr) VALUES (?, ?, '001', '罐', 100)"),
                {code, three(kd)});
     }
     for (int i = 0; i < positions; ++i) {
         const QString kd = three(1 + i / 1000 % 3), cf = three(1 + i / 100 % 10), aj = three(1 + i / 10 % 10);
         const QString hw = QString::number(1 + i % 10).rightJustified(2, u'0');
         if (i % 100 == 0)
-            c.exec(QStringLiteral("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cflxbh, shjcr) VALUES (?, ?, ?, ?, '01', 5000)"),
+            c.exec(QStringLiteral("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cflxbh, shjcr) VALUES (?, ?, "
+                                  "?, ?, '01', 5000)"),
                    {code, kd, cf, QStringLiteral("仓") + cf});
         if (i % 10 == 0)
             c.exec(QStringLiteral("INSERT INTO tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, ajmc) VALUES (?, ?, ?, ?, ?)"),
                    {code, kd, cf, aj, QStringLiteral("廒") + aj});
-        c.exec(QStringLiteral("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) VALUES (?, ?, ?, ?, ?, ?)"),
-               {code, kd, cf, aj, hw, QStringLiteral("货位") + hw});
+        c.exec(
+            QStringLiteral("INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) VALUES (?, ?, ?, ?, ?, ?)"),
+            {code, kd, cf, aj, hw, QStringLiteral("货位") + hw});
     }
     t.commit();
 }
@@ -75,9 +78,12 @@ int main(int argc, char** argv) {
     int positions = 3000, runs = 5;
     QString keep;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--positions")) positions = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--keep")) keep = QString::fromLocal8Bit(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--positions"))
+            positions = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--keep"))
+            keep = QString::fromLocal8Bit(argv[i + 1]);
     }
     QTemporaryDir dir;
     const QString home = QStringLiteral(SKELVAR_BUILD_HOME);

@@ -32,13 +32,18 @@ const QString kCode = QStringLiteral("000123456");
 QVariantList rowValues(const QString& table, const QMap<QString, QString>& keys, int n) {
     QVariantList values;
     for (const exchange::ExchangeColumn& c : exchange::exchangeColumns(table)) {
-        if (keys.contains(c.name)) values << keys[c.name];
+        if (keys.contains(c.name))
+            values << keys[c.name];
         else if (c.name == QLatin1String("tbsj") || c.name == QLatin1String("xgsj"))
             values << survey::dateTimeText(QDateTime(QDate(2024, 3, 1), QTime(9, 30, n % 60)));
-        else if (c.name.endsWith(QLatin1String("path"))) values << QStringLiteral("upload\\images\\p%1.jpg").arg(n);
-        else if (c.kind == exchange::ValueKind::Integer) values << n % 7;
-        else if (c.kind == exchange::ValueKind::Decimal) values << 1234.5 + n;
-        else values << QStringLiteral("%1名称%2").arg(c.name).arg(n);
+        else if (c.name.endsWith(QLatin1String("path")))
+            values << QStringLiteral("upload\\images\\p%1.jpg").arg(n);
+        else if (c.kind == exchange::ValueKind::Integer)
+            values << n % 7;
+        else if (c.kind == exchange::ValueKind::Decimal)
+            values << 1234.5 + n;
+        else
+            values << QStringLiteral("%1名称%2").arg(c.name).arg(n);
     }
     return values;
 }
@@ -97,7 +102,8 @@ struct Result {
 Result measure(const std::function<double()>& work) {
     std::fflush(stdout);
     int fds[2];
-    if (pipe(fds) != 0) std::exit(1);
+    if (pipe(fds) != 0)
+        std::exit(1);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -108,12 +114,14 @@ Result measure(const std::function<double()>& work) {
             std::fprintf(stderr, "bench_exchange: %s\n", e.what());
             _exit(1);
         }
-        if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(1);
+        if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds)
+            _exit(1);
         _exit(0);
     }
     close(fds[1]);
     Result r;
-    if (read(fds[0], &r.seconds, sizeof r.seconds) != sizeof r.seconds) r.seconds = -1;
+    if (read(fds[0], &r.seconds, sizeof r.seconds) != sizeof r.seconds)
+        r.seconds = -1;
     close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -136,7 +144,8 @@ double timed(db::Connection& c, const std::function<void()>& step) {
 Result median(std::vector<Result> runs) {
     std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
     Result m = runs[runs.size() / 2];
-    for (const Result& r : runs) m.peakKb = std::max(m.peakKb, r.peakKb);
+    for (const Result& r : runs)
+        m.peakKb = std::max(m.peakKb, r.peakKb);
     return m;
 }
 
@@ -145,12 +154,14 @@ Result median(std::vector<Result> runs) {
 int main(int argc, char** argv) {
     int runs = 5;
     for (int i = 1; i + 1 < argc; i += 2)
-        if (QByteArray(argv[i]) == "--runs") runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+        if (QByteArray(argv[i]) == "--runs")
+            runs = std::max(1, QByteArray(argv[i + 1]).toInt());
     QTemporaryDir home;
     const QString build = QStringLiteral(SKELVAR_BUILD_HOME);
     QDir().mkpath(home.filePath(QStringLiteral("template")));
     for (const char* name : {"configuration.xlsx", "SB.xlsx"})
-        QFile::copy(build + QStringLiteral("/template/") + QLatin1String(name), home.filePath(QStringLiteral("template/")) + QLatin1String(name));
+        QFile::copy(build + QStringLiteral("/template/") + QLatin1String(name),
+                    home.filePath(QStringLiteral("template/")) + QLatin1String(name));
     const QString blank = build + QStringLiteral("/doc/ccdata_blank.db");
     const QString source = home.filePath(QStringLiteral("source.db"));
     QFile::copy(blank, source);
@@ -170,7 +181,8 @@ int main(int argc, char** argv) {
                 QFile::remove(workbook);
                 QFile::copy(home.filePath(QStringLiteral("template/SB.xlsx")), workbook);
                 QFile(workbook).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-                if (exchange::fillDataWorkbook(c, home.path(), workbook).answer != 1) throw std::runtime_error("not filled");
+                if (exchange::fillDataWorkbook(c, home.path(), workbook).answer != 1)
+                    throw std::runtime_error("not filled");
             });
         }));
         const QString target = home.filePath(QStringLiteral("target.db"));
@@ -180,8 +192,10 @@ int main(int argc, char** argv) {
         imports.push_back(measure([&] {
             db::Connection c(db::Settings{target, kKey, false});
             return timed(c, [&] {
-                const auto counts = exchange::importDataWorkbook(c, home.path(), workbook, [](const QString&) { return true; });
-                if (counts.size() != 6 || counts[5].inserted != 3000) throw std::runtime_error("not imported");
+                const auto counts =
+                    exchange::importDataWorkbook(c, home.path(), workbook, [](const QString&) { return true; });
+                if (counts.size() != 6 || counts[5].inserted != 3000)
+                    throw std::runtime_error("not imported");
             });
         }));
         QFile::remove(target);
@@ -189,8 +203,10 @@ int main(int argc, char** argv) {
         replacements.push_back(measure([&] {
             db::Connection c(db::Settings{target, kKey, false});
             return timed(c, [&] {
-                const auto counts = exchange::importDataWorkbook(c, home.path(), workbook, [](const QString&) { return true; });
-                if (counts.size() != 6 || counts[5].inserted != 3000) throw std::runtime_error("not replaced");
+                const auto counts =
+                    exchange::importDataWorkbook(c, home.path(), workbook, [](const QString&) { return true; });
+                if (counts.size() != 6 || counts[5].inserted != 3000)
+                    throw std::runtime_error("not replaced");
             });
         }));
     }

@@ -24,13 +24,15 @@ struct Branch {
 };
 
 class Draw {
-public:
+  public:
     explicit Draw(unsigned seed) : rng_(seed) {}
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
     double real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
     template <typename T>
-    const T& pick(const QList<T>& list) { return list.at(between(0, list.size() - 1)); }
+    const T& pick(const QList<T>& list) {
+        return list.at(between(0, list.size() - 1));
+    }
     // A code from `codes`, now and then missing.
     QVariant code(const QStringList& codes) {
         if (chance(0.02))
@@ -45,7 +47,7 @@ public:
         return s;
     }
 
-private:
+  private:
     std::mt19937 rng_;
 };
 
@@ -176,13 +178,37 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                 a.other += other.toInt();
             }
             cangfang.reset();
-            cangfang.bindAll({code, kdbm, cfbm, QStringLiteral("%1号仓").arg(w + 1), type,
-                              QStringLiteral("仓型"), silo, use, QStringLiteral("使用情况"), state,
-                              QStringLiteral("状态"), fumigated, aerated, cooled,
-                              lowTemperature, atmosphere, other, QString(), stamp, year(d),
-                              QStringLiteral("upload\\images\\cf\\%1.jpg").arg(code), d.hex(32), d.hex(32),
-                              d.code(mainBusiness), QStringLiteral("业务"), capacity * 1.1, capacity,
-                              d.real(20, 60), d.real(15, 30), d.real(5, 8), code + kdbm + cfbm});
+            cangfang.bindAll({code,
+                              kdbm,
+                              cfbm,
+                              QStringLiteral("%1号仓").arg(w + 1),
+                              type,
+                              QStringLiteral("仓型"),
+                              silo,
+                              use,
+                              QStringLiteral("使用情况"),
+                              state,
+                              QStringLiteral("状态"),
+                              fumigated,
+                              aerated,
+                              cooled,
+                              lowTemperature,
+                              atmosphere,
+                              other,
+                              QString(),
+                              stamp,
+                              year(d),
+                              QStringLiteral("upload\\images\\cf\\%1.jpg").arg(code),
+                              d.hex(32),
+                              d.hex(32),
+                              d.code(mainBusiness),
+                              QStringLiteral("业务"),
+                              capacity * 1.1,
+                              capacity,
+                              d.real(20, 60),
+                              d.real(15, 30),
+                              d.real(5, 8),
+                              code + kdbm + cfbm});
             cangfang.run();
         }
         double oil = 0;
@@ -193,12 +219,32 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
             oil += capacity;
             totals[area].oil += capacity;
             youguan.reset();
-            youguan.bindAll({code, three(area + 1), ygbm, QStringLiteral("%1号罐").arg(k + 1),
-                             d.code(tankSizes), QStringLiteral("规格"), capacity * 1.05, capacity, d.real(5, 30),
-                             d.real(5, 25), year(d), d.code(uses), QStringLiteral("使用情况"), d.code(states),
-                             QStringLiteral("状态"), flag(d, 0.4), flag(d, 0.5), flag(d, 0.5), flag(d, 0.1), QString(),
-                             stamp, QStringLiteral("upload\\images\\yg\\%1.jpg").arg(code), d.hex(32), d.hex(32),
-                             d.code(mainBusiness), QStringLiteral("业务")});
+            youguan.bindAll({code,
+                             three(area + 1),
+                             ygbm,
+                             QStringLiteral("%1号罐").arg(k + 1),
+                             d.code(tankSizes),
+                             QStringLiteral("规格"),
+                             capacity * 1.05,
+                             capacity,
+                             d.real(5, 30),
+                             d.real(5, 25),
+                             year(d),
+                             d.code(uses),
+                             QStringLiteral("使用情况"),
+                             d.code(states),
+                             QStringLiteral("状态"),
+                             flag(d, 0.4),
+                             flag(d, 0.5),
+                             flag(d, 0.5),
+                             flag(d, 0.1),
+                             QString(),
+                             stamp,
+                             QStringLiteral("upload\\images\\yg\\%1.jpg").arg(code),
+                             d.hex(32),
+                             d.hex(32),
+                             d.code(mainBusiness),
+                             QStringLiteral("业务")});
             youguan.run();
         }
         for (int a = 0; a < areas; ++a) {
@@ -209,20 +255,65 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
             const double railIn = std::round(d2.real(0, 500)), roadIn = std::round(d2.real(50, 800));
             const double railOut = std::round(d2.real(0, 500)), roadOut = std::round(d2.real(50, 800));
             kudian.reset();
-            kudian.bindAll({QStringLiteral("第%1库区").arg(a + 1), code, kdbm, d2.chance(0.5) ? QVariant(kdbm) : QVariant(),
-                            county.code, county.province, county.city, county.name, QStringLiteral("100000"),
-                            QStringLiteral("库区路%1号").arg(a + 1), std::round(d2.real(73, 135) * 1e4) / 1e4,
-                            std::round(d2.real(18, 53) * 1e4) / 1e4, stamp, QStringLiteral("填表人"),
-                            QStringLiteral("审核人"), stamp, QString(), land, allocated, land - allocated, 0.0,
-                            std::round(d2.real(0, land / 10)), std::round(d2.real(0, 5000)),
-                            std::round(d2.real(0, 20000)), 1, s.grain, s.oil, d2.between(0, 3000),
-                            d2.between(0, 2000), d2.between(0, 3), d2.between(0, 50000), d2.between(0, 6),
-                            d2.between(0, 500), d2.between(0, 40), railIn + roadIn, railIn, roadIn, 0, 0,
-                            railOut + roadOut, railOut, roadOut, 0, 0, d2.between(0, 10), flag(d2, 0.6),
-                            flag(d2, 0.5), flag(d2, 0.2), flag(d2, 0.3), flag(d2, 0.1),
+            kudian.bindAll({QStringLiteral("第%1库区").arg(a + 1),
+                            code,
+                            kdbm,
+                            d2.chance(0.5) ? QVariant(kdbm) : QVariant(),
+                            county.code,
+                            county.province,
+                            county.city,
+                            county.name,
+                            QStringLiteral("100000"),
+                            QStringLiteral("库区路%1号").arg(a + 1),
+                            std::round(d2.real(73, 135) * 1e4) / 1e4,
+                            std::round(d2.real(18, 53) * 1e4) / 1e4,
+                            stamp,
+                            QStringLiteral("填表人"),
+                            QStringLiteral("审核人"),
+                            stamp,
+                            QString(),
+                            land,
+                            allocated,
+                            land - allocated,
+                            0.0,
+                            std::round(d2.real(0, land / 10)),
+                            std::round(d2.real(0, 5000)),
+                            std::round(d2.real(0, 20000)),
+                            1,
+                            s.grain,
+                            s.oil,
+                            d2.between(0, 3000),
+                            d2.between(0, 2000),
+                            d2.between(0, 3),
+                            d2.between(0, 50000),
+                            d2.between(0, 6),
+                            d2.between(0, 500),
+                            d2.between(0, 40),
+                            railIn + roadIn,
+                            railIn,
+                            roadIn,
+                            0,
+                            0,
+                            railOut + roadOut,
+                            railOut,
+                            roadOut,
+                            0,
+                            0,
+                            d2.between(0, 10),
+                            flag(d2, 0.6),
+                            flag(d2, 0.5),
+                            flag(d2, 0.2),
+                            flag(d2, 0.3),
+                            flag(d2, 0.1),
                             QStringLiteral("upload\\images\\kd\\%1%2_p.jpg").arg(code, kdbm),
-                            QStringLiteral("upload\\images\\kd\\%1%2_n.jpg").arg(code, kdbm), s.cooled, s.aerated,
-                            s.fumigated, s.lowTemperature, s.controlledAtmosphere, s.other, QStringLiteral("划拨"),
+                            QStringLiteral("upload\\images\\kd\\%1%2_n.jpg").arg(code, kdbm),
+                            s.cooled,
+                            s.aerated,
+                            s.fumigated,
+                            s.lowTemperature,
+                            s.controlledAtmosphere,
+                            s.other,
+                            QStringLiteral("划拨"),
                             code + kdbm});
             kudian.run();
         }
@@ -245,27 +336,70 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                 const QString hwbh = two(p / bays + 1);
                 huowei.reset();
                 huowei.bindAll({code, warehouseArea[w], warehouseNumber[w], bayNumber[b], hwbh,
-                                QStringLiteral("%1号货位").arg(p / bays + 1), d2.chance(0.05) ? QStringLiteral("空仓") : QString(),
-                                stamp, code + warehouseArea[w] + warehouseNumber[w] + bayNumber[b] + hwbh});
+                                QStringLiteral("%1号货位").arg(p / bays + 1),
+                                d2.chance(0.05) ? QStringLiteral("空仓") : QString(), stamp,
+                                code + warehouseArea[w] + warehouseNumber[w] + bayNumber[b] + hwbh});
                 huowei.run();
             }
         }
         qiye.reset();
-        qiye.bindAll({QStringLiteral("第%1粮库").arg(e + 1), code, county.code, county.province, county.city,
-                      county.name, QStringLiteral("粮库路%1号").arg(e + 1), d.code(ownership), QStringLiteral("性质"),
-                      d.code(business), QStringLiteral("业务"), d.pick(relation), group, branch, flag(d, 0.3),
-                      flag(d, 0.2), flag(d, 0.1), QStringLiteral("法人"), QStringLiteral("010-12345678"),
-                      QStringLiteral("填表人"), stamp, stamp, grain, oil, d.between(5, 300), d.between(1, 40),
-                      d.between(0, 30), d.between(0, 10), d.between(0, 8), d.real(0, 5000), d.real(0, 4000),
-                      d.between(0, 3), d.real(0, 80000), d.between(0, 6), d.real(0, 500), d.real(0, 3000),
-                      d.real(0, 3000), d.real(0, 3000), d.real(0, 500), d.real(0, 3000), d.real(0, 3000),
-                      d.real(0, 3000), d.real(0, 500), d.between(0, 20), flag(d, 0.6), flag(d, 0.5), flag(d, 0.2),
-                      flag(d, 0.3), flag(d, 0.1), code});
+        qiye.bindAll({QStringLiteral("第%1粮库").arg(e + 1),
+                      code,
+                      county.code,
+                      county.province,
+                      county.city,
+                      county.name,
+                      QStringLiteral("粮库路%1号").arg(e + 1),
+                      d.code(ownership),
+                      QStringLiteral("性质"),
+                      d.code(business),
+                      QStringLiteral("业务"),
+                      d.pick(relation),
+                      group,
+                      branch,
+                      flag(d, 0.3),
+                      flag(d, 0.2),
+                      flag(d, 0.1),
+                      QStringLiteral("法人"),
+                      QStringLiteral("010-12345678"),
+                      QStringLiteral("填表人"),
+                      stamp,
+                      stamp,
+                      grain,
+                      oil,
+                      d.between(5, 300),
+                      d.between(1, 40),
+                      d.between(0, 30),
+                      d.between(0, 10),
+                      d.between(0, 8),
+                      d.real(0, 5000),
+                      d.real(0, 4000),
+                      d.between(0, 3),
+                      d.real(0, 80000),
+                      d.between(0, 6),
+                      d.real(0, 500),
+                      d.real(0, 3000),
+                      d.real(0, 3000),
+                      d.real(0, 3000),
+                      d.real(0, 500),
+                      d.real(0, 3000),
+                      d.real(0, 3000),
+                      d.real(0, 3000),
+                      d.real(0, 500),
+                      d.between(0, 20),
+                      flag(d, 0.6),
+                      flag(d, 0.5),
+                      flag(d, 0.2),
+                      flag(d, 0.3),
+                      flag(d, 0.1),
+                      code});
         qiye.run();
     }
     if (areas > 0)
-        c.exec(QStringLiteral("UPDATE tz_qiye SET kqh = ?, yzbm = '100000', shr = '审核人' WHERE qyzzjgdm >= ? AND qyzzjgdm <= ?"),
-               {areas, enterpriseCode(sizes.firstEnterprise), enterpriseCode(sizes.firstEnterprise + sizes.enterprises - 1)});
+        c.exec(QStringLiteral(
+                   "UPDATE tz_qiye SET kqh = ?, yzbm = '100000', shr = '审核人' WHERE qyzzjgdm >= ? AND qyzzjgdm <= ?"),
+               {areas, enterpriseCode(sizes.firstEnterprise),
+                enterpriseCode(sizes.firstEnterprise + sizes.enterprises - 1)});
     t.commit();
 }
 

@@ -95,13 +95,15 @@ QStringList cutPackages(const QString& blank, const QString& survey, const QStri
             {
                 db::Connection::Transaction t(c);
                 for (const survey::Table& table : survey::tables())
-                    c.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1 WHERE qyzzjgdm = ? ORDER BY rowid")
+                    c.exec(QStringLiteral(
+                               "INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1 WHERE qyzzjgdm = ? ORDER BY rowid")
                                .arg(table.name, copiedColumns(table)),
                            {code});
                 t.commit();
             }
             c.exec(QStringLiteral("DETACH DATABASE src"));
-            if (!exchange::makeDataPackage(c, folder, exchange::Route::Database, zip, QDateTime::currentDateTime()).made)
+            if (!exchange::makeDataPackage(c, folder, exchange::Route::Database, zip, QDateTime::currentDateTime())
+                     .made)
                 fail(QStringLiteral("%1: no package made").arg(code));
         } catch (const db::Error& e) {
             fail(QStringLiteral("%1: %2").arg(code, e.message()));

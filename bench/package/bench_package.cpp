@@ -74,14 +74,22 @@ Args parse(const QStringList& a) {
     Args args;
     for (int i = 1; i < a.size(); ++i) {
         const bool value = i + 1 < a.size();
-        if (a[i] == QLatin1String("--cache") && value) args.cache = a[++i];
-        else if (a[i] == QLatin1String("--runs") && value) args.runs = std::max(1, a[++i].toInt());
-        else if (a[i] == QLatin1String("--batch") && value) args.batch = std::max(1, a[++i].toInt());
-        else if (a[i] == QLatin1String("--batch-runs") && value) args.batchRuns = std::max(1, a[++i].toInt());
-        else if (a[i] == QLatin1String("--only") && value) args.only = a[++i].split(u',');
-        else if (a[i] == QLatin1String("--regenerate")) args.regenerate = true;
-        else fail(QStringLiteral("usage: bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N] "
-                                 "[--only typical,batch,large,make] [--regenerate]"));
+        if (a[i] == QLatin1String("--cache") && value)
+            args.cache = a[++i];
+        else if (a[i] == QLatin1String("--runs") && value)
+            args.runs = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--batch") && value)
+            args.batch = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--batch-runs") && value)
+            args.batchRuns = std::max(1, a[++i].toInt());
+        else if (a[i] == QLatin1String("--only") && value)
+            args.only = a[++i].split(u',');
+        else if (a[i] == QLatin1String("--regenerate"))
+            args.regenerate = true;
+        else
+            fail(
+                QStringLiteral("usage: bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N] "
+                               "[--only typical,batch,large,make] [--regenerate]"));
     }
     return args;
 }
@@ -271,22 +279,25 @@ QString mergeScript(const QString& package) {
     QString sql = QStringLiteral("PRAGMA key = %1;\nATTACH DATABASE %2 AS pkg KEY %1;\nBEGIN;\n")
                       .arg(literal(benchpkg::kKey), literal(package));
     for (const survey::Table& t : survey::tables())
-        sql += QStringLiteral("DELETE FROM main.%1 WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye);\n").arg(t.name);
+        sql +=
+            QStringLiteral("DELETE FROM main.%1 WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye);\n").arg(t.name);
     for (const survey::Table& t : survey::tables()) {
         if (t.name == QLatin1String("tz_qiye"))
             continue;
         QStringList sameKey;
         for (const QString& k : t.keyColumns())
             sameKey << QStringLiteral("m.%1 = s.%1").arg(k);
-        sql += QStringLiteral("DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
-                              "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm));\n")
+        sql += QStringLiteral(
+                   "DELETE FROM main.%1 WHERE rowid IN (SELECT m.rowid FROM pkg.%1 AS s JOIN main.%1 AS m ON %2 "
+                   "WHERE NOT EXISTS (SELECT 1 FROM pkg.tz_qiye AS q WHERE q.qyzzjgdm = s.qyzzjgdm));\n")
                    .arg(t.name, sameKey.join(QStringLiteral(" AND ")));
     }
     for (const survey::Table& t : survey::tables()) {
         const QString columns = t.packageColumns().join(u',');
-        const QString only = t.name == QLatin1String("tz_qiye")
-                                 ? QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye GROUP BY qyzzjgdm)")
-                                 : QString();
+        const QString only =
+            t.name == QLatin1String("tz_qiye")
+                ? QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye GROUP BY qyzzjgdm)")
+                : QString();
         sql += QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM pkg.%1%3;\n").arg(t.name, columns, only);
     }
     return sql + QStringLiteral("COMMIT;\nDETACH DATABASE pkg;\n");
@@ -331,7 +342,8 @@ void typical(const Cache& cache, const QString& national, const QString& incomin
     const QString floorOne = cache.file(QStringLiteral("floor1.sql"));
     const QString floorTwo = cache.file(QStringLiteral("floor2.sql"));
     const QString bare = cache.file(QStringLiteral("bare.sql"));
-    writeText(floorOne, QStringLiteral("PRAGMA key = %1;\nSELECT count(*) FROM sqlite_master;\n").arg(literal(benchpkg::kKey)));
+    writeText(floorOne,
+              QStringLiteral("PRAGMA key = %1;\nSELECT count(*) FROM sqlite_master;\n").arg(literal(benchpkg::kKey)));
     writeText(floorTwo, QStringLiteral("PRAGMA key = %1;\nATTACH DATABASE %2 AS pkg KEY %1;\n"
                                        "SELECT count(*) FROM sqlite_master;\nSELECT count(*) FROM pkg.sqlite_master;\n")
                             .arg(literal(benchpkg::kKey), literal(freshDb)));
@@ -362,7 +374,8 @@ void typical(const Cache& cache, const QString& national, const QString& incomin
             for (int side = 0; side < 2; ++side) {
                 if ((side + i) % 2 == 0) {
                     copyDurably(national, live);
-                    program.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import"), zip}, {}, log));
+                    program.push_back(
+                        spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import"), zip}, {}, log));
                     checkImported(log, 1);
                 } else {
                     copyDurably(national, shellCopy);
@@ -374,8 +387,8 @@ void typical(const Cache& cache, const QString& national, const QString& incomin
         out << "  " << label << " (" << a.runs << " runs each, medians, load " << load() << ")\n";
         line(QStringLiteral("skelvar import"), p);
         line(QStringLiteral("sqlcipher shell, same statements"), s);
-        out << "  ratio " << QString::number(p.wall / s.wall, 'f', 2) << " wall, " << QString::number(p.cpu / s.cpu, 'f', 2)
-            << " cpu\n";
+        out << "  ratio " << QString::number(p.wall / s.wall, 'f', 2) << " wall, "
+            << QString::number(p.cpu / s.cpu, 'f', 2) << " cpu\n";
     }
     QFile::remove(shellCopy);
 }
@@ -431,8 +444,8 @@ void make(const Cache& cache) {
             runs.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("package"),
                                   QStringLiteral("data"), zip, QStringLiteral("--route"), route},
                                  {}, log));
-        line(QStringLiteral("package data --route %1 (%2 bytes)").arg(route).arg(QFileInfo(zip).size()), summarise(runs),
-             true);
+        line(QStringLiteral("package data --route %1 (%2 bytes)").arg(route).arg(QFileInfo(zip).size()),
+             summarise(runs), true);
     }
 }
 

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
         return usage(err);
     const QString command = a[1];
     QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
-    int enterprises = 1, first = 1, areas = 3, warehouses = 20, bays = -1, cargo = 100, tanks = 5,
-        count = INT_MAX;
+    int enterprises = 1, first = 1, areas = 3, warehouses = 20, bays = -1, cargo = 100, tanks = 5, count = INT_MAX;
     unsigned seed = 20261212;
     QStringList positional;
     for (int i = 2; i < a.size(); ++i) {
@@ -58,17 +57,28 @@ int main(int argc, char** argv) {
             return usage(err);
         const QString v = a[++i];
         bool ok = true;
-        if (o == QLatin1String("--blank")) blank = v;
-        else if (o == QLatin1String("--enterprises")) enterprises = v.toInt(&ok);
-        else if (o == QLatin1String("--first")) first = v.toInt(&ok);
-        else if (o == QLatin1String("--areas")) areas = v.toInt(&ok);
-        else if (o == QLatin1String("--warehouses")) warehouses = v.toInt(&ok);
-        else if (o == QLatin1String("--bays")) bays = v.toInt(&ok);
-        else if (o == QLatin1String("--cargo")) cargo = v.toInt(&ok);
-        else if (o == QLatin1String("--tanks")) tanks = v.toInt(&ok);
-        else if (o == QLatin1String("--seed")) seed = v.toUInt(&ok);
-        else if (o == QLatin1String("--count")) count = v.toInt(&ok);
-        else return usage(err);
+        if (o == QLatin1String("--blank"))
+            blank = v;
+        else if (o == QLatin1String("--enterprises"))
+            enterprises = v.toInt(&ok);
+        else if (o == QLatin1String("--first"))
+            first = v.toInt(&ok);
+        else if (o == QLatin1String("--areas"))
+            areas = v.toInt(&ok);
+        else if (o == QLatin1String("--warehouses"))
+            warehouses = v.toInt(&ok);
+        else if (o == QLatin1String("--bays"))
+            bays = v.toInt(&ok);
+        else if (o == QLatin1String("--cargo"))
+            cargo = v.toInt(&ok);
+        else if (o == QLatin1String("--tanks"))
+            tanks = v.toInt(&ok);
+        else if (o == QLatin1String("--seed"))
+            seed = v.toUInt(&ok);
+        else if (o == QLatin1String("--count"))
+            count = v.toInt(&ok);
+        else
+            return usage(err);
         if (!ok)
             return usage(err);
     }
@@ -89,8 +99,8 @@ int main(int argc, char** argv) {
             s.tanksPerEnterprise = tanks;
             s.cargoPositionsPerEnterprise = cargo;
             s.baysPerEnterprise = bays >= 0 ? bays : benchgen::baysFor(warehouses, cargo);
-            if (cargo > 0 && (s.baysPerEnterprise == 0 || warehouses == 0 ||
-                              s.baysPerEnterprise > 999 * warehouses || cargo > 99 * s.baysPerEnterprise)) {
+            if (cargo > 0 && (s.baysPerEnterprise == 0 || warehouses == 0 || s.baysPerEnterprise > 999 * warehouses ||
+                              cargo > 99 * s.baysPerEnterprise)) {
                 err << "gen_survey: cargo positions need bays (at most 99 each, 999 bays a warehouse)\n";
                 return 2;
             }
@@ -102,8 +112,8 @@ int main(int argc, char** argv) {
             QTemporaryDir work;
             const QStringList zips = benchpkg::cutPackages(blank, QFileInfo(positional[0]).absoluteFilePath(),
                                                            positional[1], count, work.path());
-            out << "wrote " << zips.size() << " packages into " << positional[1] << " in "
-                << timer.elapsed() / 1000.0 << " s\n";
+            out << "wrote " << zips.size() << " packages into " << positional[1] << " in " << timer.elapsed() / 1000.0
+                << " s\n";
             return 0;
         }
     } catch (const std::exception& e) {

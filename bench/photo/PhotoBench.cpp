@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     }
     int runs = 15;
     QString convert = QFileInfo::exists(QStringLiteral("/usr/bin/convert")) ? QStringLiteral("/usr/bin/convert")
-                                                                             : QStringLiteral("convert");
+                                                                            : QStringLiteral("convert");
     QString keep;
     for (int i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
     const QString ours = folder + QStringLiteral("/ours.jpg");
     const QString oursChild = folder + QStringLiteral("/ours-process.jpg");
     const QString theirs = folder + QStringLiteral("/imagemagick.jpg");
-    const QStringList convertArgs = {source, QStringLiteral("-resize"), QStringLiteral("1024x768"),
-                                     QStringLiteral("-quality"), QStringLiteral("50"), theirs};
+    const QStringList convertArgs = {
+        source, QStringLiteral("-resize"), QStringLiteral("1024x768"), QStringLiteral("-quality"), QStringLiteral("50"),
+        theirs};
     const QString self = QCoreApplication::applicationFilePath();
 
     // One warm-up of each, so every timed run finds the file in the page cache.

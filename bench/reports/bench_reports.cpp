@@ -170,11 +170,14 @@ int main(int argc, char** argv) {
         << QFile(a.database).size() << " bytes\n";
     // The busiest city and county, so the regional figures are not flattered.
     const QString city =
-        probe.scalar(QStringLiteral("SELECT ci.代码 FROM tz_qiye q JOIN city ci ON ci.代码 = substr(q.xzqhdm, 1, 4) || '00' "
-                                    "GROUP BY ci.代码 ORDER BY count(*) DESC LIMIT 1"))
+        probe
+            .scalar(
+                QStringLiteral("SELECT ci.代码 FROM tz_qiye q JOIN city ci ON ci.代码 = substr(q.xzqhdm, 1, 4) || '00' "
+                               "GROUP BY ci.代码 ORDER BY count(*) DESC LIMIT 1"))
             .toString();
-    const QString county = probe.scalar(QStringLiteral("SELECT xzqhdm FROM tz_qiye GROUP BY xzqhdm "
-                                                       "ORDER BY count(*) DESC LIMIT 1"))
+    const QString county = probe
+                               .scalar(QStringLiteral("SELECT xzqhdm FROM tz_qiye GROUP BY xzqhdm "
+                                                      "ORDER BY count(*) DESC LIMIT 1"))
                                .toString();
     probe.close();
 
@@ -199,8 +202,7 @@ int main(int argc, char** argv) {
     const Figure city11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, cityScope); });
     const Figure cityAll = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, cityScope); });
     const Figure county11 = timed(a, a.runs, [&](db::Connection& c) { reports::buildReport(c, t11, countyScope); });
-    const Figure countyAll =
-        timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, countyScope); });
+    const Figure countyAll = timed(a, a.runs, [&](db::Connection& c) { reports::buildReports(c, all, countyScope); });
 
     out << "runs " << a.runs << " (literal " << a.literalRuns << "), medians\n";
     out << "opening a connection: " << open << "\n";

@@ -43,16 +43,20 @@ void writeWorkbook(const std::string& path, const Shape& shape, int edgeSheets) 
     for (int s = 1; s <= kSheets; ++s) {
         xlsx::Worksheet& sheet = s == 1 ? book.sheet(1) : book.addSheet();
         sheet.setName(QStringLiteral("表%1").arg(s));
-        for (int c = 1; c <= shape.columns; ++c) sheet.setText(1, c, QStringLiteral("col%1").arg(c));
+        for (int c = 1; c <= shape.columns; ++c)
+            sheet.setText(1, c, QStringLiteral("col%1").arg(c));
         for (int r = 2; r <= shape.rows + 1; ++r)
             for (int c = 1; c <= shape.columns; ++c) {
-                if (c % 3 == 0) sheet.setNumber(r, c, r * 1.5 + c);
-                else sheet.setText(r, c, QStringLiteral("%1粮库%2").arg(r, 6, 10, QLatin1Char('0')).arg(c));
+                if (c % 3 == 0)
+                    sheet.setNumber(r, c, r * 1.5 + c);
+                else
+                    sheet.setText(r, c, QStringLiteral("%1粮库%2").arg(r, 6, 10, QLatin1Char('0')).arg(c));
             }
     }
     book.sheet(1).setNumberFormat(xlsx::Range(2, 1), QStringLiteral("@"));  // a second cell format, style 1
     book.saveAs(QString::fromStdString(path));
-    if (edgeSheets == 0) return;
+    if (edgeSheets == 0)
+        return;
     auto parts = xlsx::readPackage(QString::fromStdString(path));
     for (int s = 1; s <= edgeSheets; ++s) {
         std::string& xml = parts.at("xl/worksheets/sheet" + std::to_string(s) + ".xml");
@@ -63,7 +67,8 @@ void writeWorkbook(const std::string& path, const Shape& shape, int edgeSheets) 
         xml.replace(xml.find("</sheetData>"), 12, "<row r=\"1048576\" s=\"1\" customFormat=\"1\"/></sheetData>");
     }
     std::vector<xlsx::PackagePart> list;
-    for (const auto& [name, data] : parts) list.push_back({name, &data});
+    for (const auto& [name, data] : parts)
+        list.push_back({name, &data});
     xlsx::writePackage(QString::fromStdString(path), list);
 }
 
@@ -76,10 +81,12 @@ struct KeptRow {
 KeptRow keepRow(const xlsx::Worksheet& sheet, int row, int columns) {
     KeptRow kept;
     for (int c = 1; c <= columns; ++c) {
-        if (sheet.hasFormula(row, c) && sheet.isEmpty(row, c)) throw std::runtime_error("formula without result");
+        if (sheet.hasFormula(row, c) && sheet.isEmpty(row, c))
+            throw std::runtime_error("formula without result");
         const QString text = sheet.text(row, c);
         kept.values << QVariant(text);
-        if (!text.trimmed().isEmpty()) ++kept.filled;
+        if (!text.trimmed().isEmpty())
+            ++kept.filled;
     }
     return kept;
 }
@@ -93,11 +100,14 @@ size_t readAll(const std::string& path, int columns, bool walk) {
         const xlsx::Worksheet& sheet = book.sheet(s);
         QList<KeptRow> rows;
         if (walk) {
-            for (int r = sheet.nextValueRow(1); r; r = sheet.nextValueRow(r)) rows << keepRow(sheet, r, columns);
+            for (int r = sheet.nextValueRow(1); r; r = sheet.nextValueRow(r))
+                rows << keepRow(sheet, r, columns);
         } else {
-            for (int r = 2; r <= sheet.lastUsedRow(); ++r) rows << keepRow(sheet, r, columns);
+            for (int r = 2; r <= sheet.lastUsedRow(); ++r)
+                rows << keepRow(sheet, r, columns);
         }
-        for (const KeptRow& k : rows) filledRows += k.filled > 0;
+        for (const KeptRow& k : rows)
+            filledRows += k.filled > 0;
         all << rows;
     }
     return filledRows;
@@ -147,11 +157,16 @@ int main(int argc, char** argv) {
     int runs = 3;
     std::string dir = QDir::tempPath().toStdString();
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--rows")) shape.rows = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--columns")) shape.columns = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--edge-sheets")) shape.edgeSheets = std::clamp(std::atoi(argv[i + 1]), 0, kSheets);
-        else if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
+        if (!std::strcmp(argv[i], "--rows"))
+            shape.rows = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--columns"))
+            shape.columns = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--edge-sheets"))
+            shape.edgeSheets = std::clamp(std::atoi(argv[i + 1]), 0, kSheets);
+        else if (!std::strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
     }
     const std::string plain = dir + "/bench-edge-plain.xlsx", edge = dir + "/bench-edge.xlsx",
                       edgeAll = dir + "/bench-edge-all.xlsx";
@@ -160,7 +175,8 @@ int main(int argc, char** argv) {
     writeWorkbook(edgeAll, shape, kSheets);
     const size_t expected = size_t(kSheets) * size_t(shape.rows);
     auto check = [expected](size_t got) {
-        if (got != expected) throw std::runtime_error("rows with values differ");
+        if (got != expected)
+            throw std::runtime_error("rows with values differ");
     };
 
     struct Step {
@@ -176,10 +192,12 @@ int main(int argc, char** argv) {
         {"value walk, edge formats on all 6 sheets", [&] { check(readAll(edgeAll, shape.columns, true)); }, {}},
     };
     for (int i = 0; i < runs; ++i)
-        for (Step& s : steps) s.results.push_back(measure(s.work));
-    std::printf("6 sheets x %d data rows x %d columns; edge formats on %d sheet(s) for the used-range loop; "
-                "median of %d runs (peak: largest)\n\n",
-                shape.rows, shape.columns, shape.edgeSheets, runs);
+        for (Step& s : steps)
+            s.results.push_back(measure(s.work));
+    std::printf(
+        "6 sheets x %d data rows x %d columns; edge formats on %d sheet(s) for the used-range loop; "
+        "median of %d runs (peak: largest)\n\n",
+        shape.rows, shape.columns, shape.edgeSheets, runs);
     std::printf("| step | time (s) | peak memory (MB) |\n|---|---|---|\n");
     for (Step& s : steps) {
         const Result m = median(s.results);

@@ -64,13 +64,15 @@ void writeLibxlsxwriter(const std::string& path, int rows) {
             worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), buf, nullptr);
         }
     }
-    if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("libxlsxwriter failed");
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        throw std::runtime_error("libxlsxwriter failed");
 }
 
 void readOurs(const std::string& path, int rows) {
     xlsx::Workbook book = xlsx::Workbook::open(QString::fromStdString(path));
     xlsx::Worksheet& sheet = book.sheet(1);
-    if (sheet.usedRowCount() != rows) throw std::runtime_error("row count differs");
+    if (sheet.usedRowCount() != rows)
+        throw std::runtime_error("row count differs");
     size_t chars = 0;
     char buf[64];
     for (int r = 1; r <= rows; ++r)
@@ -79,10 +81,12 @@ void readOurs(const std::string& path, int rows) {
             chars += size_t(t.size());
             if (r % 997 == 0) {
                 cellText(buf, sizeof buf, r, c);
-                if (t != QString::fromUtf8(buf)) throw std::runtime_error("a cell reads back wrong");
+                if (t != QString::fromUtf8(buf))
+                    throw std::runtime_error("a cell reads back wrong");
             }
         }
-    if (chars == 0) throw std::runtime_error("nothing read");
+    if (chars == 0)
+        throw std::runtime_error("nothing read");
 }
 
 struct Result {
@@ -119,7 +123,8 @@ Result median(std::vector<Result> runs) {
     std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
     Result m = runs[runs.size() / 2];
     long peak = 0;
-    for (const Result& r : runs) peak = std::max(peak, r.peakKb);
+    for (const Result& r : runs)
+        peak = std::max(peak, r.peakKb);
     m.peakKb = peak;
     return m;
 }
@@ -130,18 +135,24 @@ int main(int argc, char** argv) {
     int rows = 50000, runs = 3;
     std::string dir = QDir::tempPath().toStdString();
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--rows")) rows = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--dir")) dir = argv[i + 1];
+        if (!std::strcmp(argv[i], "--rows"))
+            rows = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
     }
     const std::string ours = dir + "/bench-ours.xlsx", theirs = dir + "/bench-libxlsxwriter.xlsx";
     // One step in this process, for a profiler: --step write|lxw|read
     for (int i = 1; i + 1 < argc; i += 2)
         if (!std::strcmp(argv[i], "--step")) {
             const std::string step = argv[i + 1];
-            if (step == "write") writeOurs(ours, rows);
-            else if (step == "lxw") writeLibxlsxwriter(theirs, rows);
-            else readOurs(ours, rows);
+            if (step == "write")
+                writeOurs(ours, rows);
+            else if (step == "lxw")
+                writeLibxlsxwriter(theirs, rows);
+            else
+                readOurs(ours, rows);
             return 0;
         }
     const Result idle = measure([] {});
@@ -154,16 +165,20 @@ int main(int argc, char** argv) {
     }
     const Result mw = median(w), ml = median(l), mr = median(r), mrl = median(rl);
     auto size = [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).size(); };
-    std::printf("%d rows x %d text columns, row format \"@\" and height 14.25; median of %d runs\n", rows, kColumns, runs);
+    std::printf("%d rows x %d text columns, row format \"@\" and height 14.25; median of %d runs\n", rows, kColumns,
+                runs);
     std::printf("libxlsxwriter %s\n\n", LXW_VERSION);
     std::printf("| step | time (s) | peak memory (MB) | file (bytes) |\n|---|---|---|---|\n");
-    std::printf("| write and save, Skelvar engine | %.2f | %.1f | %lld |\n", mw.seconds, mw.peakKb / 1024.0, size(ours));
-    std::printf("| write and save, libxlsxwriter | %.2f | %.1f | %lld |\n", ml.seconds, ml.peakKb / 1024.0, size(theirs));
-    std::printf("| open and read every cell, Skelvar engine, own file | %.2f | %.1f | |\n", mr.seconds, mr.peakKb / 1024.0);
+    std::printf("| write and save, Skelvar engine | %.2f | %.1f | %lld |\n", mw.seconds, mw.peakKb / 1024.0,
+                size(ours));
+    std::printf("| write and save, libxlsxwriter | %.2f | %.1f | %lld |\n", ml.seconds, ml.peakKb / 1024.0,
+                size(theirs));
+    std::printf("| open and read every cell, Skelvar engine, own file | %.2f | %.1f | |\n", mr.seconds,
+                mr.peakKb / 1024.0);
     std::printf("| open and read every cell, Skelvar engine, libxlsxwriter's file | %.2f | %.1f | |\n", mrl.seconds,
                 mrl.peakKb / 1024.0);
     std::printf("| empty child process (baseline) | %.3f | %.1f | |\n\n", idle.seconds, idle.peakKb / 1024.0);
-    std::printf("ratios: write time %.2fx, write peak memory %.2fx (goal: at most 2x and 3x)\n", mw.seconds / ml.seconds,
-                double(mw.peakKb) / double(ml.peakKb));
+    std::printf("ratios: write time %.2fx, write peak memory %.2fx (goal: at most 2x and 3x)\n",
+                mw.seconds / ml.seconds, double(mw.peakKb) / double(ml.peakKb));
     return 0;
 }

@@ -50,7 +50,8 @@ TEST(ChineseDesktop, ShortMessagesShowTheirWholeTitle) {
         widgets::Messages::prepareForTitle(box);
         box.show();
         QCoreApplication::processEvents();
-        const int needed = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + widgets::Messages::kTitleFrameAllowance;
+        const int needed =
+            QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + widgets::Messages::kTitleFrameAllowance;
         EXPECT_GE(box.width(), needed) << title;
     }
 }
@@ -59,8 +60,8 @@ TEST(ChineseDesktop, ShortMessagesShowTheirWholeTitle) {
 // calendar names months and days in Chinese and the field shows the date in
 // the form it is stored in.
 TEST(ChineseDesktop, DatePickerSpeaksChineseOnAnyMachine) {
-    for (const QLocale& machine : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(),
-                                   QLocale(QLocale::German, QLocale::Germany)}) {
+    for (const QLocale& machine :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(machine.name().toStdString());
         const MachineLocale use(machine);
         QWidget editor;

@@ -33,7 +33,7 @@ Result run(int (*command)(const QStringList&, QTextStream&, QTextStream&), const
 }
 
 class FieldCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2")); }
     void TearDown() override { fields::Exiv2::setProgram(QString()); }
     testsupport::TestHome home_{QStringLiteral("[pic_upload]\nimageSizeLimit=1\nimageWidth=800\ncompressScale=60\n")};
@@ -63,8 +63,7 @@ TEST_F(FieldCommands, ExifPrintsWhatAnEditorWouldFill) {
 
     const QString outside = dir_.filePath(QStringLiteral("south.jpg"));
     writeFile(outside, exifFirst(jpeg(64, 48), gpsApp1({{60, 1}, {0, 1}, {0, 1}}, {{116, 1}, {0, 1}, {0, 1}})));
-    EXPECT_EQ(run(exifCommand, {outside, "--mode", "4"}).out,
-              QStringLiteral("纬度: \n经度: 116.0000\n来源: EXIF\n"));
+    EXPECT_EQ(run(exifCommand, {outside, "--mode", "4"}).out, QStringLiteral("纬度: \n经度: 116.0000\n来源: EXIF\n"));
 
     const QString plain = dir_.filePath(QStringLiteral("plain.jpg"));
     writeFile(plain, jpeg(32, 32));

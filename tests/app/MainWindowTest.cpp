@@ -31,7 +31,9 @@ namespace {
 
 using widgets::Messages::shown;
 
-bool visible(app::MainWindow& m, const char* menu) { return m.menu(QString::fromUtf8(menu))->menuAction()->isVisible(); }
+bool visible(app::MainWindow& m, const char* menu) {
+    return m.menu(QString::fromUtf8(menu))->menuAction()->isVisible();
+}
 
 QStringList texts() {
     QStringList out;
@@ -180,7 +182,8 @@ TEST(MainWindow, RestoreReplacesTheDatabaseOnlyWithAUsableOne) {
         widgets::Messages::setNextAnswers({true});
         widgets::Dialogs::setNextFileNames({bad});
         m.item(QStringLiteral("恢复"))->trigger();
-        EXPECT_EQ(texts(), (QStringList{"请确认是否要进行数据恢复！", "所选文件不是本系统的数据库备份，数据库未做任何更改。"}));
+        EXPECT_EQ(texts(),
+                  (QStringList{"请确认是否要进行数据恢复！", "所选文件不是本系统的数据库备份，数据库未做任何更改。"}));
         EXPECT_EQ(shown().last().title, QStringLiteral("消息！"));
         EXPECT_EQ(shown().last().icon, widgets::Messages::Icon::Information);
         EXPECT_EQ(enterprises(), 2);
@@ -222,8 +225,10 @@ TEST(MainWindow, ClearEmptiesTheDatabaseAndThePhotoFolder) {
         widgets::Messages::clearShown();
         widgets::Messages::setNextAnswers({true});
         m.item(QStringLiteral("清空"))->trigger();
-        EXPECT_EQ(texts(), (QStringList{"请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，请注意备份之前的数据，防止数据丢失！",
-                                        "数据清空成功！"}));
+        EXPECT_EQ(texts(),
+                  (QStringList{
+                      "请确认是否要清空数据！此操作会清空所有数据(包括照片文件)，请注意备份之前的数据，防止数据丢失！",
+                      "数据清空成功！"}));
         EXPECT_EQ(enterprises(), 0);
         EXPECT_FALSE(QDir(home.file("upload/images")).exists());
         for (const char* menu : {"数据维护", "统计报表", "数据传输", "系统设置"})
@@ -294,7 +299,8 @@ TEST(MainWindow, BackupOntoTheFilesInUseIsRefused) {
     QFile::copy(home.file("ccdata.db"), home.file("ccdata.db.bk"));
     QFile::link(home.file("ccdata.db"), home.file("link-to-live.bak"));
     app::MainWindow m;
-    for (const char* name : {"ccdata.db", "ccdata.db.bk", "doc/ccdata_blank.db", "link-to-live.bak", "./doc/../ccdata.db"}) {
+    for (const char* name :
+         {"ccdata.db", "ccdata.db.bk", "doc/ccdata_blank.db", "link-to-live.bak", "./doc/../ccdata.db"}) {
         const QString target = home.file(QString::fromUtf8(name));
         const QByteArray before = fileHash(target);
         widgets::Messages::clearShown();

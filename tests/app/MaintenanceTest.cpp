@@ -128,7 +128,8 @@ TEST(Maintenance, RestoreRefusesAFileThatLacksPartOfTheSchemaOrIsDamaged) {
          "DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING fts4(" + columnList("tz_aojian") + ");",
          "tz_aojian 不是普通数据表"},
         {"a code table missing", "DROP TABLE dm_cflx;", "缺少数据表 dm_cflx"},
-        {"two tables short at once", "DROP TABLE tz_kudian; DROP TABLE userinfo;", "缺少数据表 tz_kudian；缺少数据表 userinfo"},
+        {"two tables short at once", "DROP TABLE tz_kudian; DROP TABLE userinfo;",
+         "缺少数据表 tz_kudian；缺少数据表 userinfo"},
     };
     for (const Case& c : cases) {
         testsupport::TestHome home;
@@ -216,7 +217,7 @@ TEST(Maintenance, RestoreKeepsASoundSafetyCopyAndCanRestoreFromIt) {
 // Another instance of the program: its own connection to ccdata.db, which
 // this one cannot close.
 class OtherProgram {
-public:
+  public:
     explicit OtherProgram(const QString& path) {
         ok_ = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
         const QByteArray key = kKey.toUtf8();
@@ -228,10 +229,11 @@ public:
     // the originals still in its journal. A byte copy taken now is not a
     // database one could go back to.
     void startImport() {
-        exec("PRAGMA cache_size = 10; BEGIN EXCLUSIVE;"
-             "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('另一个程序', '000000099');"
-             "CREATE TABLE ballast(b); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-             "INSERT INTO ballast SELECT randomblob(2000) FROM n;");
+        exec(
+            "PRAGMA cache_size = 10; BEGIN EXCLUSIVE;"
+            "INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('另一个程序', '000000099');"
+            "CREATE TABLE ballast(b); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "INSERT INTO ballast SELECT randomblob(2000) FROM n;");
     }
     void finishImport() { exec("DROP TABLE ballast; COMMIT;"); }
     int enterprises() {
@@ -245,7 +247,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     bool ok_ = true;
 };

@@ -54,10 +54,10 @@ TEST(OwnFiles, EveryWayOfNamingAnOwnFileIsRefused) {
     QDir().mkpath(home.file("temp"));
     QDir().mkpath(home.file("elsewhere"));
     QFile::link(home.file("ccdata.db"), home.file("elsewhere/link.db"));
-    for (const QString& own : {home.file("ccdata.db"), home.file("ccdata.db.bk"), home.file("conf.ini"),
-                               home.file("elsewhere/../ccdata.db"), home.file("elsewhere/link.db"),
-                               home.file("upload/images/x/new.jpg"), home.file("upload/a.zip"), home.file("temp/out.xlsx"),
-                               settings::glob().blankDatabasePath()})
+    for (const QString& own :
+         {home.file("ccdata.db"), home.file("ccdata.db.bk"), home.file("conf.ini"), home.file("elsewhere/../ccdata.db"),
+          home.file("elsewhere/link.db"), home.file("upload/images/x/new.jpg"), home.file("upload/a.zip"),
+          home.file("temp/out.xlsx"), settings::glob().blankDatabasePath()})
         EXPECT_TRUE(settings::isOwnFile(own)) << own.toStdString();
     for (const QString& free : {home.file("elsewhere/out.zip"), home.file("ccdata.db.zip"), home.file("uploads.xlsx"),
                                 home.file("temporary/out.csv")})
@@ -78,11 +78,13 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
     const Command workbook = [](auto& a, auto& o, auto& e) { return entry::workbookCommand(a, o, e); };
     const Command qr = [](auto& a, auto& o, auto& e) { return entry::qrCommand(a, o, e); };
     const Command package = [folder](auto& a, auto& o, auto& e) { return exchange::packageCommand(a, o, e, folder); };
-    const Command exchangeExport = [folder](auto& a, auto& o, auto& e) { return exchange::exchangeCommand(a, o, e, folder); };
+    const Command exchangeExport = [folder](auto& a, auto& o, auto& e) {
+        return exchange::exchangeCommand(a, o, e, folder);
+    };
     struct Case {
         const char* what;
         Command command;
-        QStringList args;  // "%1" stands for the target
+        QStringList args;          // "%1" stands for the target
         bool reportNames = false;  // the report takes .csv or .xlsx names only
     };
     const QList<Case> cases = {
@@ -95,8 +97,7 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
         {"data workbook", exchangeExport, {"export", "%1"}},
     };
     const QStringList targets = {home.file("ccdata.db"), home.file("elsewhere/../ccdata.db"),
-                                 home.file("elsewhere/link.db"), home.file("conf.ini"),
-                                 home.file("temp/x.xlsx")};
+                                 home.file("elsewhere/link.db"), home.file("conf.ini"), home.file("temp/x.xlsx")};
     const QStringList reportTargets = {home.file("elsewhere/link.csv"), home.file("elsewhere/link.xlsx"),
                                        home.file("elsewhere/../temp/x.csv"), home.file("upload/a.xlsx")};
     const QMap<QString, QByteArray> before = snapshot(folder);

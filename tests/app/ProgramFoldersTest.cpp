@@ -26,8 +26,12 @@ TEST(ProgramFolders, HomeOptionThenOwnFolderThenInstalledLayout) {
         bool installed;
     };
     const Case cases[] = {
-        {tmp.path() + QStringLiteral("/mine"), bin, {}, tmp.path() + QStringLiteral("/mine"),
-         tmp.path() + QStringLiteral("/mine"), false},
+        {tmp.path() + QStringLiteral("/mine"),
+         bin,
+         {},
+         tmp.path() + QStringLiteral("/mine"),
+         tmp.path() + QStringLiteral("/mine"),
+         false},
         {{}, built, {}, built, built, false},
         {{}, bin, {}, QStringLiteral("/home/clerk/.local/share/skelvar"), share, true},
         {{}, bin, QStringLiteral("/data/xdg"), QStringLiteral("/data/xdg/skelvar"), share, true},

@@ -95,7 +95,8 @@ TEST(CommandLine, PackageCommandsRunAsProcesses) {
         db::Registry::closeAll();
         const ProgramRun imported = skelvar({"--home", home.path(), "import", zip});
         EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
-        EXPECT_TRUE(imported.out.startsWith(zip + QStringLiteral(": replaced=0 added=1 "))) << imported.out.toStdString();
+        EXPECT_TRUE(imported.out.startsWith(zip + QStringLiteral(": replaced=0 added=1 ")))
+            << imported.out.toStdString();
         db::Connection c;
         EXPECT_EQ(c.scalar("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ?", {code}).toString(), QStringLiteral("粮库"));
         db::Registry::closeAll();

@@ -48,8 +48,7 @@ TEST(UserEdit, ChecksStopTheSaveWithMessageAndFocus) {
         EXPECT_EQ(widgets::Messages::shown().first().text, QString::fromUtf8(c.message));
         EXPECT_EQ(widgets::Messages::shown().first().title, QStringLiteral("操作提示"));
         EXPECT_EQ(widgets::Messages::shown().first().icon, widgets::Messages::Icon::Warning);
-        EXPECT_EQ(form.focusWidget() ? form.focusWidget()->objectName() : QString(),
-                  QString::fromUtf8(c.focus));
+        EXPECT_EQ(form.focusWidget() ? form.focusWidget()->objectName() : QString(), QString::fromUtf8(c.focus));
         db::Connection conn;
         EXPECT_EQ(conn.scalar("SELECT f2 FROM userinfo").toString(), QStringLiteral("admin"));
     }

@@ -21,7 +21,8 @@ TEST(BlankDatabase, HoldsEveryTableAndColumn) {
     db::Connection c;
     for (const survey::Table& table : survey::tables())
         for (const QString& column : table.packageColumns())
-            EXPECT_TRUE(db::hasColumn(c, table.name, column)) << table.name.toStdString() << "." << column.toStdString();
+            EXPECT_TRUE(db::hasColumn(c, table.name, column))
+                << table.name.toStdString() << "." << column.toStdString();
     for (const char* table : {"tz_cangfang", "tz_youguan", "tz_aojian", "tz_huowei"})
         EXPECT_TRUE(db::hasColumn(c, QString::fromLatin1(table), QStringLiteral("ID"))) << table;
     for (const char* table : {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei"})
@@ -32,8 +33,7 @@ TEST(BlankDatabase, HoldsEveryTableAndColumn) {
     // The photo folders take the third, fourth and fifth county columns.
     const QList<db::Row> county = c.query(QStringLiteral("SELECT * FROM county LIMIT 1"));
     ASSERT_EQ(county.size(), 1);
-    EXPECT_EQ(county.first().columns(),
-              (QStringList{"代码", "省直管县标识", "省", "市", "名称"}));
+    EXPECT_EQ(county.first().columns(), (QStringList{"代码", "省直管县标识", "省", "市", "名称"}));
 }
 
 TEST(BlankDatabase, HoldsReferenceData) {
@@ -44,16 +44,19 @@ TEST(BlankDatabase, HoldsReferenceData) {
     EXPECT_EQ(count(c, "SELECT count(*) FROM county"), 2978);
     EXPECT_EQ(count(c, "SELECT count(*) FROM 汇总级别"), 6);
     EXPECT_EQ(count(c, "SELECT count(*) FROM userinfo"), 1);
-    EXPECT_EQ(c.scalar("SELECT group_concat(汇总级别, ',') FROM (SELECT 汇总级别 FROM 汇总级别 ORDER BY 序号)").toString(),
-              QStringLiteral("国家汇总,省级汇总,地级汇总,县级汇总,新疆生产建设兵团,黑龙江省农垦总局"));
+    EXPECT_EQ(
+        c.scalar("SELECT group_concat(汇总级别, ',') FROM (SELECT 汇总级别 FROM 汇总级别 ORDER BY 序号)").toString(),
+        QStringLiteral("国家汇总,省级汇总,地级汇总,县级汇总,新疆生产建设兵团,黑龙江省农垦总局"));
     EXPECT_EQ(c.scalar("SELECT group_concat(bh, ',') FROM (SELECT bh FROM dm_cflx ORDER BY TAB)").toString(),
               QStringLiteral("01,02,03,05,04,07,08,09,99,06"));
     EXPECT_EQ(c.scalar("SELECT group_concat(mc, ',') FROM (SELECT mc FROM dm_cfjg ORDER BY bh)").toString(),
               QStringLiteral("钢筋混凝土,钢板,砖混,砼,其他"));
     EXPECT_EQ(c.scalar("SELECT mc FROM dm_ygzt WHERE bh = '05'").toString(), QStringLiteral("死角罐"));
-    for (const char* company : {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团",
-                                "黑龙江省农垦总局"})
-        EXPECT_GT(count(c, QStringLiteral("SELECT count(*) FROM 分公司 WHERE 公司 = '%1'").arg(QString::fromUtf8(company))), 0)
+    for (const char* company :
+         {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团", "黑龙江省农垦总局"})
+        EXPECT_GT(
+            count(c, QStringLiteral("SELECT count(*) FROM 分公司 WHERE 公司 = '%1'").arg(QString::fromUtf8(company))),
+            0)
             << company;
     EXPECT_EQ(count(c, "SELECT count(*) FROM county WHERE 省直管县标识 = 1 AND 市 <> '省直辖县'"), 0);
 }

@@ -21,14 +21,16 @@ QString page() {
 // From the section's heading to the next section's heading.
 QString section(const QString& html, const QString& table) {
     const qsizetype start = html.indexOf(QStringLiteral("<h2 id=\"%1\">").arg(table));
-    if (start < 0) return {};
+    if (start < 0)
+        return {};
     const qsizetype end = html.indexOf(QStringLiteral("<h2"), start + 1);
     return html.mid(start, end < 0 ? -1 : end - start);
 }
 
 QString row(const QString& html, const QString& table, const QString& column) {
     const qsizetype start = html.indexOf(QStringLiteral("<tr id=\"%1\">").arg(fieldhelp::fieldAnchor(table, column)));
-    if (start < 0) return {};
+    if (start < 0)
+        return {};
     return html.mid(start, html.indexOf(QStringLiteral("</tr>"), start) - start);
 }
 
@@ -49,14 +51,18 @@ TEST(FieldHelp, NamesEveryFieldOfEveryTableWithItsCaptionAndUnit) {
             continue;
         }
         for (const survey::Column& c : t.columns) {
-            if (!shownToTheClerk(c)) continue;
+            if (!shownToTheClerk(c))
+                continue;
             const QString r = row(part, t.name, c.name);
             const QString caption = c.longCaption.isEmpty() ? c.caption : c.longCaption;
-            if (r.isEmpty()) faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": no row");
+            if (r.isEmpty())
+                faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": no row");
             else if (!r.contains(caption.toHtmlEscaped()))
-                faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": caption ") + caption + QStringLiteral(" missing");
+                faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": caption ") + caption +
+                              QStringLiteral(" missing");
             else if (!r.contains(c.unit.toHtmlEscaped()))
-                faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": unit ") + c.unit + QStringLiteral(" missing");
+                faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": unit ") + c.unit +
+                              QStringLiteral(" missing");
             else if (c.kind == survey::Kind::Total && !r.contains(QStringLiteral("由程序计算")))
                 faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": a total that reads as typed");
         }
@@ -72,7 +78,8 @@ TEST(FieldHelp, ExplainsEveryMessageOfTheDescriptionInItsTable) {
         const QString part = section(html, t.name);
         for (const survey::Column& c : t.columns)
             for (const survey::Notice* n : {&c.required, &c.invalid, &c.wrongLength})
-                if (!n->isEmpty() && !part.contains(QStringLiteral(">") + n->text.toHtmlEscaped() + QStringLiteral("<")))
+                if (!n->isEmpty() &&
+                    !part.contains(QStringLiteral(">") + n->text.toHtmlEscaped() + QStringLiteral("<")))
                     faults << t.name + QLatin1Char('.') + c.name + QStringLiteral(": \"") + n->text + QLatin1Char('"');
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
@@ -93,9 +100,11 @@ TEST(FieldHelp, ListsEveryCheckOfEveryEditorInOrderWithItsReason) {
                 part.indexOf(QStringLiteral(">") + check.notice.text.toHtmlEscaped() + QStringLiteral("<"), at + 1);
             EXPECT_GT(found, at) << editor.table.toStdString() << ": \"" << check.notice.text.toStdString()
                                  << "\" missing or out of order";
-            if (found < 0) continue;
+            if (found < 0)
+                continue;
             at = found;
-            EXPECT_TRUE(part.mid(at, part.indexOf(QStringLiteral("</tr>"), at) - at).contains(check.why.toHtmlEscaped()))
+            EXPECT_TRUE(
+                part.mid(at, part.indexOf(QStringLiteral("</tr>"), at) - at).contains(check.why.toHtmlEscaped()))
                 << check.name.toStdString() << ": its reason is not beside it";
         }
     }

@@ -27,13 +27,12 @@ QString screenshotListPath() { return fromEnvironmentOr("SKELVAR_SCREENSHOT_LIST
 
 QString readText(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromUtf8(file.readAll());
 }
 
-QStringList pages() {
-    return QDir(docDir()).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
-}
+QStringList pages() { return QDir(docDir()).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name); }
 
 // Every href and src value of a page, in order.
 QStringList references(const QString& html) {
@@ -51,7 +50,8 @@ QSet<QString> ids(const QString& html) {
     static const QRegularExpression id(QStringLiteral(R"re(\sid\s*=\s*"([^"]*)")re"),
                                        QRegularExpression::CaseInsensitiveOption);
     QSet<QString> found;
-    for (auto it = id.globalMatch(html); it.hasNext();) found.insert(it.next().captured(1));
+    for (auto it = id.globalMatch(html); it.hasNext();)
+        found.insert(it.next().captured(1));
     return found;
 }
 
@@ -73,7 +73,8 @@ QList<ScreenshotLine> screenshotLines() {
     const QStringList text = readText(screenshotListPath()).split(QLatin1Char('\n'));
     for (int i = 0; i < text.size(); ++i) {
         const QString line = text[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
         const qsizetype gap = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
         lines.append({i + 1, gap < 0 ? line : line.left(gap), gap < 0 ? QString() : line.mid(gap).trimmed()});
     }
@@ -82,7 +83,8 @@ QList<ScreenshotLine> screenshotLines() {
 
 QSet<QString> listedScreenshots() {
     QSet<QString> names;
-    for (const auto& line : screenshotLines()) names.insert(line.name);
+    for (const auto& line : screenshotLines())
+        names.insert(line.name);
     return names;
 }
 
@@ -105,7 +107,8 @@ TEST(HelpPages, EveryLinkAndPictureLeadsSomewhere) {
     for (const QString& page : pages()) {
         const QString html = readText(dir.filePath(page));
         for (const QString& value : references(html)) {
-            if (isExternal(value)) continue;
+            if (isExternal(value))
+                continue;
             const qsizetype hash = value.indexOf(QLatin1Char('#'));
             const QString path = QUrl::fromPercentEncoding((hash < 0 ? value : value.left(hash)).toUtf8());
             const QString fragment = hash < 0 ? QString() : QUrl::fromPercentEncoding(value.mid(hash + 1).toUtf8());
@@ -135,20 +138,23 @@ TEST(HelpPages, EveryLinkAndPictureLeadsSomewhere) {
 TEST(HelpPages, EveryPictureHasAWordInItsPlace) {
     // Until the screenshots are made, and in a viewer that shows no pictures,
     // the alt text is what the clerk reads.
-    static const QRegularExpression img(QStringLiteral(R"re(<img\b[^>]*>)re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression img(QStringLiteral(R"re(<img\b[^>]*>)re"),
+                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression alt(QStringLiteral(R"re(\balt\s*=\s*"[^"]+")re"),
                                         QRegularExpression::CaseInsensitiveOption);
     QStringList faults;
     for (const QString& page : pages())
         for (auto it = img.globalMatch(readText(QDir(docDir()).filePath(page))); it.hasNext();) {
             const QString tag = it.next().captured(0);
-            if (!alt.match(tag).hasMatch()) faults << page + QStringLiteral(": ") + tag;
+            if (!alt.match(tag).hasMatch())
+                faults << page + QStringLiteral(": ") + tag;
         }
     EXPECT_TRUE(faults.isEmpty()) << joined(faults).toStdString();
 }
 
 TEST(HelpPages, EveryPageUsesTheSharedStylesheet) {
-    static const QRegularExpression link(QStringLiteral(R"re(<link\b[^>]*>)re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression link(QStringLiteral(R"re(<link\b[^>]*>)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression stylesheet(QStringLiteral(R"re(\brel\s*=\s*"stylesheet")re"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression shared(QStringLiteral(R"re(\bhref\s*=\s*"help\.css")re"),
@@ -165,10 +171,11 @@ TEST(HelpPages, EveryPageUsesTheSharedStylesheet) {
 }
 
 TEST(HelpPages, TheContentsLeadToEverySection) {
-    static const QRegularExpression nav(QStringLiteral(R"re(<nav\b[^>]*\bclass\s*=\s*"toc"[^>]*>(.*?)</nav>)re"),
-                                        QRegularExpression::CaseInsensitiveOption |
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression heading(QStringLiteral(R"re(<h2\b([^>]*)>)re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nav(
+        QStringLiteral(R"re(<nav\b[^>]*\bclass\s*=\s*"toc"[^>]*>(.*?)</nav>)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression heading(QStringLiteral(R"re(<h2\b([^>]*)>)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression headingId(QStringLiteral(R"re(\bid\s*=\s*"([^"]+)")re"),
                                               QRegularExpression::CaseInsensitiveOption);
     for (const QString& page : pages()) {
@@ -188,8 +195,8 @@ TEST(HelpPages, TheContentsLeadToEverySection) {
             }
             const QString anchor = QUrl::fromPercentEncoding(value.mid(1).toUtf8());
             listed.insert(anchor);
-            if (!anchors.contains(anchor)) faults << QStringLiteral("contents entry \"") + value +
-                                                         QStringLiteral("\" names no section");
+            if (!anchors.contains(anchor))
+                faults << QStringLiteral("contents entry \"") + value + QStringLiteral("\" names no section");
         }
         // The contents' own heading is not a section.
         const QString body = QString(html).remove(contents.capturedStart(0), contents.capturedLength(0));
@@ -198,7 +205,8 @@ TEST(HelpPages, TheContentsLeadToEverySection) {
             if (!id.hasMatch())
                 faults << QStringLiteral("a section heading without an id cannot be reached from the contents");
             else if (!listed.contains(id.captured(1)))
-                faults << QStringLiteral("section \"") + id.captured(1) + QStringLiteral("\" is missing in the contents");
+                faults << QStringLiteral("section \"") + id.captured(1) +
+                              QStringLiteral("\" is missing in the contents");
         }
         EXPECT_GE(listed.size(), 2) << page.toStdString() << ": the contents list fewer than two sections";
         EXPECT_TRUE(faults.isEmpty()) << page.toStdString() << ":\n" << joined(faults).toStdString();
@@ -214,7 +222,8 @@ TEST(HelpPages, TheScreenshotListNamesEachPictureOnceWithItsWindow) {
     QSet<QString> seen;
     for (const auto& line : lines) {
         EXPECT_TRUE(name.match(line.name).hasMatch()) << "line " << line.number << ": " << line.name.toStdString();
-        EXPECT_FALSE(line.window.isEmpty()) << "line " << line.number << ": no window named for " << line.name.toStdString();
+        EXPECT_FALSE(line.window.isEmpty())
+            << "line " << line.number << ": no window named for " << line.name.toStdString();
         EXPECT_FALSE(seen.contains(line.name)) << "line " << line.number << ": " << line.name.toStdString() << " twice";
         seen.insert(line.name);
     }

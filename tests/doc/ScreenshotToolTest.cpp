@@ -26,9 +26,9 @@ ToolRun runTool(const QString& out, const QString& list) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(SKELVAR_SCREENSHOT_TOOL),
-               {out, QStringLiteral(SKELVAR_BUILD_HOME), list});
-    if (!tool.waitForFinished(60000)) return {};
+    tool.start(QStringLiteral(SKELVAR_SCREENSHOT_TOOL), {out, QStringLiteral(SKELVAR_BUILD_HOME), list});
+    if (!tool.waitForFinished(60000))
+        return {};
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
             QString::fromUtf8(tool.readAllStandardError())};
 }
@@ -37,7 +37,8 @@ ToolRun runTool(const QString& out, const QString& list) {
 bool showsSomething(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height() && colours.size() < 3; y += 7)
-        for (int x = 0; x < image.width() && colours.size() < 3; x += 7) colours.insert(image.pixel(x, y));
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 7)
+            colours.insert(image.pixel(x, y));
     return colours.size() >= 3;
 }
 

@@ -28,13 +28,16 @@ void expectHighlightIsChoice(const BayCargoWindow& f) {
 }
 
 class BayTest : public WarehouseTest {
-protected:
-    void SetUp() override { ASSERT_TRUE(saveNew(QStringLiteral("005"), QStringLiteral("一号仓"), QStringLiteral("1000"))); }
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(saveNew(QStringLiteral("005"), QStringLiteral("一号仓"), QStringLiteral("1000")));
+    }
     QStringList cargoOf(const char* bay) {
         QStringList out;
-        for (const db::Row& r : c.query(QStringLiteral("SELECT hwbh, hwmc FROM tz_huowei WHERE cfbm = '005' AND ajbh = ? "
-                                                       "ORDER BY hwbh"),
-                                        {QString::fromLatin1(bay)}))
+        for (const db::Row& r :
+             c.query(QStringLiteral("SELECT hwbh, hwmc FROM tz_huowei WHERE cfbm = '005' AND ajbh = ? "
+                                    "ORDER BY hwbh"),
+                     {QString::fromLatin1(bay)}))
             out << r.text(0) + QLatin1Char(' ') + r.text(1);
         return out;
     }
@@ -91,17 +94,54 @@ TEST_F(BayTest, ChecksOfBayAndCargo) {
         QLineEdit* focus;
     };
     const QList<Case> cases = {
-        {"bay name", [&] { typeBay(f, " ", "002"); f.saveBay(); }, QStringLiteral("请输入廒间名称"), f.bayName()},
-        {"bay code", [&] { typeBay(f, "乙", ""); f.saveBay(); }, QStringLiteral("请输入廒间编号"), f.bayCode()},
-        {"bay code short", [&] { typeBay(f, "乙", "1"); f.saveBay(); }, QStringLiteral("廒间编号应为三位"), f.bayCode()},
-        {"bay zero", [&] { typeBay(f, "乙", "000"); f.saveBay(); }, QStringLiteral("廒间编号无效，廒间编号从001开始"),
-         f.bayCode()},
-        {"cargo name", [&] { typeCargo(f, "", "02"); f.saveCargo(); }, QStringLiteral("请输入货位名称"), f.cargoName()},
-        {"cargo code", [&] { typeCargo(f, "甲", ""); f.saveCargo(); }, QStringLiteral("请输入货位编号"), f.cargoCode()},
-        {"cargo code short", [&] { typeCargo(f, "甲", "0"); f.saveCargo(); }, QStringLiteral("货位编号应为二位"),
-         f.cargoCode()},
-        {"cargo zero", [&] { typeCargo(f, "甲", "00"); f.saveCargo(); }, QStringLiteral("货位编号无效，货位编号从01开始"),
-         f.cargoCode()},
+        {"bay name",
+         [&] {
+             typeBay(f, " ", "002");
+             f.saveBay();
+         },
+         QStringLiteral("请输入廒间名称"), f.bayName()},
+        {"bay code",
+         [&] {
+             typeBay(f, "乙", "");
+             f.saveBay();
+         },
+         QStringLiteral("请输入廒间编号"), f.bayCode()},
+        {"bay code short",
+         [&] {
+             typeBay(f, "乙", "1");
+             f.saveBay();
+         },
+         QStringLiteral("廒间编号应为三位"), f.bayCode()},
+        {"bay zero",
+         [&] {
+             typeBay(f, "乙", "000");
+             f.saveBay();
+         },
+         QStringLiteral("廒间编号无效，廒间编号从001开始"), f.bayCode()},
+        {"cargo name",
+         [&] {
+             typeCargo(f, "", "02");
+             f.saveCargo();
+         },
+         QStringLiteral("请输入货位名称"), f.cargoName()},
+        {"cargo code",
+         [&] {
+             typeCargo(f, "甲", "");
+             f.saveCargo();
+         },
+         QStringLiteral("请输入货位编号"), f.cargoCode()},
+        {"cargo code short",
+         [&] {
+             typeCargo(f, "甲", "0");
+             f.saveCargo();
+         },
+         QStringLiteral("货位编号应为二位"), f.cargoCode()},
+        {"cargo zero",
+         [&] {
+             typeCargo(f, "甲", "00");
+             f.saveCargo();
+         },
+         QStringLiteral("货位编号无效，货位编号从01开始"), f.cargoCode()},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -174,9 +214,16 @@ TEST_F(BayTest, DeletesAskOnceAndCancelKeepsTheRow) {
         int baysAfter;
     };
     const QList<Case> cases = {
-        {"bay", &BayCargoWindow::deleteBay, QStringLiteral("请确认是否删除廒间信息和附带的货位信息，编号为：002！"), {}, 1},
-        {"cargo position", &BayCargoWindow::deleteCargo, QStringLiteral("请确认是否删除货位信息，编号为：02！"),
-         {QStringLiteral("01 二号廒")}, 2},
+        {"bay",
+         &BayCargoWindow::deleteBay,
+         QStringLiteral("请确认是否删除廒间信息和附带的货位信息，编号为：002！"),
+         {},
+         1},
+        {"cargo position",
+         &BayCargoWindow::deleteCargo,
+         QStringLiteral("请确认是否删除货位信息，编号为：02！"),
+         {QStringLiteral("01 二号廒")},
+         2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

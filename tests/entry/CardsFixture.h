@@ -21,45 +21,97 @@ inline const QString kCode = u"012345678"_s;
 
 inline void enterprise(db::Connection& c, const QString& code, const QString& name = u"示范粮库/东区"_s) {
     insertRow(c, u"tz_qiye"_s,
-              {{u"qyzzjgdm"_s, code}, {u"qymc"_s, name}, {u"xxdz"_s, u"示范路1号"_s}, {u"qyxzmc"_s, u"国有企业"_s},
-               {u"lsgx"_s, u"地方企业"_s}, {u"yzbm"_s, u"010010"_s}, {u"lxdh"_s, u"01012345678"_s},
-               {u"jyywlxmc"_s, u"收储"_s}, {u"fddbr"_s, u"法人甲"_s}, {u"tbr"_s, u"填表乙"_s}, {u"shr"_s, u"审核丙"_s},
-               {u"tbsj"_s, u"2024-05-06 10:11:12"_s}, {u"bzzj_gj"_s, 0}, {u"bzzj_shi"_s, 1}, {u"gnsx_wljd"_s, 1},
-               {u"gnsx_zxlk"_s, 0}, {u"gnsx_qt"_s, 1}, {u"tdxz_hb"_s, 1200}, {u"cyry"_s, 35}, {u"ywglxt_y"_s, 1},
+              {{u"qyzzjgdm"_s, code},
+               {u"qymc"_s, name},
+               {u"xxdz"_s, u"示范路1号"_s},
+               {u"qyxzmc"_s, u"国有企业"_s},
+               {u"lsgx"_s, u"地方企业"_s},
+               {u"yzbm"_s, u"010010"_s},
+               {u"lxdh"_s, u"01012345678"_s},
+               {u"jyywlxmc"_s, u"收储"_s},
+               {u"fddbr"_s, u"法人甲"_s},
+               {u"tbr"_s, u"填表乙"_s},
+               {u"shr"_s, u"审核丙"_s},
+               {u"tbsj"_s, u"2024-05-06 10:11:12"_s},
+               {u"bzzj_gj"_s, 0},
+               {u"bzzj_shi"_s, 1},
+               {u"gnsx_wljd"_s, 1},
+               {u"gnsx_zxlk"_s, 0},
+               {u"gnsx_qt"_s, 1},
+               {u"tdxz_hb"_s, 1200},
+               {u"cyry"_s, 35},
+               {u"ywglxt_y"_s, 1},
                {u"ccbgxt_y"_s, 0}});
 }
 
 inline void storageArea(db::Connection& c, const QString& code, const QString& kd, const QString& name, double lon) {
     insertRow(c, u"tz_kudian"_s,
-              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"kdmc"_s, name}, {u"qyjd"_s, lon}, {u"qywd"_s, 0.0},
-               {u"tdxz_hb"_s, 600}, {u"ywglxt_y"_s, 0}});
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, kd},
+               {u"kdmc"_s, name},
+               {u"qyjd"_s, lon},
+               {u"qywd"_s, 0.0},
+               {u"tdxz_hb"_s, 600},
+               {u"ywglxt_y"_s, 0}});
 }
 
 inline void warehouse(db::Connection& c, const QString& code, const QString& kd, const QString& cf, const QString& type,
                       double capacity, bool measured) {
     insertRow(c, u"tz_cangfang"_s,
-              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"cfbm"_s, cf}, {u"cfmc"_s, u"仓"_s + kd + cf},
-               {u"cflxbh"_s, type}, {u"cfztbh"_s, u"01"_s}, {u"szbj"_s, 0}, {u"cfjgbh_dm"_s, u"01"_s},
-               {u"cfjgbh_qt"_s, u"03"_s}, {u"cfjgbh_wd"_s, u"02"_s}, {u"zyywbh"_s, u"01"_s}, {u"cfsyqkbh"_s, u"01"_s},
-               {u"shjcr"_s, capacity}, {u"jsjcw"_s, measured ? 1 : 0}, {u"jxtf"_s, 0}, {u"hlxz"_s, 0},
-               {u"dwcl"_s, 0}, {u"qtcl"_s, 0}, {u"qtjs"_s, 0}, {u"jsnd"_s, 2001}});
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, kd},
+               {u"cfbm"_s, cf},
+               {u"cfmc"_s, u"仓"_s + kd + cf},
+               {u"cflxbh"_s, type},
+               {u"cfztbh"_s, u"01"_s},
+               {u"szbj"_s, 0},
+               {u"cfjgbh_dm"_s, u"01"_s},
+               {u"cfjgbh_qt"_s, u"03"_s},
+               {u"cfjgbh_wd"_s, u"02"_s},
+               {u"zyywbh"_s, u"01"_s},
+               {u"cfsyqkbh"_s, u"01"_s},
+               {u"shjcr"_s, capacity},
+               {u"jsjcw"_s, measured ? 1 : 0},
+               {u"jxtf"_s, 0},
+               {u"hlxz"_s, 0},
+               {u"dwcl"_s, 0},
+               {u"qtcl"_s, 0},
+               {u"qtjs"_s, 0},
+               {u"jsnd"_s, 2001}});
 }
 
 inline void position(db::Connection& c, const QString& code, const QString& kd, const QString& cf, const QString& aj,
                      const QString& hw) {
     if (c.scalar(u"SELECT count(*) FROM tz_aojian WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? AND ajbh = ?"_s,
-                 {code, kd, cf, aj}).toInt() == 0)
-        insertRow(c, u"tz_aojian"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"cfbm"_s, cf}, {u"ajbh"_s, aj},
-                                       {u"ajmc"_s, u"廒"_s + aj}});
-    insertRow(c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"cfbm"_s, cf}, {u"ajbh"_s, aj},
-                                   {u"hwbh"_s, hw}, {u"hwmc"_s, u"货位"_s + hw}});
+                 {code, kd, cf, aj})
+            .toInt() == 0)
+        insertRow(
+            c, u"tz_aojian"_s,
+            {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"cfbm"_s, cf}, {u"ajbh"_s, aj}, {u"ajmc"_s, u"廒"_s + aj}});
+    insertRow(c, u"tz_huowei"_s,
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, kd},
+               {u"cfbm"_s, cf},
+               {u"ajbh"_s, aj},
+               {u"hwbh"_s, hw},
+               {u"hwmc"_s, u"货位"_s + hw}});
 }
 
 inline void tank(db::Connection& c, const QString& code, const QString& kd, const QString& yg, double capacity) {
-    insertRow(c, u"tz_youguan"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, kd}, {u"ygbm"_s, yg}, {u"ygmc"_s, u"罐"_s + kd + yg},
-                                    {u"ygggbh"_s, u"02"_s}, {u"ygztbh"_s, u"01"_s}, {u"ygsyqkbh"_s, u"01"_s},
-                                    {u"zyywbh"_s, u"01"_s}, {u"shjgr"_s, capacity}, {u"jrzz"_s, 1}, {u"cwzz"_s, 0},
-                                    {u"ywzz"_s, 0}, {u"qtzz"_s, 0}});
+    insertRow(c, u"tz_youguan"_s,
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, kd},
+               {u"ygbm"_s, yg},
+               {u"ygmc"_s, u"罐"_s + kd + yg},
+               {u"ygggbh"_s, u"02"_s},
+               {u"ygztbh"_s, u"01"_s},
+               {u"ygsyqkbh"_s, u"01"_s},
+               {u"zyywbh"_s, u"01"_s},
+               {u"shjgr"_s, capacity},
+               {u"jrzz"_s, 1},
+               {u"cwzz"_s, 0},
+               {u"ywzz"_s, 0},
+               {u"qtzz"_s, 0}});
 }
 
 // Areas 001 and 002; three warehouses; six cargo positions; two tanks.
@@ -100,7 +152,8 @@ inline QByteArray decodeQr(const QByteArray& png) {
     zbar.start(u"zbarimg"_s, {u"--quiet"_s, u"--raw"_s, u"-Sbinary"_s, file});
     zbar.waitForFinished(30000);
     QByteArray out = zbar.readAllStandardOutput();
-    if (out.endsWith('\n')) out.chop(1);
+    if (out.endsWith('\n'))
+        out.chop(1);
     return out;
 }
 

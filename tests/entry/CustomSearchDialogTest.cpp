@@ -48,7 +48,7 @@ void writeCatalog(const QString& path) {
 }
 
 class SearchTest : public EntryTest {
-protected:
+  protected:
     SearchTest() { writeCatalog(entry::searchCatalogPath()); }
 
     QListWidget* list(CustomSearchDialog& f) { return f.findChild<QListWidget*>(QStringLiteral("ZBX")); }
@@ -70,15 +70,20 @@ protected:
     }
     // Which controls are enabled: list, "=", value, add, and, or, ok.
     std::vector<bool> state(CustomSearchDialog& f) {
-        return {list(f)->isEnabled(),           radio(f, QStringLiteral("="))->isEnabled(),
-                value(f)->isEnabled(),          button(f, "AddButton")->isEnabled(),
-                radio(f, QStringLiteral("并且"))->isEnabled(), radio(f, QStringLiteral("或者"))->isEnabled(),
+        return {list(f)->isEnabled(),
+                radio(f, QStringLiteral("="))->isEnabled(),
+                value(f)->isEnabled(),
+                button(f, "AddButton")->isEnabled(),
+                radio(f, QStringLiteral("并且"))->isEnabled(),
+                radio(f, QStringLiteral("或者"))->isEnabled(),
                 button(f, "OkButton")->isEnabled()};
     }
     void enterprise(const QString& code, const QString& name, double capacity) {
         insertRow(c, QStringLiteral("tz_qiye"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("qymc"), name},
-                   {QStringLiteral("xzqhdm"), code.left(6)}, {QStringLiteral("cfzcr"), capacity}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("qymc"), name},
+                   {QStringLiteral("xzqhdm"), code.left(6)},
+                   {QStringLiteral("cfzcr"), capacity}});
     }
 };
 
@@ -148,17 +153,16 @@ TEST_P(SearchOnBrokenDatabaseTest, FailureIsShownAndTheWindowStaysUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SearchOnBrokenDatabaseTest,
-    ::testing::Values(
-        BrokenDatabase{"TableRenamed",
-                       [](db::Connection& c, testsupport::TestHome&) {
-                           c.exec(QStringLiteral("ALTER TABLE tz_qiye RENAME TO tz_qiye_old"));
-                       },
-                       "tz_qiye"},
-        BrokenDatabase{"WrongDatabaseKey",
-                       [](db::Connection&, testsupport::TestHome& home) {
-                           home.reconfigure(QStringLiteral("[db]\npassword=wrong\n"));
-                       },
-                       "ccdata.db"}),
+    ::testing::Values(BrokenDatabase{"TableRenamed",
+                                     [](db::Connection& c, testsupport::TestHome&) {
+                                         c.exec(QStringLiteral("ALTER TABLE tz_qiye RENAME TO tz_qiye_old"));
+                                     },
+                                     "tz_qiye"},
+                      BrokenDatabase{"WrongDatabaseKey",
+                                     [](db::Connection&, testsupport::TestHome& home) {
+                                         home.reconfigure(QStringLiteral("[db]\npassword=wrong\n"));
+                                     },
+                                     "ccdata.db"}),
     [](const ::testing::TestParamInfo<BrokenDatabase>& p) { return std::string(p.param.why); });
 
 TEST_F(SearchTest, BuildingAConditionWalksTheThreeStates) {
@@ -238,7 +242,8 @@ TEST_F(SearchTest, ConditionNarrowsTheEnterpriseList) {
     entry::EnterpriseQueryWindow query;
     auto run = [&](const std::function<void(CustomSearchDialog&)>& build) {
         CustomSearchDialog f(QStringLiteral("tz_qiye"), &query);
-        QObject::connect(&f, &CustomSearchDialog::conditionChosen, &query, &entry::EnterpriseQueryWindow::applyCondition);
+        QObject::connect(&f, &CustomSearchDialog::conditionChosen, &query,
+                         &entry::EnterpriseQueryWindow::applyCondition);
         build(f);
         button(f, "OkButton")->click();
         QStringList codes;

@@ -44,32 +44,46 @@ void fillValid(EnterpriseEditor& f, const QString& code = kCode) {
 }
 
 class EditorTest : public EntryTest {
-protected:
+  protected:
     db::Row stored(const QString& code = kCode) {
         const auto rows = c.query(QStringLiteral("SELECT * FROM tz_qiye WHERE qyzzjgdm = ?"), {code});
         return rows.isEmpty() ? db::Row() : rows.first();
     }
     void storeEnterprise(const QString& code, const QString& name) {
         insertRow(c, QStringLiteral("tz_qiye"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("qymc"), name},
-                   {QStringLiteral("yzbm"), QStringLiteral("300000")}, {QStringLiteral("qyxzmc"), QStringLiteral("国有企业")},
-                   {QStringLiteral("jyywlxmc"), QStringLiteral("收储")}, {QStringLiteral("sheng"), QStringLiteral("河北省")},
-                   {QStringLiteral("shi"), QStringLiteral("石家庄市")}, {QStringLiteral("xian"), QStringLiteral("长安区")},
-                   {QStringLiteral("xzqhdm"), QStringLiteral("130102")}, {QStringLiteral("xxdz"), QStringLiteral("河北省石家庄市长安区")},
-                   {QStringLiteral("lsgx"), QStringLiteral("中央企业")}, {QStringLiteral("yqmc"), QStringLiteral("中国储备粮管理总公司")},
-                   {QStringLiteral("fgs"), QStringLiteral("河北分公司")}, {QStringLiteral("gnsx_wljd"), 1},
-                   {QStringLiteral("bzzj_fou"), 1}, {QStringLiteral("fddbr"), QStringLiteral("赵")},
-                   {QStringLiteral("tbr"), QStringLiteral("钱")}, {QStringLiteral("shr"), QStringLiteral("孙")},
-                   {QStringLiteral("bgy"), 4}, {QStringLiteral("cfzcr"), 1234.5}, {QStringLiteral("kqh"), 2}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("qymc"), name},
+                   {QStringLiteral("yzbm"), QStringLiteral("300000")},
+                   {QStringLiteral("qyxzmc"), QStringLiteral("国有企业")},
+                   {QStringLiteral("jyywlxmc"), QStringLiteral("收储")},
+                   {QStringLiteral("sheng"), QStringLiteral("河北省")},
+                   {QStringLiteral("shi"), QStringLiteral("石家庄市")},
+                   {QStringLiteral("xian"), QStringLiteral("长安区")},
+                   {QStringLiteral("xzqhdm"), QStringLiteral("130102")},
+                   {QStringLiteral("xxdz"), QStringLiteral("河北省石家庄市长安区")},
+                   {QStringLiteral("lsgx"), QStringLiteral("中央企业")},
+                   {QStringLiteral("yqmc"), QStringLiteral("中国储备粮管理总公司")},
+                   {QStringLiteral("fgs"), QStringLiteral("河北分公司")},
+                   {QStringLiteral("gnsx_wljd"), 1},
+                   {QStringLiteral("bzzj_fou"), 1},
+                   {QStringLiteral("fddbr"), QStringLiteral("赵")},
+                   {QStringLiteral("tbr"), QStringLiteral("钱")},
+                   {QStringLiteral("shr"), QStringLiteral("孙")},
+                   {QStringLiteral("bgy"), 4},
+                   {QStringLiteral("cfzcr"), 1234.5},
+                   {QStringLiteral("kqh"), 2}});
         // The totals above are what its storage areas and warehouse add up to:
         // a save refreshes them from there.
         for (const char* kdbm : {"001", "002"})
             insertRow(c, QStringLiteral("tz_kudian"),
-                      {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QString::fromLatin1(kdbm)},
+                      {{QStringLiteral("qyzzjgdm"), code},
+                       {QStringLiteral("kdbm"), QString::fromLatin1(kdbm)},
                        {QStringLiteral("kqh"), 1}});
         insertRow(c, QStringLiteral("tz_cangfang"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("shjcr"), 1234.5}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("shjcr"), 1234.5}});
     }
 };
 
@@ -159,21 +173,25 @@ TEST_F(EditorTest, EveryCheckStopsTheSave) {
     const QList<Case> cases = {
         {"name", text("qymc", ""), QStringLiteral("请输入企业名称"), input, Icon::Information, "qymc"},
         {"name of blanks", text("qymc", "   "), QStringLiteral("请输入企业名称"), input, Icon::Information, "qymc"},
-        {"code", text("qyzzjgdm", ""), QStringLiteral("请输入正确的组织机构代码"), input, Icon::Information, "qyzzjgdm"},
+        {"code", text("qyzzjgdm", ""), QStringLiteral("请输入正确的组织机构代码"), input, Icon::Information,
+         "qyzzjgdm"},
         {"postcode", text("yzbm", ""), QStringLiteral("请输入邮政编码"), input, Icon::Information, "yzbm"},
         {"nature", none("qyxzmc"), QStringLiteral("请输入企业性质 "), input, Icon::Information, "qyxzmc"},
         {"nature not an item",
-         [](EnterpriseEditor& f) { f.fields().comboBox(QStringLiteral("qyxzmc"))->setEditText(QStringLiteral("国企")); },
+         [](EnterpriseEditor& f) {
+             f.fields().comboBox(QStringLiteral("qyxzmc"))->setEditText(QStringLiteral("国企"));
+         },
          QStringLiteral("请输入企业性质 "), input, Icon::Information, "qyxzmc"},
         {"business", none("jyywlxmc"), QStringLiteral("请输入经营范围"), input, Icon::Information, "jyywlxmc"},
         {"business not an item",
-         [](EnterpriseEditor& f) { f.fields().comboBox(QStringLiteral("jyywlxmc"))->setEditText(QStringLiteral("收")); },
+         [](EnterpriseEditor& f) {
+             f.fields().comboBox(QStringLiteral("jyywlxmc"))->setEditText(QStringLiteral("收"));
+         },
          QStringLiteral("请输入经营范围"), input, Icon::Information, "jyywlxmc"},
         {"province", none("sheng"), QStringLiteral("请输入企业所在省   "), input, Icon::Information, "sheng"},
         {"city", none("shi"), QStringLiteral("请输入企业所在市   "), input, Icon::Information, "shi"},
         {"county", none("xian"), QStringLiteral("请输入企业所在县   "), input, Icon::Information, "xian"},
-        {"function",
-         [](EnterpriseEditor& f) { f.fields().checkBox(QStringLiteral("gnsx_zxlk"))->setChecked(false); },
+        {"function", [](EnterpriseEditor& f) { f.fields().checkBox(QStringLiteral("gnsx_zxlk"))->setChecked(false); },
          QStringLiteral("请您选择功能定位"), input, Icon::Information, ""},
         {"address", text("xxdz", " "), QStringLiteral("请输入详细地址"), input, Icon::Information, "xxdz"},
         {"representative", text("fddbr", ""), QStringLiteral("请输入法人代表  "), input, Icon::Information, "fddbr"},
@@ -493,10 +511,14 @@ TEST_F(EditorTest, EveryTypedColumnIsStoredInItsOwnColumn) {
     EnterpriseEditor f;
     fillValid(f);
     const QMap<QString, QString> special = {
-        {QStringLiteral("qyzzjgdm"), kCode},          {QStringLiteral("yzbm"), QStringLiteral("100010")},
-        {QStringLiteral("qyyx"), QStringLiteral("a@b.cn")}, {QStringLiteral("cyry"), QStringLiteral("31")},
-        {QStringLiteral("bgy"), QStringLiteral("32")},      {QStringLiteral("czlybgy"), QStringLiteral("30")},
-        {QStringLiteral("jhyy"), QStringLiteral("34")},     {QStringLiteral("czlyzljyy"), QStringLiteral("33")},
+        {QStringLiteral("qyzzjgdm"), kCode},
+        {QStringLiteral("yzbm"), QStringLiteral("100010")},
+        {QStringLiteral("qyyx"), QStringLiteral("a@b.cn")},
+        {QStringLiteral("cyry"), QStringLiteral("31")},
+        {QStringLiteral("bgy"), QStringLiteral("32")},
+        {QStringLiteral("czlybgy"), QStringLiteral("30")},
+        {QStringLiteral("jhyy"), QStringLiteral("34")},
+        {QStringLiteral("czlyzljyy"), QStringLiteral("33")},
     };
     QStringList typed;
     for (const widgets::Field& field : f.fields().fields()) {

@@ -19,15 +19,20 @@ using entry::EnterpriseQueryWindow;
 namespace {
 
 class QueryTest : public EntryTest {
-protected:
+  protected:
     void enterprise(const QString& code, const QString& name, const QString& region, const QVariant& sheng,
                     const QVariant& lsgx = QStringLiteral("地方企业")) {
         insertRow(c, QStringLiteral("tz_qiye"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("qymc"), name},
-                   {QStringLiteral("xzqhdm"), region}, {QStringLiteral("sheng"), sheng},
-                   {QStringLiteral("xxdz"), QStringLiteral("地址") + code}, {QStringLiteral("qyxzmc"), QStringLiteral("国有企业")},
-                   {QStringLiteral("jyywlxmc"), QStringLiteral("收储")}, {QStringLiteral("lsgx"), lsgx},
-                   {QStringLiteral("cfzcr"), 1500.5}, {QStringLiteral("ygzcr"), 20}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("qymc"), name},
+                   {QStringLiteral("xzqhdm"), region},
+                   {QStringLiteral("sheng"), sheng},
+                   {QStringLiteral("xxdz"), QStringLiteral("地址") + code},
+                   {QStringLiteral("qyxzmc"), QStringLiteral("国有企业")},
+                   {QStringLiteral("jyywlxmc"), QStringLiteral("收储")},
+                   {QStringLiteral("lsgx"), lsgx},
+                   {QStringLiteral("cfzcr"), 1500.5},
+                   {QStringLiteral("ygzcr"), 20}});
     }
     QStringList listedCodes(const EnterpriseQueryWindow& f) {
         QStringList codes;
@@ -55,25 +60,36 @@ protected:
         const QStringList photos = {photo(code + QStringLiteral("_sy.jpg")), photo(code + QStringLiteral("_qm.jpg")),
                                     photo(code + QStringLiteral("_cf.jpg")), photo(code + QStringLiteral("_yg.jpg"))};
         insertRow(c, QStringLiteral("tz_kudian"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("kdsypath"), photos[0]}, {QStringLiteral("kdqmpath"), photos[1]}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("kdsypath"), photos[0]},
+                   {QStringLiteral("kdqmpath"), photos[1]}});
         insertRow(c, QStringLiteral("tz_kudian"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("002")},
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("002")},
                    {QStringLiteral("kdsypath"), QStringLiteral("upload\\images\\missing.jpg")},
                    {QStringLiteral("kdqmpath"), QString()}});
         insertRow(c, QStringLiteral("tz_cangfang"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("cfzppath"), photos[2]}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfzppath"), photos[2]}});
         insertRow(c, QStringLiteral("tz_aojian"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("ajbh"), QStringLiteral("001")}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("ajbh"), QStringLiteral("001")}});
         insertRow(c, QStringLiteral("tz_huowei"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("ajbh"), QStringLiteral("001")},
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("ajbh"), QStringLiteral("001")},
                    {QStringLiteral("hwbh"), QStringLiteral("01")}});
         insertRow(c, QStringLiteral("tz_youguan"),
-                  {{QStringLiteral("qyzzjgdm"), code}, {QStringLiteral("kdbm"), QStringLiteral("001")},
-                   {QStringLiteral("ygbm"), QStringLiteral("001")}, {QStringLiteral("ygzppath"), photos[3]}});
+                  {{QStringLiteral("qyzzjgdm"), code},
+                   {QStringLiteral("kdbm"), QStringLiteral("001")},
+                   {QStringLiteral("ygbm"), QStringLiteral("001")},
+                   {QStringLiteral("ygzppath"), photos[3]}});
         return photos;
     }
     int familyRows(const QString& code) {
@@ -91,7 +107,7 @@ protected:
 };
 
 class SummaryQueryTest : public QueryTest {
-protected:
+  protected:
     SummaryQueryTest() { home.reconfigure(QStringLiteral("[sys]\nversion=1\n")); }
 };
 
@@ -103,8 +119,9 @@ TEST_F(QueryTest, ListsEveryEnterpriseInRegionOrder) {
     EnterpriseQueryWindow f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("企业信息查询"));
     QTableWidget* list = f.list();
-    const QStringList headings = {QStringLiteral("组织机构代码"), QStringLiteral("企业名称"), QStringLiteral("详细地址"),
-                                  QStringLiteral("企业性质"),     QStringLiteral("经营业务类型"), QStringLiteral("隶属关系"),
+    const QStringList headings = {QStringLiteral("组织机构代码"), QStringLiteral("企业名称"),
+                                  QStringLiteral("详细地址"),     QStringLiteral("企业性质"),
+                                  QStringLiteral("经营业务类型"), QStringLiteral("隶属关系"),
                                   QStringLiteral("仓房总仓容"),   QStringLiteral("油罐总罐容")};
     const QList<int> widths = {100, 150, 200, 100, 100, 100, 90, 90};
     ASSERT_EQ(list->columnCount(), 8);
@@ -128,12 +145,15 @@ TEST_F(SummaryQueryTest, CustomSearchShownInTheSummaryEdition) {
 }
 
 TEST_F(QueryTest, FilterMatchesTypedTextAsAValue) {
-    enterprise(QStringLiteral("100000001"), QStringLiteral("东方\"粮库"), QStringLiteral("110101"), QStringLiteral("北京市"));
-    enterprise(QStringLiteral("100000002"), QStringLiteral("百分之50%粮库"), QStringLiteral("110102"), QStringLiteral("北京市"));
-    enterprise(QStringLiteral("100000003"), QStringLiteral("中 粮 库"), QStringLiteral("130102"), QStringLiteral("河北省"));
+    enterprise(QStringLiteral("100000001"), QStringLiteral("东方\"粮库"), QStringLiteral("110101"),
+               QStringLiteral("北京市"));
+    enterprise(QStringLiteral("100000002"), QStringLiteral("百分之50%粮库"), QStringLiteral("110102"),
+               QStringLiteral("北京市"));
+    enterprise(QStringLiteral("100000003"), QStringLiteral("中 粮 库"), QStringLiteral("130102"),
+               QStringLiteral("河北省"));
     enterprise(QStringLiteral("100000004"), QStringLiteral("无省份粮库"), QStringLiteral("110103"), QVariant());
-    enterprise(QStringLiteral("100000005"), QStringLiteral("无隶属"), QStringLiteral("110104"), QStringLiteral("北京市"),
-               QVariant());
+    enterprise(QStringLiteral("100000005"), QStringLiteral("无隶属"), QStringLiteral("110104"),
+               QStringLiteral("北京市"), QVariant());
     EnterpriseQueryWindow f;
     EXPECT_EQ(f.list()->rowCount(), 5);
     auto* name = f.findChild<QLineEdit*>(QStringLiteral("NameFilter"));
@@ -261,7 +281,8 @@ TEST_F(QueryTest, FailedDeleteLeavesEverythingInPlace) {
     const QStringList photos = family(QStringLiteral("AAAAAAAAA"));
     // Cargo positions are deleted late in the cascade; refusing them there
     // must not leave the enterprise half deleted.
-    c.exec(QStringLiteral("CREATE TRIGGER keep_huowei BEFORE DELETE ON tz_huowei BEGIN SELECT RAISE(ABORT, '货位被锁定'); END"));
+    c.exec(QStringLiteral(
+        "CREATE TRIGGER keep_huowei BEFORE DELETE ON tz_huowei BEGIN SELECT RAISE(ABORT, '货位被锁定'); END"));
     EnterpriseQueryWindow f;
     widgets::Messages::setNextAnswers({true, true});
     f.action(QStringLiteral("删除"))->trigger();
@@ -279,12 +300,14 @@ TEST_F(QueryTest, EditorSavesAndClosesRefreshTheList) {
     EXPECT_EQ(f.editor()->editingCode(), QString());
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qymc")), QString());
     EXPECT_FALSE(f.editor()->isModal());
-    enterprise(QStringLiteral("CCCCCCCCC"), QStringLiteral("别处写入"), QStringLiteral("110101"), QStringLiteral("北京市"));
+    enterprise(QStringLiteral("CCCCCCCCC"), QStringLiteral("别处写入"), QStringLiteral("110101"),
+               QStringLiteral("北京市"));
     EXPECT_EQ(f.list()->rowCount(), 0);
     emit f.editor()->saved();
     EXPECT_EQ(listedCodes(f), QStringList{QStringLiteral("CCCCCCCCC")});
     EXPECT_EQ(f.selectedCode(), QStringLiteral("CCCCCCCCC"));
-    enterprise(QStringLiteral("DDDDDDDDD"), QStringLiteral("又一个"), QStringLiteral("120101"), QStringLiteral("天津市"));
+    enterprise(QStringLiteral("DDDDDDDDD"), QStringLiteral("又一个"), QStringLiteral("120101"),
+               QStringLiteral("天津市"));
     f.editor()->close();
     EXPECT_EQ(f.list()->rowCount(), 2);
 }
@@ -332,9 +355,10 @@ TEST_F(QueryTest, ASecondOpeningBringsTheOpenEditorForward) {
 // The four filters no other test drives, each narrowing the list on its own,
 // and Enter in a filter running the search as "查询" does.
 TEST_F(QueryTest, CodeNatureAddressAndRelationFiltersAndEnter) {
-    enterprise(QStringLiteral("100000001"), QStringLiteral("甲粮库"), QStringLiteral("110101"), QStringLiteral("北京市"));
-    enterprise(QStringLiteral("200000002"), QStringLiteral("乙粮库"), QStringLiteral("110102"), QStringLiteral("北京市"),
-               QStringLiteral("中央企业"));
+    enterprise(QStringLiteral("100000001"), QStringLiteral("甲粮库"), QStringLiteral("110101"),
+               QStringLiteral("北京市"));
+    enterprise(QStringLiteral("200000002"), QStringLiteral("乙粮库"), QStringLiteral("110102"),
+               QStringLiteral("北京市"), QStringLiteral("中央企业"));
     c.exec(QStringLiteral("UPDATE tz_qiye SET qyxzmc = '民营企业' WHERE qyzzjgdm = '200000002'"));
     EnterpriseQueryWindow f;
     ASSERT_EQ(f.list()->rowCount(), 2);
@@ -360,8 +384,8 @@ TEST_F(QueryTest, CodeNatureAddressAndRelationFiltersAndEnter) {
         address->setText(k.address);
         relation->setEditText(k.relation);
         QTest::keyClick(k.box, Qt::Key_Return);
-        EXPECT_EQ(listedCodes(f), k.listed) << k.code.toStdString() << k.nature.toStdString()
-                                            << k.address.toStdString() << k.relation.toStdString();
+        EXPECT_EQ(listedCodes(f), k.listed)
+            << k.code.toStdString() << k.nature.toStdString() << k.address.toStdString() << k.relation.toStdString();
     }
 }
 

@@ -32,7 +32,7 @@ inline QString lastMessage() {
 }
 
 class EntryTest : public ::testing::Test {
-protected:
+  protected:
     explicit EntryTest(const QString& ini = {}) : home(ini) { widgets::Messages::clearShown(); }
     testsupport::TestHome home;
     db::Connection c;

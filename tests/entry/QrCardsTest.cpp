@@ -18,7 +18,7 @@ using entrytest::lastMessage;
 namespace {
 
 class QrCardsTest : public entrytest::EntryTest {
-protected:
+  protected:
     QrCardsTest() {
         widgets::Messages::setTestMode(true);
         widgets::Dialogs::setTestMode(true);
@@ -30,7 +30,8 @@ QMap<QPair<int, int>, QByteArray> picturesByCell(const QString& workbook) {
     const auto parts = wbtest::readZip(workbook);
     QMap<QPair<int, int>, QByteArray> pictures;
     const auto drawing = parts.find("xl/drawings/drawing1.xml");
-    if (drawing == parts.end()) return pictures;
+    if (drawing == parts.end())
+        return pictures;
     pugi::xml_document rels, doc;
     rels.load_string(parts.at("xl/drawings/_rels/drawing1.xml.rels").c_str());
     doc.load_string(drawing->second.c_str());
@@ -51,7 +52,7 @@ TEST(QrCardLayout, FourAcrossThreeRowsAndAGapPerPage) {
     struct Case {
         int index, row, column;
     };
-    const Case cases[] = {{0, 1, 3},   {1, 1, 6},   {3, 1, 12}, {4, 11, 3}, {8, 21, 3},
+    const Case cases[] = {{0, 1, 3},    {1, 1, 6},   {3, 1, 12},  {4, 11, 3},  {8, 21, 3},
                           {11, 21, 12}, {12, 36, 3}, {13, 36, 6}, {24, 71, 3}, {36, 106, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -63,7 +64,8 @@ TEST(QrCardLayout, FourAcrossThreeRowsAndAGapPerPage) {
 TEST(QrCardText, FiveLabelledLinesInCodePage936) {
     const entry::QrCard card{u"012345678"_s, u"001"_s, u"002"_s, u"003"_s, u"04"_s};
     const QString text = entry::cardText(card);
-    EXPECT_EQ(text, u"企业组织机构代码:012345678\r\n库区编号:001\r\n仓房（油罐）编号:002\r\n廒间编号:003\r\n货位编号:04"_s);
+    EXPECT_EQ(text,
+              u"企业组织机构代码:012345678\r\n库区编号:001\r\n仓房（油罐）编号:002\r\n廒间编号:003\r\n货位编号:04"_s);
     EXPECT_EQ(entry::positionCode(card), u"01234567800100200304"_s);
     // 企 is C6 F3 in GBK; the full-width parentheses are A3 A8 / A3 A9.
     const QByteArray bytes = entry::cp936(text);

@@ -26,7 +26,7 @@ void choose(QComboBox* combo, const QString& text) {
 }
 
 class StorageAreaEditorTest : public StorageAreaTest {
-public:
+  public:
     StorageAreaEditorTest() { storeEnterprise(); }
 
     void pickPhoto(StorageAreaEditor& f, bool entrance, const QString& path) {
@@ -75,7 +75,8 @@ TEST_F(StorageAreaEditorTest, EveryCheckStopsTheSave) {
     };
     const QList<Case> cases = {
         {"name", text("kdmc", " "), QStringLiteral("请输入库区名称"), input, Icon::Information, "kdmc"},
-        {"code of two digits", text("kdbm", "01"), QStringLiteral("请输入3位库区编码"), input, Icon::Information, "kdbm"},
+        {"code of two digits", text("kdbm", "01"), QStringLiteral("请输入3位库区编码"), input, Icon::Information,
+         "kdbm"},
         {"code 000", text("kdbm", "000"), QStringLiteral("库区编码请从001开始"), input, Icon::Information, "kdbm"},
         {"postcode", text("yzbm", "05000"), QStringLiteral("请输入正确的邮政编码"), input, Icon::Information, "yzbm"},
         {"postcode letters", text("yzbm", "05000a"), QStringLiteral("请输入正确的邮政编码"), input, Icon::Information,
@@ -137,9 +138,9 @@ TEST_F(StorageAreaEditorTest, EveryCheckStopsTheSave) {
         k.change(*this, f);
         QWidget* before = f.fields().widget(QStringLiteral("tbr"));
         ASSERT_NO_FATAL_FAILURE(checkcases::expectSaveRefused(f, k, before));
-        QWidget* expected = k.focus.isEmpty()                  ? before
-                            : f.fields().has(k.focus)          ? f.fields().widget(k.focus)
-                                                               : f.indicators().widget(k.focus);
+        QWidget* expected = k.focus.isEmpty()         ? before
+                            : f.fields().has(k.focus) ? f.fields().widget(k.focus)
+                                                      : f.indicators().widget(k.focus);
         EXPECT_EQ(QApplication::focusWidget(), expected) << checkcases::focusName();
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM tz_kudian")).toInt(), 0);
         EXPECT_TRUE(QDir(home.file(QStringLiteral("upload/images"))).isEmpty());
@@ -184,8 +185,9 @@ TEST_F(StorageAreaEditorTest, NewAreaIsWrittenWithPhotosAndRolledUp) {
     EXPECT_EQ(widgets::Messages::shown().last().icon, Icon::Warning);
     EXPECT_EQ(f.editingCode(), QStringLiteral("001"));
 
-    const survey::Values row = survey::readRecord(c, survey::table(QStringLiteral("tz_kudian")),
-                                                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), QStringLiteral("001")}});
+    const survey::Values row = survey::readRecord(
+        c, survey::table(QStringLiteral("tz_kudian")),
+        {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), QStringLiteral("001")}});
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row.value(QStringLiteral("zdmj")).toInt(), 123);
     EXPECT_EQ(row.value(QStringLiteral("kqh")).toInt(), 1);
@@ -200,7 +202,7 @@ TEST_F(StorageAreaEditorTest, NewAreaIsWrittenWithPhotosAndRolledUp) {
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytesOf(row.value(QStringLiteral("kdsypath")).toString()), original.readAll());  // copied as it is
     const QImage entrance(fileOf(row.value(QStringLiteral("kdqmpath")).toString()));
-    EXPECT_EQ(entrance.width(), 1024);  // resized
+    EXPECT_EQ(entrance.width(), 1024);                                 // resized
     EXPECT_EQ(QDir(fileOf(folder)).entryList(QDir::Files).size(), 2);  // nothing staged left behind
 
     // The enterprise totals are the sums over its storage areas.
@@ -213,7 +215,9 @@ TEST_F(StorageAreaEditorTest, NewAreaIsWrittenWithPhotosAndRolledUp) {
 TEST_F(StorageAreaEditorTest, EntrancePositionFillsAndIsRemembered) {
     const QString door = home.file(QStringLiteral("chosen/gps.jpg"));
     QDir().mkpath(QFileInfo(door).path());
-    photofixtures::writeFile(door, photofixtures::exifFirst(photofixtures::jpeg(64, 48), photofixtures::gpsApp1(photofixtures::kLatitude, photofixtures::kLongitude)));
+    photofixtures::writeFile(
+        door, photofixtures::exifFirst(photofixtures::jpeg(64, 48),
+                                       photofixtures::gpsApp1(photofixtures::kLatitude, photofixtures::kLongitude)));
     StorageAreaEditor f(kEnterprise);
     fillValid(f);
     pickPhoto(f, true, door);
@@ -233,7 +237,8 @@ TEST_F(StorageAreaEditorTest, EntrancePositionFillsAndIsRemembered) {
 
 TEST_F(StorageAreaEditorTest, OverwriteQuestionCancelLeavesRowAndPhotos) {
     storeArea(QStringLiteral("001"));
-    const QString storedPlan = storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdsypath"), QStringLiteral("001")).toString();
+    const QString storedPlan =
+        storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdsypath"), QStringLiteral("001")).toString();
     StorageAreaEditor f(kEnterprise, QStringLiteral("001"));
     EXPECT_EQ(f.fields().text(QStringLiteral("kdmc")), QStringLiteral("库区001"));
     EXPECT_EQ(f.planSketchBox()->text(), storedPlan);
@@ -253,7 +258,8 @@ TEST_F(StorageAreaEditorTest, OverwriteQuestionCancelLeavesRowAndPhotos) {
     EXPECT_TRUE(f.save());
     EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdmc"), QStringLiteral("001")).toString(),
               QStringLiteral("改名库区"));
-    EXPECT_FALSE(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("xgsj"), QStringLiteral("001")).toString().isEmpty());
+    EXPECT_FALSE(
+        storedValue(QStringLiteral("tz_kudian"), QStringLiteral("xgsj"), QStringLiteral("001")).toString().isEmpty());
 }
 
 // The capacities of the warehouses are counted again on every save, not
@@ -270,15 +276,18 @@ TEST_F(StorageAreaEditorTest, SaveRecountsTheWarehouseTotals) {
     pickPhoto(f, false, jpeg(QStringLiteral("plan.jpg")));
     widgets::Messages::setNextAnswers({true});
     ASSERT_TRUE(f.save());
-    EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("cfzcr"), QStringLiteral("001")).toDouble(), 3500);
+    EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("cfzcr"), QStringLiteral("001")).toDouble(),
+              3500);
     EXPECT_EQ(storedValue(QStringLiteral("tz_qiye"), QStringLiteral("cfzcr")).toDouble(), 3500);
 }
 
 TEST_F(StorageAreaEditorTest, FailedSaveKeepsRowAndPhoto) {
     storeArea(QStringLiteral("001"));
-    const QString storedPlan = storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdsypath"), QStringLiteral("001")).toString();
+    const QString storedPlan =
+        storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdsypath"), QStringLiteral("001")).toString();
     // The roll-up into the enterprise is the last statement of the save.
-    c.exec(QStringLiteral("CREATE TRIGGER keep_qiye BEFORE UPDATE ON tz_qiye BEGIN SELECT RAISE(ABORT, '企业被锁定'); END"));
+    c.exec(QStringLiteral(
+        "CREATE TRIGGER keep_qiye BEFORE UPDATE ON tz_qiye BEGIN SELECT RAISE(ABORT, '企业被锁定'); END"));
     StorageAreaEditor f(kEnterprise, QStringLiteral("001"));
     set(f, "kdmc", "改名库区");
     pickPhoto(f, false, jpeg(QStringLiteral("new.jpg")));
@@ -294,8 +303,10 @@ TEST_F(StorageAreaEditorTest, FailedSaveKeepsRowAndPhoto) {
 }
 
 TEST_F(StorageAreaEditorTest, RetypedCodeResetsAndLeavingLooksItUp) {
-    storeArea(QStringLiteral("001"), {{QStringLiteral("qyjd"), 116.3974}, {QStringLiteral("qywd"), 39.9093},
-                                      {QStringLiteral("kdysbm"), QStringLiteral("A01")}, {QStringLiteral("cfzcr"), 800}});
+    storeArea(QStringLiteral("001"), {{QStringLiteral("qyjd"), 116.3974},
+                                      {QStringLiteral("qywd"), 39.9093},
+                                      {QStringLiteral("kdysbm"), QStringLiteral("A01")},
+                                      {QStringLiteral("cfzcr"), 800}});
     storeArea(QStringLiteral("002"), {{QStringLiteral("kdmc"), QStringLiteral("西库区")}});
     StorageAreaEditor f(kEnterprise, QStringLiteral("001"));
     EXPECT_EQ(f.fields().text(QStringLiteral("qyjd")), QStringLiteral("116.3974"));
@@ -323,7 +334,8 @@ TEST_F(StorageAreaEditorTest, RetypedCodeResetsAndLeavingLooksItUp) {
     // A retyped code is another storage area: the earlier code stays behind.
     pickPhoto(f, false, jpeg(QStringLiteral("plan.jpg")));
     ASSERT_TRUE(f.save());
-    EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdysbm"), QStringLiteral("003")).toString(), QString());
+    EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdysbm"), QStringLiteral("003")).toString(),
+              QString());
     EXPECT_EQ(storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdysbm"), QStringLiteral("001")).toString(),
               QStringLiteral("A01"));
 

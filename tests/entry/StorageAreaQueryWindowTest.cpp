@@ -18,7 +18,7 @@ namespace {
 using Icon = widgets::Messages::Icon;
 
 class StorageAreaQueryTest : public StorageAreaTest {
-public:
+  public:
     StorageAreaQueryTest() { storeEnterprise(); }
 
     static QStringList listed(const StorageAreaQueryWindow& f, int column = 2) {
@@ -36,15 +36,21 @@ public:
         storeArea(kdbm, {{QStringLiteral("kdqmpath"), entrance}, {QStringLiteral("cfzcr"), 1000}});
         storeWarehouse(kdbm, QStringLiteral("001"), 1000, warehouse);
         insertRow(c, QStringLiteral("tz_aojian"),
-                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), kdbm},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("ajbh"), QStringLiteral("001")}});
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise},
+                   {QStringLiteral("kdbm"), kdbm},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("ajbh"), QStringLiteral("001")}});
         insertRow(c, QStringLiteral("tz_huowei"),
-                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), kdbm},
-                   {QStringLiteral("cfbm"), QStringLiteral("001")}, {QStringLiteral("ajbh"), QStringLiteral("001")},
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise},
+                   {QStringLiteral("kdbm"), kdbm},
+                   {QStringLiteral("cfbm"), QStringLiteral("001")},
+                   {QStringLiteral("ajbh"), QStringLiteral("001")},
                    {QStringLiteral("hwbh"), QStringLiteral("01")}});
         insertRow(c, QStringLiteral("tz_youguan"),
-                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), kdbm},
-                   {QStringLiteral("ygbm"), QStringLiteral("001")}, {QStringLiteral("ygzppath"), tank}});
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise},
+                   {QStringLiteral("kdbm"), kdbm},
+                   {QStringLiteral("ygbm"), QStringLiteral("001")},
+                   {QStringLiteral("ygzppath"), tank}});
         return {storedValue(QStringLiteral("tz_kudian"), QStringLiteral("kdsypath"), kdbm).toString(), entrance,
                 warehouse, tank};
     }
@@ -72,7 +78,7 @@ public:
 };
 
 class SummaryStorageAreaQueryTest : public StorageAreaQueryTest {
-public:
+  public:
     SummaryStorageAreaQueryTest() { home.reconfigure(QStringLiteral("[sys]\nversion=1\n")); }
 };
 
@@ -84,8 +90,9 @@ TEST_F(StorageAreaQueryTest, ListsOnlyThisEnterpriseInOrder) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("库区信息查询"));
     EXPECT_EQ(listed(f), QStringList({QStringLiteral("001"), QStringLiteral("002")}));
     EXPECT_EQ(f.selectedCode(), QStringLiteral("001"));
-    const QStringList headings = {QStringLiteral("库区名称"), QStringLiteral("组织机构代码"), QStringLiteral("库区编码"),
-                                  QStringLiteral("详细地址"), QStringLiteral("库区平面示意图"), QStringLiteral("主要出入口照片")};
+    const QStringList headings = {QStringLiteral("库区名称"),       QStringLiteral("组织机构代码"),
+                                  QStringLiteral("库区编码"),       QStringLiteral("详细地址"),
+                                  QStringLiteral("库区平面示意图"), QStringLiteral("主要出入口照片")};
     const int widths[] = {200, 100, 100, 150, 150, 150};
     for (int col = 0; col < headings.size(); ++col) {
         EXPECT_EQ(f.list()->horizontalHeaderItem(col)->text(), headings[col]);
@@ -96,7 +103,8 @@ TEST_F(StorageAreaQueryTest, ListsOnlyThisEnterpriseInOrder) {
 
 TEST_F(StorageAreaQueryTest, FiltersMatchTextAndPhotos) {
     storeArea(QStringLiteral("001"), {{QStringLiteral("kdqmpath"), QVariant()}});
-    storeArea(QStringLiteral("002"), {{QStringLiteral("kdqmpath"), QString()}, {QStringLiteral("kdmc"), QStringLiteral("北库")}});
+    storeArea(QStringLiteral("002"),
+              {{QStringLiteral("kdqmpath"), QString()}, {QStringLiteral("kdmc"), QStringLiteral("北库")}});
     storeArea(QStringLiteral("003"), {{QStringLiteral("kdqmpath"), QStringLiteral("upload\\images\\x_n.jpg")}});
     StorageAreaQueryWindow f(kEnterprise);
     const struct {
@@ -198,7 +206,8 @@ TEST_F(StorageAreaQueryTest, DeleteAsksTwiceAndTakesEverythingBelow) {
 TEST_F(StorageAreaQueryTest, FailedDeleteLosesNothing) {
     const QStringList photos = family(QStringLiteral("001"));
     // Tanks go last; refusing them must not leave the storage area half deleted.
-    c.exec(QStringLiteral("CREATE TRIGGER keep_youguan BEFORE DELETE ON tz_youguan BEGIN SELECT RAISE(ABORT, '油罐被锁定'); END"));
+    c.exec(QStringLiteral(
+        "CREATE TRIGGER keep_youguan BEFORE DELETE ON tz_youguan BEGIN SELECT RAISE(ABORT, '油罐被锁定'); END"));
     StorageAreaQueryWindow f(kEnterprise);
     widgets::Messages::setNextAnswers({true, true});
     f.action(QStringLiteral("删除"))->trigger();

@@ -50,13 +50,16 @@ TEST_F(TankEditorTest, EveryCheckStopsTheSaveInOrder) {
     const auto text = &checkcases::typed<TankEditor>;
     const auto none = &checkcases::unchosen<TankEditor>;
     auto both = [](std::function<void(TankEditor&)> a, std::function<void(TankEditor&)> b) {
-        return [=](TankEditor& f) { a(f); b(f); };
+        return [=](TankEditor& f) {
+            a(f);
+            b(f);
+        };
     };
     const QList<Case> cases = {
         // The name is checked, so the name box takes the focus.
         {"name", text("ygmc", "  "), s("请输入油罐名称"), input, Icon::Information, "ygmc"},
-        {"name before number", both(text("ygmc", ""), text("ygbm", "")), s("请输入油罐名称"), input,
-         Icon::Information, "ygmc"},
+        {"name before number", both(text("ygmc", ""), text("ygbm", "")), s("请输入油罐名称"), input, Icon::Information,
+         "ygmc"},
         {"number", text("ygbm", ""), s("请输入油罐编号"), input, Icon::Information, "ygbm"},
         {"number 000", text("ygbm", "000"), s("油罐编号无效，油罐编号从001开始"), input, Icon::Information, "ygbm"},
         {"year", text("jsnd", ""), s("请输入建设年份"), input, Icon::Information, "jsnd"},
@@ -69,8 +72,8 @@ TEST_F(TankEditorTest, EveryCheckStopsTheSaveInOrder) {
         {"photo without position, no reason",
          both(text("remark", ""), both(text("ygzppath", "a.jpg"), text("ygjd", "116.397128"))),
          s("油罐照片中不含经纬度信息，请在备注栏中填写理由！"), input, Icon::Information, "remark"},
-        {"reason of 4 characters", text("remark", "没有照片"), s("备注信息长度5-20个汉字！"), input,
-         Icon::Information, "remark"},
+        {"reason of 4 characters", text("remark", "没有照片"), s("备注信息长度5-20个汉字！"), input, Icon::Information,
+         "remark"},
         {"photo, no position, short reason", both(text("ygzppath", "a.jpg"), text("remark", "无位置")),
          s("备注信息长度5-20个汉字！"), input, Icon::Information, "remark"},
         {"longitude", text("ygjd", "116.3971"), s("请输入正确的经度，小数点后保留6位！"), input, Icon::Information,
@@ -131,8 +134,8 @@ TEST_F(TankEditorTest, BoundaryValuesAreAccepted) {
         const char* value;
     };
     const QList<Case> cases = {
-        {"jsnd", "1900"}, {"jsnd", "2099"}, {"remark", "五个汉字呢"}, {"zj", "12.5"}, {"zj", "3."},
-        {"remark", "一二三四五六七八九十一二三四五六七八九十"},
+        {"jsnd", "1900"}, {"jsnd", "2099"}, {"remark", "五个汉字呢"},
+        {"zj", "12.5"},   {"zj", "3."},     {"remark", "一二三四五六七八九十一二三四五六七八九十"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
@@ -288,8 +291,8 @@ TEST_F(TankEditorTest, WrongKeyKeepsTheStoredCipherUnlessANewValueIsTyped) {
 
 TEST_F(TankEditorTest, CapacitiesRollUpIntoStorageAreaAndEnterprise) {
     storeTank(QStringLiteral("001"), s("别区罐"), 1000, {}, kOtherArea);
-    for (const auto& [number, capacity] : QList<QPair<QString, QString>>{{QStringLiteral("001"), QStringLiteral("100")},
-                                                                        {QStringLiteral("002"), QStringLiteral("250")}}) {
+    for (const auto& [number, capacity] : QList<QPair<QString, QString>>{
+             {QStringLiteral("001"), QStringLiteral("100")}, {QStringLiteral("002"), QStringLiteral("250")}}) {
         TankEditor f(area());
         fillValid(f, number, s("罐") + number);
         f.fields().setText(QStringLiteral("shjgr"), capacity);
@@ -335,9 +338,9 @@ TEST_F(TankEditorTest, FailingStatementHalfWayLosesNothing) {
 
 TEST_F(TankEditorTest, PhotoIsStoredUnderItsCountyWithItsPosition) {
     const QString chosen = home.file(QStringLiteral("camera.jpg"));
-    photofixtures::writeFile(chosen, photofixtures::exifFirst(photofixtures::jpeg(64, 48),
-                                                              photofixtures::gpsApp1(photofixtures::kLatitude,
-                                                                                     photofixtures::kLongitude)));
+    photofixtures::writeFile(
+        chosen, photofixtures::exifFirst(photofixtures::jpeg(64, 48),
+                                         photofixtures::gpsApp1(photofixtures::kLatitude, photofixtures::kLongitude)));
     TankEditor f(area());
     fillValid(f, QStringLiteral("007"));
     f.fields().setText(QStringLiteral("remark"), QString());
@@ -376,8 +379,10 @@ TEST_F(TankEditorTest, LeavingTheNumberBoxKeepsTheChosenPhoto) {
 
 TEST_F(TankEditorTest, NumberFieldClearsOnChangeAndLoadsOnLeaving) {
     storeTank(QStringLiteral("002"), s("二号罐"), 300,
-              {{QStringLiteral("ygggbh"), QStringLiteral("03")}, {QStringLiteral("ygggmc"), s("1000-5000吨")},
-               {QStringLiteral("jrzz"), 1}, {QStringLiteral("ygjd"), cipher("RVKP", QStringLiteral("116.5"))},
+              {{QStringLiteral("ygggbh"), QStringLiteral("03")},
+               {QStringLiteral("ygggmc"), s("1000-5000吨")},
+               {QStringLiteral("jrzz"), 1},
+               {QStringLiteral("ygjd"), cipher("RVKP", QStringLiteral("116.5"))},
                {QStringLiteral("ygzppath"), QStringLiteral("upload\\images\\x_y.jpg")}});
     TankEditor f(area());
     f.show();
@@ -419,8 +424,8 @@ TEST_F(TankEditorTest, PhotoTakenOutsideTheCountryTakesTheRememberedStorageAreaP
     const photofixtures::Dms north = {{60, 1}, {0, 1}, {0, 1}};
     const photofixtures::Dms west = {{20, 1}, {0, 1}, {0, 1}};
     const QString chosen = home.file(QStringLiteral("abroad.jpg"));
-    photofixtures::writeFile(chosen, photofixtures::exifFirst(photofixtures::jpeg(64, 48),
-                                                              photofixtures::gpsApp1(north, west)));
+    photofixtures::writeFile(
+        chosen, photofixtures::exifFirst(photofixtures::jpeg(64, 48), photofixtures::gpsApp1(north, west)));
     TankEditor f(area());
     widgets::Dialogs::setNextFileNames({chosen});
     f.choosePhoto();

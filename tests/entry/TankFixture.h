@@ -44,21 +44,26 @@ inline void fillValid(entry::TankEditor& f, const QString& number = QStringLiter
 }
 
 class TankTest : public entrytest::EntryTest {
-protected:
+  protected:
     TankTest() {
-        entrytest::insertRow(c, QStringLiteral("tz_qiye"), {{QStringLiteral("qyzzjgdm"), kQiye}, {QStringLiteral("qymc"), s("测试粮库")}});
+        entrytest::insertRow(c, QStringLiteral("tz_qiye"),
+                             {{QStringLiteral("qyzzjgdm"), kQiye}, {QStringLiteral("qymc"), s("测试粮库")}});
         for (const QString& kdbm : {kArea, kOtherArea})
             entrytest::insertRow(c, QStringLiteral("tz_kudian"),
-                                 {{QStringLiteral("qyzzjgdm"), kQiye}, {QStringLiteral("kdbm"), kdbm},
-                                  {QStringLiteral("kdmc"), s("东库区") + kdbm}, {QStringLiteral("xzqhdm"), kRegion}});
+                                 {{QStringLiteral("qyzzjgdm"), kQiye},
+                                  {QStringLiteral("kdbm"), kdbm},
+                                  {QStringLiteral("kdmc"), s("东库区") + kdbm},
+                                  {QStringLiteral("xzqhdm"), kRegion}});
     }
 
     entry::StorageAreaRef area(const QString& kdbm = kArea) const { return {kQiye, kdbm, kRegion}; }
 
     void storeTank(const QString& number, const QString& name, const QVariant& capacity,
                    const QMap<QString, QVariant>& more = {}, const QString& kdbm = kArea) {
-        QMap<QString, QVariant> v{{QStringLiteral("qyzzjgdm"), kQiye}, {QStringLiteral("kdbm"), kdbm},
-                                  {QStringLiteral("ygbm"), number},    {QStringLiteral("ygmc"), name},
+        QMap<QString, QVariant> v{{QStringLiteral("qyzzjgdm"), kQiye},
+                                  {QStringLiteral("kdbm"), kdbm},
+                                  {QStringLiteral("ygbm"), number},
+                                  {QStringLiteral("ygmc"), name},
                                   {QStringLiteral("shjgr"), capacity}};
         for (auto it = more.begin(); it != more.end(); ++it)
             v.insert(it.key(), it.value());
@@ -66,15 +71,18 @@ protected:
     }
 
     db::Row tank(const QString& number, const QString& kdbm = kArea) {
-        const auto rows = c.query(QStringLiteral("SELECT * FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?"),
-                                  {kQiye, kdbm, number});
+        const auto rows =
+            c.query(QStringLiteral("SELECT * FROM tz_youguan WHERE qyzzjgdm = ? AND kdbm = ? AND ygbm = ?"),
+                    {kQiye, kdbm, number});
         return rows.isEmpty() ? db::Row() : rows.first();
     }
     int tankCount() { return c.scalar(QStringLiteral("SELECT count(*) FROM tz_youguan")).toInt(); }
     QVariant areaTotal(const QString& kdbm = kArea) {
         return c.scalar(QStringLiteral("SELECT ygzcr FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?"), {kQiye, kdbm});
     }
-    QVariant enterpriseTotal() { return c.scalar(QStringLiteral("SELECT ygzcr FROM tz_qiye WHERE qyzzjgdm = ?"), {kQiye}); }
+    QVariant enterpriseTotal() {
+        return c.scalar(QStringLiteral("SELECT ygzcr FROM tz_qiye WHERE qyzzjgdm = ?"), {kQiye});
+    }
 
     // A stored photo file below the program folder; returns its stored path.
     QString storePhotoFile(const QString& fileName, const QByteArray& bytes) {

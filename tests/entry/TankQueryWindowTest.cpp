@@ -14,18 +14,23 @@ using Icon = widgets::Messages::Icon;
 namespace {
 
 class TankListTest : public TankTest {
-protected:
+  protected:
     // Three tanks here (one without a photo path at all, one with an empty
     // one, one with a photo) and one in the other storage area.
     void storeTanks() {
         storeTank(QStringLiteral("003"), s("丙罐"), 300,
-                  {{QStringLiteral("ygggmc"), s("小于500吨")}, {QStringLiteral("ygztmc"), s("完好可用")},
-                   {QStringLiteral("ygsyqkmc"), s("闲置")}, {QStringLiteral("ygzppath"), photo}});
+                  {{QStringLiteral("ygggmc"), s("小于500吨")},
+                   {QStringLiteral("ygztmc"), s("完好可用")},
+                   {QStringLiteral("ygsyqkmc"), s("闲置")},
+                   {QStringLiteral("ygzppath"), photo}});
         storeTank(QStringLiteral("001"), s("甲罐"), 100,
-                  {{QStringLiteral("ygggmc"), s("500-1000吨")}, {QStringLiteral("ygztmc"), s("需大修")},
-                   {QStringLiteral("ygsyqkmc"), s("已装油")}, {QStringLiteral("ygzppath"), QString()}});
+                  {{QStringLiteral("ygggmc"), s("500-1000吨")},
+                   {QStringLiteral("ygztmc"), s("需大修")},
+                   {QStringLiteral("ygsyqkmc"), s("已装油")},
+                   {QStringLiteral("ygzppath"), QString()}});
         storeTank(QStringLiteral("002"), s("乙罐"), 200,
-                  {{QStringLiteral("ygggmc"), s("500-1000吨")}, {QStringLiteral("ygztmc"), s("完好可用")},
+                  {{QStringLiteral("ygggmc"), s("500-1000吨")},
+                   {QStringLiteral("ygztmc"), s("完好可用")},
                    {QStringLiteral("ygsyqkmc"), s("已装油")}});
         storeTank(QStringLiteral("001"), s("别区罐"), 1000, {{QStringLiteral("ygggmc"), s("小于500吨")}}, kOtherArea);
     }
@@ -94,9 +99,10 @@ TEST_F(TankListTest, FiltersNarrowTheList) {
 }
 
 TEST_F(TankListTest, EmptyFiltersStillPassOverTanksWithoutTheColumn) {
-    storeTank(QStringLiteral("001"), s("甲罐"), 100, {{QStringLiteral("ygggmc"), s("小于500吨")},
-                                                     {QStringLiteral("ygsyqkmc"), s("闲置")},
-                                                     {QStringLiteral("ygztmc"), s("完好可用")}});
+    storeTank(QStringLiteral("001"), s("甲罐"), 100,
+              {{QStringLiteral("ygggmc"), s("小于500吨")},
+               {QStringLiteral("ygsyqkmc"), s("闲置")},
+               {QStringLiteral("ygztmc"), s("完好可用")}});
     storeTank(QStringLiteral("002"), s("乙罐"), 200);  // no size, use or state
     TankQueryWindow f(area());
     EXPECT_EQ(listed(f), (QStringList{"001", "002"}));

@@ -75,7 +75,8 @@ TEST_F(WarehouseTest, EveryCheckStopsTheSave) {
         {"name", text("cfmc", "  "), QStringLiteral("请输入仓房名称"), input, Icon::Information, "cfmc"},
         {"code", text("cfbm", ""), QStringLiteral("请输入仓房编号"), input, Icon::Information, "cfbm"},
         {"code short", text("cfbm", "1"), QStringLiteral("仓房编号长度应为3位"), ask, Icon::Warning, "cfbm"},
-        {"code zero", text("cfbm", "000"), QStringLiteral("仓房编号无效，仓房编号从001开始！"), ask, Icon::Warning, "cfbm"},
+        {"code zero", text("cfbm", "000"), QStringLiteral("仓房编号无效，仓房编号从001开始！"), ask, Icon::Warning,
+         "cfbm"},
         {"year", text("jsnd", ""), QStringLiteral("请输入建设年份"), ask, Icon::Warning, "jsnd"},
         {"year short", text("jsnd", "199"), QStringLiteral("建设年份长度应为4位"), ask, Icon::Warning, "jsnd"},
         {"year 1899", text("jsnd", "1899"), QStringLiteral("建设年份无效"), ask, Icon::Warning, "jsnd"},
@@ -150,8 +151,8 @@ TEST_F(WarehouseTest, NewWarehouseGetsItsFirstBayAndCargoPosition) {
     // Empty dimensions and design capacity are stored as 0.
     for (const char* zero : {"sjcr", "cncd", "cnkd", "ykgd", "cnzj", "zlxgd"})
         EXPECT_EQ(w.first().value(QString::fromLatin1(zero)), QVariant(0)) << zero;
-    const auto bays = c.query(QStringLiteral("SELECT ajbh, ajmc FROM tz_aojian WHERE qyzzjgdm = ? AND cfbm = '005'"),
-                              {kEnterprise});
+    const auto bays =
+        c.query(QStringLiteral("SELECT ajbh, ajmc FROM tz_aojian WHERE qyzzjgdm = ? AND cfbm = '005'"), {kEnterprise});
     ASSERT_EQ(bays.size(), 1);
     EXPECT_EQ(bays.first().text(0), QStringLiteral("001"));
     EXPECT_EQ(bays.first().text(1), QStringLiteral("一号仓"));
@@ -200,7 +201,8 @@ TEST_F(WarehouseTest, AnotherNameAsksBeforeOverwriting) {
         EXPECT_EQ(widgets::Messages::shown().first().text, QStringLiteral("此仓房编号已存在,是否覆盖原数据？"));
         EXPECT_EQ(widgets::Messages::shown().first().title, QStringLiteral("操作提示"));
         EXPECT_EQ(widgets::Messages::shown().first().icon, Icon::Question);
-        EXPECT_EQ(warehouse().first().text(QStringLiteral("cfmc")), ok ? QStringLiteral("二号仓") : QStringLiteral("一号仓"));
+        EXPECT_EQ(warehouse().first().text(QStringLiteral("cfmc")),
+                  ok ? QStringLiteral("二号仓") : QStringLiteral("一号仓"));
     }
 }
 

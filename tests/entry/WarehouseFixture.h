@@ -24,7 +24,8 @@ inline void chooseItem(QComboBox* combo, const QString& text) {
 
 // A new warehouse that passes every check: no photo, a reason in the remark.
 inline void fillWarehouse(entry::WarehouseEditor& f, const QString& code = QStringLiteral("005"),
-                          const QString& name = QStringLiteral("一号仓"), const QString& capacity = QStringLiteral("1000")) {
+                          const QString& name = QStringLiteral("一号仓"),
+                          const QString& capacity = QStringLiteral("1000")) {
     auto& t = f.fields();
     t.setText(QStringLiteral("cfmc"), name);
     t.setText(QStringLiteral("cfbm"), code);
@@ -41,23 +42,28 @@ inline void fillWarehouse(entry::WarehouseEditor& f, const QString& code = QStri
 }
 
 class WarehouseTest : public EntryTest {
-protected:
+  protected:
     WarehouseTest() {
-        insertRow(c, QStringLiteral("tz_qiye"), {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("qymc"), QStringLiteral("测试粮库")}});
+        insertRow(c, QStringLiteral("tz_qiye"),
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("qymc"), QStringLiteral("测试粮库")}});
         insertRow(c, QStringLiteral("tz_kudian"),
-                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), kArea},
-                   {QStringLiteral("kdmc"), QStringLiteral("东库区")}, {QStringLiteral("xzqhdm"), QStringLiteral("110101")}});
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise},
+                   {QStringLiteral("kdbm"), kArea},
+                   {QStringLiteral("kdmc"), QStringLiteral("东库区")},
+                   {QStringLiteral("xzqhdm"), QStringLiteral("110101")}});
     }
     QList<db::Row> warehouse(const QString& code = QStringLiteral("005")) {
         return c.query(QStringLiteral("SELECT * FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ?"),
                        {kEnterprise, kArea, code});
     }
     QVariant areaValue(const char* column) {
-        return c.scalar(QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?").arg(QLatin1String(column)),
-                        {kEnterprise, kArea});
+        return c.scalar(
+            QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?").arg(QLatin1String(column)),
+            {kEnterprise, kArea});
     }
     QVariant enterpriseValue(const char* column) {
-        return c.scalar(QStringLiteral("SELECT %1 FROM tz_qiye WHERE qyzzjgdm = ?").arg(QLatin1String(column)), {kEnterprise});
+        return c.scalar(QStringLiteral("SELECT %1 FROM tz_qiye WHERE qyzzjgdm = ?").arg(QLatin1String(column)),
+                        {kEnterprise});
     }
     int rows(const char* table) { return countRows(c, QString::fromLatin1(table), kEnterprise); }
     // Saves a filled editor, answering any question with `answers`.

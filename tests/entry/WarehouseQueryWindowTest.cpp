@@ -26,13 +26,17 @@ QStringList listedCodes(const WarehouseQueryWindow& f) {
 }
 
 class WarehouseQueryTest : public WarehouseTest {
-protected:
+  protected:
     void store(const char* code, const char* name, const QVariant& photo) {
         insertRow(c, QStringLiteral("tz_cangfang"),
-                  {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), kArea},
-                   {QStringLiteral("cfbm"), QString::fromLatin1(code)}, {QStringLiteral("cfmc"), QString::fromUtf8(name)},
-                   {QStringLiteral("cflxmc"), QStringLiteral("平房仓")}, {QStringLiteral("cfztmc"), QStringLiteral("完好可用")},
-                   {QStringLiteral("cfsyqkmc"), QStringLiteral("已装粮")}, {QStringLiteral("shjcr"), 1000},
+                  {{QStringLiteral("qyzzjgdm"), kEnterprise},
+                   {QStringLiteral("kdbm"), kArea},
+                   {QStringLiteral("cfbm"), QString::fromLatin1(code)},
+                   {QStringLiteral("cfmc"), QString::fromUtf8(name)},
+                   {QStringLiteral("cflxmc"), QStringLiteral("平房仓")},
+                   {QStringLiteral("cfztmc"), QStringLiteral("完好可用")},
+                   {QStringLiteral("cfsyqkmc"), QStringLiteral("已装粮")},
+                   {QStringLiteral("shjcr"), 1000},
                    {QStringLiteral("cfzppath"), photo}});
     }
     // A photo file in its stored place, and a JPEG anywhere to choose.
@@ -51,8 +55,10 @@ TEST_F(WarehouseQueryTest, ListsTheWarehousesOfItsStorageAreaOnly) {
     store("002", "乙仓", QStringLiteral("p.jpg"));
     store("001", "甲仓", QString());
     insertRow(c, QStringLiteral("tz_cangfang"),
-              {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("kdbm"), QStringLiteral("002")},
-               {QStringLiteral("cfbm"), QStringLiteral("009")}, {QStringLiteral("cfmc"), QStringLiteral("别处")}});
+              {{QStringLiteral("qyzzjgdm"), kEnterprise},
+               {QStringLiteral("kdbm"), QStringLiteral("002")},
+               {QStringLiteral("cfbm"), QStringLiteral("009")},
+               {QStringLiteral("cfmc"), QStringLiteral("别处")}});
     WarehouseQueryWindow f(storageArea());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("仓房信息查询"));
     EXPECT_EQ(listedCodes(f), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));

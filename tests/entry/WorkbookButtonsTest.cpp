@@ -14,7 +14,7 @@ using entrytest::lastMessage;
 namespace {
 
 class WorkbookButtonsTest : public entrytest::EntryTest {
-protected:
+  protected:
     WorkbookButtonsTest() {
         widgets::Messages::setTestMode(true);
         widgets::Dialogs::setTestMode(true);

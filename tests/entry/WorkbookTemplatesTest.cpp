@@ -27,7 +27,8 @@ TEST_F(WorkbookTemplatesTest, SummaryTemplateNamesEveryFilledCellAndEveryCodeCol
     }
     // Headings come from the code lists the statistics group by.
     for (const entry::StatisticsBlock& b : entry::statisticsBlocks()) {
-        if (b.codeTable.isEmpty()) continue;
+        if (b.codeTable.isEmpty())
+            continue;
         for (const auto& [code, column] : b.columns) {
             SCOPED_TRACE((b.codeTable + u" "_s + code).toStdString());
             const QString name = c.scalar(u"SELECT mc FROM %1 WHERE bh = ?"_s.arg(b.codeTable), {code}).toString();

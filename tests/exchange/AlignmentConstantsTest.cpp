@@ -11,15 +11,21 @@ using xlsx::HAlign;
 using xlsx::VAlign;
 
 TEST(AlignmentConstants, SmallNumbersAndNamedConstantsMeanTheSame) {
-    const std::pair<int, HAlign> horizontal[] = {
-        {1, HAlign::General}, {2, HAlign::Left},    {3, HAlign::Center},  {4, HAlign::Right},
-        {5, HAlign::Fill},    {6, HAlign::Justify}, {7, HAlign::CenterAcrossSelection},
-        {-4131, HAlign::Left}, {-4108, HAlign::Center}, {-4152, HAlign::Right}};
+    const std::pair<int, HAlign> horizontal[] = {{1, HAlign::General},
+                                                 {2, HAlign::Left},
+                                                 {3, HAlign::Center},
+                                                 {4, HAlign::Right},
+                                                 {5, HAlign::Fill},
+                                                 {6, HAlign::Justify},
+                                                 {7, HAlign::CenterAcrossSelection},
+                                                 {-4131, HAlign::Left},
+                                                 {-4108, HAlign::Center},
+                                                 {-4152, HAlign::Right}};
     for (const auto& [number, align] : horizontal)
         EXPECT_EQ(xlsx::hAlignFromConstant(number), align) << number;
-    const std::pair<int, VAlign> vertical[] = {
-        {1, VAlign::Top},       {2, VAlign::Center},       {3, VAlign::Bottom}, {4, VAlign::Justify},
-        {5, VAlign::Distributed}, {-4160, VAlign::Top}, {-4108, VAlign::Center}, {-4107, VAlign::Bottom}};
+    const std::pair<int, VAlign> vertical[] = {{1, VAlign::Top},        {2, VAlign::Center},      {3, VAlign::Bottom},
+                                               {4, VAlign::Justify},    {5, VAlign::Distributed}, {-4160, VAlign::Top},
+                                               {-4108, VAlign::Center}, {-4107, VAlign::Bottom}};
     for (const auto& [number, align] : vertical)
         EXPECT_EQ(xlsx::vAlignFromConstant(number), align) << number;
     for (int nonsense : {0, 8, -1, 9999})

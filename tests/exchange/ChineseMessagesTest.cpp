@@ -53,8 +53,8 @@ struct CommandRun {
     QString out, err;
 };
 
-CommandRun command(int (*entry)(const QStringList&, QTextStream&, QTextStream&, const QString&), const extest::Home& home,
-            const QStringList& args) {
+CommandRun command(int (*entry)(const QStringList&, QTextStream&, QTextStream&, const QString&),
+                   const extest::Home& home, const QStringList& args) {
     CommandRun r;
     QTextStream out(&r.out), err(&r.err);
     r.code = entry(args, out, err, home.path());

@@ -29,8 +29,12 @@ Outcome run(const extest::Home& home, const QStringList& args) {
 
 void addEnterprise(db::Connection& c, const QString& code) {
     extest::insertRow(c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, code}, {u"qymc"_s, u"企业"_s + code}});
-    extest::insertRow(c, u"tz_kudian"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdsypath"_s, u"a"_s},
-                                           {u"kdqmpath"_s, u"b"_s}, {u"zdmj"_s, 10}});
+    extest::insertRow(c, u"tz_kudian"_s,
+                      {{u"qyzzjgdm"_s, code},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"kdsypath"_s, u"a"_s},
+                       {u"kdqmpath"_s, u"b"_s},
+                       {u"zdmj"_s, 10}});
 }
 
 }  // namespace
@@ -48,17 +52,19 @@ TEST(ExchangeCommand, ExportThenImportPrintsOneLinePerTable) {
     addEnterprise(*home.c, u"222222222"_s);
     const Outcome kept = run(home, {u"import"_s, out, u"--overwrite"_s, u"none"_s});
     EXPECT_EQ(kept.code, 0) << kept.err.toStdString();
-    EXPECT_EQ(kept.out, u"tz_qiye inserted=0 updated=0 skipped=1\n"
-                        u"tz_kudian inserted=0 updated=0 skipped=1\n"
-                        u"tz_cangfang inserted=0 updated=0 skipped=0\n"
-                        u"tz_youguan inserted=0 updated=0 skipped=0\n"
-                        u"tz_aojian inserted=0 updated=0 skipped=0\n"
-                        u"tz_huowei inserted=0 updated=0 skipped=0\n"_s);
+    EXPECT_EQ(kept.out,
+              u"tz_qiye inserted=0 updated=0 skipped=1\n"
+              u"tz_kudian inserted=0 updated=0 skipped=1\n"
+              u"tz_cangfang inserted=0 updated=0 skipped=0\n"
+              u"tz_youguan inserted=0 updated=0 skipped=0\n"
+              u"tz_aojian inserted=0 updated=0 skipped=0\n"
+              u"tz_huowei inserted=0 updated=0 skipped=0\n"_s);
     EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 99);
 
     const Outcome replaced = run(home, {u"import"_s, out});  // overwrite all by default
     EXPECT_EQ(replaced.code, 0);
-    EXPECT_TRUE(replaced.out.startsWith(u"tz_qiye inserted=1 updated=0 skipped=0\ntz_kudian inserted=1 updated=0 skipped=0\n"_s))
+    EXPECT_TRUE(replaced.out.startsWith(
+        u"tz_qiye inserted=1 updated=0 skipped=0\ntz_kudian inserted=1 updated=0 skipped=0\n"_s))
         << replaced.out.toStdString();
     EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 10);
     EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 2);

@@ -42,7 +42,8 @@ inline QList<QVariantList> snapshot(db::Connection& c) {
         db::Statement s = c.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
         while (s.next()) {
             QVariantList row{table};
-            for (int i = 0; i < s.columnCount(); ++i) row << s.value(i);
+            for (int i = 0; i < s.columnCount(); ++i)
+                row << s.value(i);
             rows << row;
         }
     }
@@ -53,7 +54,8 @@ inline QList<QVariantList> snapshot(db::Connection& c) {
 // text column reads as ''.
 inline QList<QStringList> exportedRows(db::Connection& c, const QString& table) {
     QStringList names;
-    for (const exchange::ExchangeColumn& col : exchange::exchangeColumns(table)) names << col.name;
+    for (const exchange::ExchangeColumn& col : exchange::exchangeColumns(table))
+        names << col.name;
     QList<QStringList> rows;
     db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(names.join(u','), table));
     while (s.next()) {
@@ -86,8 +88,10 @@ inline void setMappingCell(const Home& home, const QString& sheet, const QString
     xlsx::Workbook book = xlsx::Workbook::open(path);
     xlsx::Worksheet& s = book.sheet(sheet);
     for (int r = 1; r <= s.lastUsedRow() && row == 0; ++r)
-        if (s.text(r, 1) == column) row = r;
-    if (row == 0) throw std::runtime_error("no such mapping row");
+        if (s.text(r, 1) == column)
+            row = r;
+    if (row == 0)
+        throw std::runtime_error("no such mapping row");
     s.setText(row, mappingColumn, text);
     book.save();
 }
@@ -97,7 +101,8 @@ inline int mappingRow(const Home& home, const QString& table, const QString& col
     xlsx::Workbook book = xlsx::Workbook::open(home.file(QStringLiteral("template/configuration.xlsx")));
     xlsx::Worksheet& s = book.sheet(table);
     for (int r = 1; r <= s.lastUsedRow(); ++r)
-        if (s.text(r, 1) == column) return r;
+        if (s.text(r, 1) == column)
+            return r;
     return 0;
 }
 

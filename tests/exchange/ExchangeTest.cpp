@@ -27,24 +27,56 @@ const QDateTime kWhen(QDate(2024, 2, 29), QTime(13, 5, 9));
 // totals are the sums of what it owns, as every import leaves them.
 void fillEnterprise(db::Connection& c, const QString& code = kCode, const QString& name = u"粮库\"甲\"'一'"_s) {
     insertRow(c, u"tz_qiye"_s,
-              {{u"qymc"_s, name}, {u"qyzzjgdm"_s, code}, {u"xzqhdm"_s, u"110101"_s},
-               {u"lxdh"_s, u"012345678901234567"_s}, {u"remark"_s, QString(127, u'长')},
-               {u"tbsj"_s, survey::dateTimeText(kWhen)}, {u"xgsj"_s, u"不详"_s}, {u"cyry"_s, 0},
-               {u"tdjz"_s, QVariant()}, {u"fax"_s, QVariant()}, {u"yqmc"_s, u""_s},
+              {{u"qymc"_s, name},
+               {u"qyzzjgdm"_s, code},
+               {u"xzqhdm"_s, u"110101"_s},
+               {u"lxdh"_s, u"012345678901234567"_s},
+               {u"remark"_s, QString(127, u'长')},
+               {u"tbsj"_s, survey::dateTimeText(kWhen)},
+               {u"xgsj"_s, u"不详"_s},
+               {u"cyry"_s, 0},
+               {u"tdjz"_s, QVariant()},
+               {u"fax"_s, QVariant()},
+               {u"yqmc"_s, u""_s},
                {u"gnsx_wljd"_s, 1}});
     insertRow(c, u"tz_kudian"_s,
-              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"kdmc"_s, u"东库区"_s}, {u"qyjd"_s, 116.3912},
-               {u"qywd"_s, 39.9075}, {u"kdsypath"_s, u"upload\\images\\a.jpg"_s}, {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, u"001"_s},
+               {u"kdmc"_s, u"东库区"_s},
+               {u"qyjd"_s, 116.3912},
+               {u"qywd"_s, 39.9075},
+               {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
+               {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
     insertRow(c, u"tz_cangfang"_s,
-              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s}, {u"cfmc"_s, u"1号仓"_s},
-               {u"cflxbh"_s, u"03"_s}, {u"sjcr"_s, 5000}, {u"jsnd"_s, 1998}, {u"cfjd"_s, u"0A1B2C"_s}});
-    insertRow(c, u"tz_aojian"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
-                                  {u"ajbh"_s, u"001"_s}, {u"ajmc"_s, u"东廒"_s}});
-    insertRow(c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
-                                  {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, u"01"_s}, {u"hwmc"_s, u"货位,一"_s}});
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, u"001"_s},
+               {u"cfbm"_s, u"001"_s},
+               {u"cfmc"_s, u"1号仓"_s},
+               {u"cflxbh"_s, u"03"_s},
+               {u"sjcr"_s, 5000},
+               {u"jsnd"_s, 1998},
+               {u"cfjd"_s, u"0A1B2C"_s}});
+    insertRow(c, u"tz_aojian"_s,
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, u"001"_s},
+               {u"cfbm"_s, u"001"_s},
+               {u"ajbh"_s, u"001"_s},
+               {u"ajmc"_s, u"东廒"_s}});
+    insertRow(c, u"tz_huowei"_s,
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, u"001"_s},
+               {u"cfbm"_s, u"001"_s},
+               {u"ajbh"_s, u"001"_s},
+               {u"hwbh"_s, u"01"_s},
+               {u"hwmc"_s, u"货位,一"_s}});
     insertRow(c, u"tz_youguan"_s,
-              {{u"qyzzjgdm"_s, code}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"001"_s}, {u"ygmc"_s, u"1号罐"_s},
-               {u"zj"_s, 12.75}, {u"ygzppath"_s, u"upload\\images\\c.jpg"_s}, {u"remark"_s, QVariant()}});
+              {{u"qyzzjgdm"_s, code},
+               {u"kdbm"_s, u"001"_s},
+               {u"ygbm"_s, u"001"_s},
+               {u"ygmc"_s, u"1号罐"_s},
+               {u"zj"_s, 12.75},
+               {u"ygzppath"_s, u"upload\\images\\c.jpg"_s},
+               {u"remark"_s, QVariant()}});
     facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({code});
 }
 
@@ -61,7 +93,8 @@ QString exportFrom(Home& home, const QString& name) {
 QList<exchange::TableCounts> importInto(Home& home, const QString& path, bool overwrite = true,
                                         QStringList* asked = nullptr) {
     return exchange::importDataWorkbook(*home.c, home.path(), path, [&](const QString& q) {
-        if (asked) *asked << q;
+        if (asked)
+            *asked << q;
         return overwrite;
     });
 }
@@ -141,21 +174,32 @@ TEST(Exchange, ExportLaysTheWorkbookOutByTheMapping) {
 TEST(Exchange, ExportStopsAtAMissingPhotoWithoutARemark) {
     struct Case {
         const char* name;
-        extest::Values row;    // one more storage area, warehouse or tank
+        extest::Values row;  // one more storage area, warehouse or tank
         const char* table;
-        const char* message;   // empty: the export goes on
+        const char* message;  // empty: the export goes on
     };
     const Case cases[] = {
-        {"plan photo missing", {{u"kdbm"_s, u"002"_s}, {u"kdysbm"_s, u"K9"_s}, {u"kdqmpath"_s, u"x.jpg"_s}},
-         "tz_kudian", "库区编码为002,且库区原始编码为K9的库区平面示意图没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
+        {"plan photo missing",
+         {{u"kdbm"_s, u"002"_s}, {u"kdysbm"_s, u"K9"_s}, {u"kdqmpath"_s, u"x.jpg"_s}},
+         "tz_kudian",
+         "库区编码为002,"
+         "且库区原始编码为K9的库区平面示意图没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
         {"entrance excused by a remark",
-         {{u"kdbm"_s, u"002"_s}, {u"kdsypath"_s, u"x.jpg"_s}, {u"remark"_s, u"施工中"_s}}, "tz_kudian", ""},
+         {{u"kdbm"_s, u"002"_s}, {u"kdsypath"_s, u"x.jpg"_s}, {u"remark"_s, u"施工中"_s}},
+         "tz_kudian",
+         ""},
         {"warehouse photo missing",
          {{u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s}, {u"cfmc"_s, u"2号仓"_s}, {u"cflxbh"_s, u"01"_s}},
-         "tz_cangfang", "仓房编码为002,且仓房名称为2号仓的仓房照片没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
-        {"type 03 needs no photo", {{u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s}, {u"cflxbh"_s, u"03"_s}}, "tz_cangfang", ""},
-        {"tank photo empty", {{u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"002"_s}, {u"ygmc"_s, u"罐"_s}, {u"ygzppath"_s, u""_s}},
-         "tz_youguan", "油罐编码为002,且油罐名称为罐的油罐照片没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
+         "tz_cangfang",
+         "仓房编码为002,且仓房名称为2号仓的仓房照片没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
+        {"type 03 needs no photo",
+         {{u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s}, {u"cflxbh"_s, u"03"_s}},
+         "tz_cangfang",
+         ""},
+        {"tank photo empty",
+         {{u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"002"_s}, {u"ygmc"_s, u"罐"_s}, {u"ygzppath"_s, u""_s}},
+         "tz_youguan",
+         "油罐编码为002,且油罐名称为罐的油罐照片没有上传图片也没有在备注栏填写理由，请您确认后，再次生成上报文件。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +210,11 @@ TEST(Exchange, ExportStopsAtAMissingPhotoWithoutARemark) {
         insertRow(*home.c, QString::fromLatin1(c.table), row);
         const QString path = wbtest::outputFile(u"exchange-photo.xlsx"_s);
         QFile::copy(home.file(u"template/SB.xlsx"_s), path);
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         const exchange::ExportResult r = exchange::fillDataWorkbook(*home.c, home.path(), path);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.answer, *c.message ? -1 : 1);
@@ -230,8 +278,12 @@ TEST(Exchange, ImportUpdatesByKeyLeavesUnexportedColumnsAndSkipsEmptyRows) {
 TEST(Exchange, RefusedOverwriteLeavesThatEnterpriseUntouchedInEveryTable) {
     Home source;
     fillEnterprise(*source.c, kCode, u"新名称"_s);
-    insertRow(*source.c, u"tz_kudian"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"002"_s}, {u"kdmc"_s, u"新库区"_s},
-                                           {u"kdsypath"_s, u"a"_s}, {u"kdqmpath"_s, u"b"_s}});
+    insertRow(*source.c, u"tz_kudian"_s,
+              {{u"qyzzjgdm"_s, kCode},
+               {u"kdbm"_s, u"002"_s},
+               {u"kdmc"_s, u"新库区"_s},
+               {u"kdsypath"_s, u"a"_s},
+               {u"kdqmpath"_s, u"b"_s}});
     fillEnterprise(*source.c, u"555555555"_s, u"另一企业"_s);
     const QString path = exportFrom(source, u"exchange-overwrite.xlsx"_s);
 
@@ -258,10 +310,12 @@ TEST(Exchange, RefusedOverwriteLeavesThatEnterpriseUntouchedInEveryTable) {
         if (!overwrite) {
             QList<QVariantList> ours;
             for (const QVariantList& row : extest::snapshot(c))
-                if (row.contains(QVariant(kCode))) ours << row;
+                if (row.contains(QVariant(kCode)))
+                    ours << row;
             QList<QVariantList> was;
             for (const QVariantList& row : before)
-                if (row.contains(QVariant(kCode))) was << row;
+                if (row.contains(QVariant(kCode)))
+                    was << row;
             EXPECT_EQ(ours, was);
         }
     }
@@ -280,10 +334,14 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
     };
     const Case cases[] = {
         {"text in a number column",
-         [&](Home& h, const QString& p) { setCell(p, u"企业"_s, 2, extest::mappingRow(h, u"tz_qiye"_s, u"zdmj"_s), u"12亩"_s); },
+         [&](Home& h, const QString& p) {
+             setCell(p, u"企业"_s, 2, extest::mappingRow(h, u"tz_qiye"_s, u"zdmj"_s), u"12亩"_s);
+         },
          {u"工作表“企业”第 2 行"_s, u"（zdmj）"_s, u"“12亩”不是数字"_s}},
         {"text in a whole-number column",
-         [&](Home& h, const QString& p) { setCell(p, u"仓房"_s, 2, extest::mappingRow(h, u"tz_cangfang"_s, u"jsnd"_s), u"1998年"_s); },
+         [&](Home& h, const QString& p) {
+             setCell(p, u"仓房"_s, 2, extest::mappingRow(h, u"tz_cangfang"_s, u"jsnd"_s), u"1998年"_s);
+         },
          {u"工作表“仓房”第 2 行"_s, u"（jsnd）"_s, u"“1998年”不是数字"_s}},
         {"mapping without a key",
          [](Home& h, const QString&) {
@@ -292,7 +350,9 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
          },
          {u"tz_aojian"_s, u"主键"_s}},
         {"column the table does not have",
-         [](Home& h, const QString&) { extest::setMappingCell(h, u"tz_huowei"_s, u"hwmc"_s, 1, u"hwmc=1;DROP TABLE tz_qiye"_s); },
+         [](Home& h, const QString&) {
+             extest::setMappingCell(h, u"tz_huowei"_s, u"hwmc"_s, 1, u"hwmc=1;DROP TABLE tz_qiye"_s);
+         },
          {u"tz_huowei"_s, u"hwmc=1;DROP TABLE tz_qiye"_s}},
         {"table that is not a survey table",
          [](Home& h, const QString&) { extest::setMappingCell(h, u"tables"_s, QString(), 1, u"userinfo"_s, 5); },
@@ -302,7 +362,8 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
          {u"别的油罐"_s}},
         {"database refuses a row half-way",
          [](Home& h, const QString&) {
-             h.c->execScript(u"CREATE TRIGGER no_positions BEFORE INSERT ON tz_huowei BEGIN SELECT RAISE(ABORT, '货位已锁定'); END;"_s);
+             h.c->execScript(
+                 u"CREATE TRIGGER no_positions BEFORE INSERT ON tz_huowei BEGIN SELECT RAISE(ABORT, '货位已锁定'); END;"_s);
          },
          {u"工作表“货位”第 2 行"_s, u"货位已锁定"_s}},
     };
@@ -320,7 +381,8 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
         const auto before = extest::snapshot(*home.c);
         const QString message = importFailure(home, path);
         EXPECT_TRUE(message.startsWith(u"导入失败"_s)) << message.toStdString();
-        for (const QString& part : c.expected) EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
         EXPECT_EQ(extest::snapshot(*home.c), before);
     }
 }
@@ -329,7 +391,8 @@ TEST(Exchange, FormulaWithoutItsResultIsRefusedWithTheCellNamed) {
     Home home;
     // Only the enterprise sheet, named as the hand-made package names it.
     extest::setMappingCell(home, u"tables"_s, QString(), 2, u"Data"_s, 2);
-    for (int row = 3; row <= 7; ++row) extest::setMappingCell(home, u"tables"_s, QString(), 3, u"0"_s, row);
+    for (int row = 3; row <= 7; ++row)
+        extest::setMappingCell(home, u"tables"_s, QString(), 3, u"0"_s, row);
     // From a tool that writes formulas without results, and a legacy
     // workbook (exchange-formula.xls, saved by Calc from the .fods beside it),
     // whose formula results the reader does not have.
@@ -371,18 +434,18 @@ TEST(Exchange, ACellBecomesWhatItsColumnHoldsWhateverTheMappingTypeSays) {
         const char* column;
         bool mappedAsDate;
         const char* text;
-        QVariant expected;   // a null QVariant: NULL
+        QVariant expected;  // a null QVariant: NULL
         bool refused;
     };
     const Case cases[] = {
-        {"tz_qiye", "zdmj", false, "", QVariant(), false},            // empty number: NULL, never ''
+        {"tz_qiye", "zdmj", false, "", QVariant(), false},  // empty number: NULL, never ''
         {"tz_qiye", "zdmj", false, " 12.5 ", QVariant(12.5), false},
         {"tz_kudian", "qyjd", false, "116.3912", QVariant(116.3912), false},
         {"tz_youguan", "zj", false, "-0.75", QVariant(-0.75), false},
         {"tz_qiye", "cyry", false, "12", QVariant(qint64(12)), false},
         {"tz_qiye", "cyry", false, "十二", QVariant(), true},
-        {"tz_qiye", "zdmj", true, "2024-02-29", QVariant(), true},    // "Date" does not make a number a text
-        {"tz_qiye", "qymc", false, "", QVariant(u""_s), false},       // empty text: ''
+        {"tz_qiye", "zdmj", true, "2024-02-29", QVariant(), true},  // "Date" does not make a number a text
+        {"tz_qiye", "qymc", false, "", QVariant(u""_s), false},     // empty text: ''
         {"tz_qiye", "lxdh", false, "012345678901234567", QVariant(u"012345678901234567"_s), false},
         {"tz_qiye", "tbsj", true, "2024-02-29 13:05:09", QVariant(survey::dateTimeText(kWhen)), false},
         {"tz_qiye", "tbsj", true, "去年", QVariant(u"去年"_s), false},

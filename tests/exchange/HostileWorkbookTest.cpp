@@ -48,13 +48,15 @@ QString refusal(const QString& path) {
 
 std::vector<int> valueRows(const xlsx::Worksheet& s) {
     std::vector<int> rows;
-    for (int r = s.nextValueRow(0); r; r = s.nextValueRow(r)) rows.push_back(r);
+    for (int r = s.nextValueRow(0); r; r = s.nextValueRow(r))
+        rows.push_back(r);
     return rows;
 }
 
 std::vector<int> valueColumns(const xlsx::Worksheet& s, int row) {
     std::vector<int> columns;
-    for (int c = s.nextValueColumn(row, 0); c; c = s.nextValueColumn(row, c)) columns.push_back(c);
+    for (int c = s.nextValueColumn(row, 0); c; c = s.nextValueColumn(row, c))
+        columns.push_back(c);
     return columns;
 }
 
@@ -67,7 +69,8 @@ TEST(HostileWorkbook, FormatsReachingTheSheetEdgeAreSkippedByTheValueWalk) {
     // anything (7 a formula whose result the file does not carry).
     const std::string sheet =
         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
-        "<row r=\"2\" s=\"1\" customFormat=\"1\"><c r=\"A2\" s=\"1\" t=\"s\"><v>2</v></c><c r=\"B2\"><v>3.5</v></c></row>"
+        "<row r=\"2\" s=\"1\" customFormat=\"1\"><c r=\"A2\" s=\"1\" t=\"s\"><v>2</v></c><c "
+        "r=\"B2\"><v>3.5</v></c></row>"
         "<row r=\"3\"><c r=\"A3\" s=\"1\"/><c r=\"C3\" s=\"1\"/></row>"
         "<row r=\"4\"/>"
         "<row r=\"5\"><c r=\"A5\" s=\"1\"/><c r=\"B5\"><v>7</v></c><c r=\"XFD5\" s=\"1\"/></row>"
@@ -122,16 +125,27 @@ TEST(HostileWorkbook, NumberCellsHoldOnlyNumbers) {
     auto withValue = [&](const std::string& v) {
         // C3 carries the value; B4, written without a reference, the same.
         wbtest::writeZip(path, enterpriseSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                                               "<row r=\"3\"><c r=\"C3\" s=\"1\"><v>" + v + "</v></c></row>"));
+                                               "<row r=\"3\"><c r=\"C3\" s=\"1\"><v>" +
+                                               v + "</v></c></row>"));
     };
     struct Readable {
         const char* value;
         const char* text;
     } readable[] = {
-        {"1", "1"},         {"-2.5", "-2.5"},   {"1E3", "1000"},         {"0.1e-2", "0.001"},
-        {" 12 ", "12"},     {"\n 12\t", "12"},  {"+7", "7"},             {".5", "0.5"},
-        {"5.", "5"},        {"-0", "0"},        {"1.7976931348623157e308", "1.79769313486232e+308"},
-        {"1e-400", "0"},    {"-0.0000e999", "0"}, {"123456789012345", "123456789012345"},
+        {"1", "1"},
+        {"-2.5", "-2.5"},
+        {"1E3", "1000"},
+        {"0.1e-2", "0.001"},
+        {" 12 ", "12"},
+        {"\n 12\t", "12"},
+        {"+7", "7"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"-0", "0"},
+        {"1.7976931348623157e308", "1.79769313486232e+308"},
+        {"1e-400", "0"},
+        {"-0.0000e999", "0"},
+        {"123456789012345", "123456789012345"},
     };
     for (const Readable& c : readable) {
         SCOPED_TRACE(c.value);
@@ -144,15 +158,17 @@ TEST(HostileWorkbook, NumberCellsHoldOnlyNumbers) {
     withValue("");
     EXPECT_TRUE(xlsx::Workbook::open(path).sheet(1).isEmpty(3, 3));
 
-    const char* damaged[] = {"NaN", "nan", "INF", "-INF", "inf", "Infinity", "1e400", "-1e400", "12abc",
-                             "1,234", "0x10", "1e", "-", ".", "1..2", "1e+", "１２", "12 34", "1_000"};
+    const char* damaged[] = {"NaN",  "nan", "INF", "-INF", "inf",  "Infinity", "1e400", "-1e400", "12abc", "1,234",
+                             "0x10", "1e",  "-",   ".",    "1..2", "1e+",      "１２",  "12 34",  "1_000"};
     for (const char* v : damaged) {
         SCOPED_TRACE(v);
         withValue(v);
-        EXPECT_EQ(refusal(path), u"工作表“企业”单元格 C3 的数值“%1”不是有效的数字，工作簿已损坏"_s.arg(QString::fromUtf8(v)));
+        EXPECT_EQ(refusal(path),
+                  u"工作表“企业”单元格 C3 的数值“%1”不是有效的数字，工作簿已损坏"_s.arg(QString::fromUtf8(v)));
     }
     // A cell without a reference is named by where it stands; a long value is cut short.
-    wbtest::writeZip(path, enterpriseSheet("<row r=\"4\"><c><v>1</v></c><c><v>" + std::string(500, '9') + "x</v></c></row>"));
+    wbtest::writeZip(path,
+                     enterpriseSheet("<row r=\"4\"><c><v>1</v></c><c><v>" + std::string(500, '9') + "x</v></c></row>"));
     EXPECT_EQ(refusal(path), u"工作表“企业”单元格 B4 的数值“%1…”不是有效的数字，工作簿已损坏"_s.arg(QString(40, u'9')));
 }
 
@@ -218,7 +234,8 @@ TEST(HostileWorkbook, ImportRefusesADamagedDataWorkbookAndChangesNothing) {
     const QString firstSheet = xlsx::Workbook::open(exported).sheet(1).name();
     auto parts = wbtest::readZip(exported);
     QString xml = QString::fromStdString(parts.at("xl/worksheets/sheet1.xml"));
-    const QRegularExpressionMatch m = QRegularExpression(u"<c r=\"([A-Z]+2)\"[^>]*t=\"s\"[^>]*><v>(\\d+)</v>"_s).match(xml);
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"<c r=\"([A-Z]+2)\"[^>]*t=\"s\"[^>]*><v>(\\d+)</v>"_s).match(xml);
     ASSERT_TRUE(m.hasMatch()) << xml.toStdString();
     xml.replace(m.capturedStart(2), m.capturedLength(2), u"99999"_s);
     parts["xl/worksheets/sheet1.xml"] = xml.toStdString();

@@ -37,7 +37,8 @@ QByteArray f64(double d) {
 }
 QByteArray utf16(const QString& s) {
     QByteArray out;
-    for (QChar c : s) out += le16(c.unicode());
+    for (QChar c : s)
+        out += le16(c.unicode());
     return out;
 }
 QByteArray record(unsigned type, const QByteArray& body) { return le16(type) + le16(unsigned(body.size())) + body; }
@@ -59,7 +60,7 @@ quint32 rkDouble(double d, bool hundredths = false) {
 struct Biff {
     bool biff8 = true;
     unsigned version = 0;  // the BOF's version when not the format's own
-    QByteArray globals;  // records after the BOF, before the sheet list
+    QByteArray globals;    // records after the BOF, before the sheet list
     struct Sheet {
         QByteArray nameBytes;  // the name as BOUNDSHEET holds it, length included
         QByteArray records;
@@ -67,7 +68,8 @@ struct Biff {
     std::vector<Sheet> sheets;
 
     QByteArray bof(unsigned kind) const {
-        if (version) return record(0x0809, le16(version) + le16(kind) + QByteArray(12, '\0'));
+        if (version)
+            return record(0x0809, le16(version) + le16(kind) + QByteArray(12, '\0'));
         return biff8 ? record(0x0809, le16(0x0600) + le16(kind) + le16(0) + le16(0) + le32(0) + le32(0))
                      : record(0x0809, le16(0x0500) + le16(kind) + le16(0) + le16(0));
     }
@@ -99,7 +101,8 @@ QByteArray compoundFile(QByteArray stream, const QString& streamName,
     stream.append(QByteArray(std::max<qsizetype>(4096, (stream.size() + 511) / 512 * 512) - stream.size(), '\0'));
     const quint32 size = quint32(stream.size());
     const quint32 sectors = quint32(stream.size() / 512);
-    if (sectors + 2 > 128) qFatal("test stream too long for one FAT sector");
+    if (sectors + 2 > 128)
+        qFatal("test stream too long for one FAT sector");
 
     QByteArray header(512, '\0');
     header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
@@ -113,15 +116,19 @@ QByteArray compoundFile(QByteArray stream, const QString& streamName,
     header.replace(0x38, 4, le32(4096));
     header.replace(0x3C, 4, le32(kEnd));
     header.replace(0x44, 4, le32(kEnd));
-    for (int i = 0; i < 109; ++i) header.replace(0x4C + 4 * i, 4, le32(i == 0 ? 0 : kFree));
+    for (int i = 0; i < 109; ++i)
+        header.replace(0x4C + 4 * i, 4, le32(i == 0 ? 0 : kFree));
 
     std::vector<quint32> fat(128, kFree);
     fat[0] = 0xFFFFFFFD;  // the FAT itself
     fat[1] = kEnd;        // the directory
-    for (quint32 s = 0; s < sectors; ++s) fat[2 + s] = s + 1 < sectors ? 3 + s : kEnd;
-    if (damage) damage(fat);
+    for (quint32 s = 0; s < sectors; ++s)
+        fat[2 + s] = s + 1 < sectors ? 3 + s : kEnd;
+    if (damage)
+        damage(fat);
     QByteArray fatSector;
-    for (quint32 v : fat) fatSector += le32(v);
+    for (quint32 v : fat)
+        fatSector += le32(v);
 
     auto entry = [](const QString& name, int type, quint32 start, quint32 bytes, quint32 child) {
         QByteArray e(128, '\0');
@@ -142,7 +149,8 @@ QByteArray compoundFile(QByteArray stream, const QString& streamName,
 QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = u"book.xls"_s) {
     const QString path = dir.path() + u'/' + name;
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write the test workbook");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write the test workbook");
     f.write(bytes);
     return path;
 }
@@ -166,11 +174,13 @@ Biff cellKinds() {
     b.globals = record(0x0042, le16(1200));
     b.globals += record(0x041E, le16(164) + wideString(u"yyyy/mm/dd"_s));
     b.globals += record(0x041E, le16(165) + wideString(u"0.0\"d\""_s));  // a d in quotes: no date
-    for (unsigned id : {0u, 31u, 164u, 165u}) b.globals += record(0x00E0, le16(0) + le16(id) + QByteArray(16, '\0'));
+    for (unsigned id : {0u, 31u, 164u, 165u})
+        b.globals += record(0x00E0, le16(0) + le16(id) + QByteArray(16, '\0'));
     b.globals += sharedStrings();
 
     QByteArray& s = b.sheets.emplace_back(Biff::Sheet{'\x02' + QByteArray(1, '\x01') + utf16(u"数据"_s), {}}).records;
-    for (unsigned i = 0; i < 4; ++i) s += record(0x00FD, cellHead(0, i) + le32(i));
+    for (unsigned i = 0; i < 4; ++i)
+        s += record(0x00FD, cellHead(0, i) + le32(i));
     s += record(0x027E, cellHead(1, 0) + le32(rkInt(42)));
     s += record(0x027E, cellHead(1, 1) + le32(rkInt(-325, true)));
     s += record(0x027E, cellHead(1, 2) + le32(rkDouble(1234.0, true)));
@@ -213,14 +223,31 @@ TEST(LegacyXls, EveryKindOfCellReads) {
         const char* text;
         bool formula = false;
     } cells[] = {
-        {1, 1, "粮库甲"}, {1, 2, "富文本"}, {1, 3, "abc储粮"}, {1, 4, "end"},
-        {2, 1, "42"}, {2, 2, "-3.25"}, {2, 3, "12.34"},
-        {3, 1, "1"}, {3, 2, "1.5"}, {3, 3, "0.5"},
-        {4, 1, "TRUE"}, {4, 2, "FALSE"}, {4, 3, "#DIV/0!"},
-        {5, 1, "84", true}, {5, 2, "结果", true}, {5, 3, "TRUE", true}, {5, 4, "#N/A", true}, {5, 5, "", true},
+        {1, 1, "粮库甲"},
+        {1, 2, "富文本"},
+        {1, 3, "abc储粮"},
+        {1, 4, "end"},
+        {2, 1, "42"},
+        {2, 2, "-3.25"},
+        {2, 3, "12.34"},
+        {3, 1, "1"},
+        {3, 2, "1.5"},
+        {3, 3, "0.5"},
+        {4, 1, "TRUE"},
+        {4, 2, "FALSE"},
+        {4, 3, "#DIV/0!"},
+        {5, 1, "84", true},
+        {5, 2, "结果", true},
+        {5, 3, "TRUE", true},
+        {5, 4, "#N/A", true},
+        {5, 5, "", true},
         {5, 6, "", true},  // a zero result may be a text never stored
-        {6, 1, "2024-01-05 12:00:00"}, {6, 2, "2024-01-05"}, {6, 3, "3"},
-        {7, 1, "标签"}, {7, 4, ""}, {7, 5, ""},
+        {6, 1, "2024-01-05 12:00:00"},
+        {6, 2, "2024-01-05"},
+        {6, 3, "3"},
+        {7, 1, "标签"},
+        {7, 4, ""},
+        {7, 5, ""},
         {65536, 256, "7"},
     };
     for (const Expect& e : cells) {
@@ -252,11 +279,12 @@ TEST(LegacyXls, Excel95TextsInTheWorkbookCodePage) {
         b.biff8 = false;
         b.globals = record(0x0042, le16(c.codePage));
         b.globals += record(0x041E, le16(164) + char(10) + QByteArray("yyyy-mm-dd"));
-        for (unsigned id : {0u, 164u}) b.globals += record(0x00E0, le16(0) + le16(id) + QByteArray(12, '\0'));
+        for (unsigned id : {0u, 164u})
+            b.globals += record(0x00E0, le16(0) + le16(id) + QByteArray(12, '\0'));
         QByteArray cells = record(0x0204, cellHead(0, 0) + le16(unsigned(label.size())) + label);
         cells += record(0x0203, cellHead(0, 1, 1) + f64(45296));
-        cells += record(0x0006, cellHead(0, 2) + QByteArray(1, '\0') + QByteArray(5, '\0') + le16(0xFFFF) +
-                                    le16(0) + le32(0) + le16(0));
+        cells += record(0x0006, cellHead(0, 2) + QByteArray(1, '\0') + QByteArray(5, '\0') + le16(0xFFFF) + le16(0) +
+                                    le32(0) + le16(0));
         cells += record(0x0207, le16(unsigned(label.size())) + label);
         b.sheets.push_back({char(sheetName.size()) + sheetName, cells});
         b.sheets.push_back({QByteArray("\x06Sheet2"), {}});
@@ -275,19 +303,19 @@ TEST(LegacyXls, DamagedWorkbooksAreRefusedNotRead) {
         std::function<void(std::vector<quint32>&)> fat = {};
     } cases[] = {
         {"shared string table cut inside a string",
-         [](Biff& b) {
-             b.globals = record(0x00FC, le32(1) + le32(1) + le16(5) + '\x01' + utf16(u"粮库"_s));
-         }},
+         [](Biff& b) { b.globals = record(0x00FC, le32(1) + le32(1) + le16(5) + '\x01' + utf16(u"粮库"_s)); }},
         {"cell text longer than its record",
          [](Biff& b) { b.sheets[0].records += record(0x0204, cellHead(8, 0) + le16(200) + '\x01' + utf16(u"粮"_s)); }},
         {"text longer than the record by half a character",
-         [](Biff& b) { b.sheets[0].records += record(0x0204, cellHead(8, 0) + le16(2) + '\x01' + utf16(u"粮"_s) + 'x'); }},
+         [](Biff& b) {
+             b.sheets[0].records += record(0x0204, cellHead(8, 0) + le16(2) + '\x01' + utf16(u"粮"_s) + 'x');
+         }},
         {"cell past the last column",
          [](Biff& b) { b.sheets[0].records += record(0x0203, cellHead(8, 300) + f64(1)); }},
         {"MULRK claiming more cells than it holds",
          [](Biff& b) {
-             b.sheets[0].records += record(0x00BD, le16(8) + le16(0) + le16(0) + le32(rkInt(1)) + le16(0) +
-                                                      le32(rkInt(2)) + le16(9));
+             b.sheets[0].records +=
+                 record(0x00BD, le16(8) + le16(0) + le16(0) + le32(rkInt(1)) + le16(0) + le32(rkInt(2)) + le16(9));
          }},
         {"MULRK running past the last column",
          [](Biff& b) {
@@ -298,14 +326,13 @@ TEST(LegacyXls, DamagedWorkbooksAreRefusedNotRead) {
          [](Biff& b) { b.sheets[0].records += record(0x00FD, cellHead(8, 0) + le32(4)); }},
         {"record running past the stream",
          [](Biff& b) { b.sheets[0].records += le16(0x0203) + le16(0xFFF0) + cellHead(8, 0); }},
-        {"cell record too short", [](Biff& b) { b.sheets[0].records += record(0x0203, cellHead(8, 0) + QByteArray("\x01\x02", 2)); }},
+        {"cell record too short",
+         [](Biff& b) { b.sheets[0].records += record(0x0203, cellHead(8, 0) + QByteArray("\x01\x02", 2)); }},
         {"sheet that never ends",
          [](Biff& b) { b.sheets[0].records += record(0x0809, le16(0x0600) + le16(0x20) + QByteArray(12, '\0')); }},
         {"unknown version", [](Biff& b) { b.version = 0x0400; }},
-        {"loop in the FAT chain", [](Biff&) {},
-         [](std::vector<quint32>& fat) { fat[5] = 3; }},
-        {"FAT chain pointing past the FAT", [](Biff&) {},
-         [](std::vector<quint32>& fat) { fat[4] = 0x00FFFFF0; }},
+        {"loop in the FAT chain", [](Biff&) {}, [](std::vector<quint32>& fat) { fat[5] = 3; }},
+        {"FAT chain pointing past the FAT", [](Biff&) {}, [](std::vector<quint32>& fat) { fat[4] = 0x00FFFFF0; }},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

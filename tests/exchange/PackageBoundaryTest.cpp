@@ -34,8 +34,8 @@ struct CommandRun {
     QString out, err;
 };
 
-CommandRun run(int (*command)(const QStringList&, QTextStream&, QTextStream&, const QString&),
-               const QStringList& args, const Home& home) {
+CommandRun run(int (*command)(const QStringList&, QTextStream&, QTextStream&, const QString&), const QStringList& args,
+               const Home& home) {
     QString out, err;
     QTextStream o(&out), e(&err);
     const int code = command(args, o, e, home.path());
@@ -89,11 +89,18 @@ QString packageOf(Home& from, exchange::Route route, const QList<pkgtest::Member
 // Rows of the bystander the sender's database holds without its enterprise row.
 void addStrayRows(Home& from) {
     extest::insertRow(*from.c, u"tz_kudian"_s,
-                      {{u"qyzzjgdm"_s, kBystander}, {u"kdbm"_s, u"001"_s}, {u"kdmc"_s, u"外来"_s},
-                       {u"kdsypath"_s, u"upload\\images\\x.jpg"_s}, {u"kdqmpath"_s, u"upload\\images\\y.jpg"_s}});
+                      {{u"qyzzjgdm"_s, kBystander},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"kdmc"_s, u"外来"_s},
+                       {u"kdsypath"_s, u"upload\\images\\x.jpg"_s},
+                       {u"kdqmpath"_s, u"upload\\images\\y.jpg"_s}});
     extest::insertRow(*from.c, u"tz_huowei"_s,
-                      {{u"qyzzjgdm"_s, kBystander}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
-                       {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, u"01"_s}, {u"hwmc"_s, u"外来"_s}});
+                      {{u"qyzzjgdm"_s, kBystander},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"cfbm"_s, u"001"_s},
+                       {u"ajbh"_s, u"001"_s},
+                       {u"hwbh"_s, u"01"_s},
+                       {u"hwmc"_s, u"外来"_s}});
 }
 
 }  // namespace
@@ -113,25 +120,54 @@ TEST(PackageBoundary, APackageChangesOnlyItsOwnEnterprisesAndNamesWhatItLeftOut)
     };
     const auto nothing = [](Home&) {};
     const QList<Case> cases = {
-        {"rows of another enterprise, database", exchange::Route::Database, addStrayRows, {}, nothing,
+        {"rows of another enterprise, database",
+         exchange::Route::Database,
+         addStrayRows,
+         {},
+         nothing,
          u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s,
-         u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s, {}},
-        {"rows of another enterprise, workbook", exchange::Route::Workbook, addStrayRows, {}, nothing,
          u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s,
-         u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s, {}},
-        {"another enterprise's photo", exchange::Route::Database, nothing,
-         {{bystanderPhoto, pkgtest::jpegBytes("intruder")}, {ownPhoto, pkgtest::jpegBytes("own")}}, nothing,
-         u"unfiled=110101_555555555_001_p.jpg"_s, u"unfiled=110101_555555555_001_p.jpg"_s, {ownPhoto}},
-        {"another enterprise's photo, workbook", exchange::Route::Workbook, nothing,
-         {{bystanderPhoto, pkgtest::jpegBytes("intruder")}}, nothing,
-         u"unfiled=110101_555555555_001_p.jpg"_s, u"unfiled=110101_555555555_001_p.jpg"_s, {}},
-        {"own photo, code in another case", exchange::Route::Database,
+         {}},
+        {"rows of another enterprise, workbook",
+         exchange::Route::Workbook,
+         addStrayRows,
+         {},
+         nothing,
+         u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s,
+         u"foreign=tz_kudian:1,tz_huowei:1 foreign-codes=555555555"_s,
+         {}},
+        {"another enterprise's photo",
+         exchange::Route::Database,
+         nothing,
+         {{bystanderPhoto, pkgtest::jpegBytes("intruder")}, {ownPhoto, pkgtest::jpegBytes("own")}},
+         nothing,
+         u"unfiled=110101_555555555_001_p.jpg"_s,
+         u"unfiled=110101_555555555_001_p.jpg"_s,
+         {ownPhoto}},
+        {"another enterprise's photo, workbook",
+         exchange::Route::Workbook,
+         nothing,
+         {{bystanderPhoto, pkgtest::jpegBytes("intruder")}},
+         nothing,
+         u"unfiled=110101_555555555_001_p.jpg"_s,
+         u"unfiled=110101_555555555_001_p.jpg"_s,
+         {}},
+        {"own photo, code in another case",
+         exchange::Route::Database,
          [](Home& from) { pkgtest::fillEnterprise(*from.c, u"12345678X"_s, u"乙"_s); },
-         {{u"110101_12345678x_001_p.jpg"_s, pkgtest::jpegBytes("own")}}, nothing, QString(), QString(),
+         {{u"110101_12345678x_001_p.jpg"_s, pkgtest::jpegBytes("own")}},
+         nothing,
+         QString(),
+         QString(),
          {u"110101_12345678x_001_p.jpg"_s}},
-        {"photo cannot be filed", exchange::Route::Database, nothing, {{ownPhoto, pkgtest::jpegBytes("own")}},
+        {"photo cannot be filed",
+         exchange::Route::Database,
+         nothing,
+         {{ownPhoto, pkgtest::jpegBytes("own")}},
          [&](Home& to) { QDir().mkpath(to.file(kFolder + ownPhoto)); },
-         u"unfiled=110101_000123456_001_p.jpg"_s, QString(), {}},
+         u"unfiled=110101_000123456_001_p.jpg"_s,
+         QString(),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +208,12 @@ TEST(PackageBoundary, ImportsSumTheTotalsOfEveryEnterpriseTheyWrite) {
     const auto warehouses = [](Home& home) {
         home.c->exec(u"UPDATE tz_cangfang SET shjcr = 4000"_s);
         extest::insertRow(*home.c, u"tz_cangfang"_s,
-                          {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s}, {u"cfmc"_s, u"2号仓"_s},
-                           {u"cflxbh"_s, u"03"_s}, {u"shjcr"_s, 1000}});
+                          {{u"qyzzjgdm"_s, kCode},
+                           {u"kdbm"_s, u"001"_s},
+                           {u"cfbm"_s, u"002"_s},
+                           {u"cfmc"_s, u"2号仓"_s},
+                           {u"cflxbh"_s, u"03"_s},
+                           {u"shjcr"_s, 1000}});
         // The sender's stored totals are wrong.
         home.c->exec(u"UPDATE tz_kudian SET cfzcr = 999"_s);
         home.c->exec(u"UPDATE tz_qiye SET cfzcr = 999"_s);

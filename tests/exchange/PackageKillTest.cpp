@@ -26,10 +26,11 @@ const QString kCode = u"000123456"_s;
 
 // Many cargo positions, written in one statement so the fixture is quick.
 void addCargoPositions(db::Connection& c, int n) {
-    c.exec(u"WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
-           "INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) "
-           "SELECT ?, '001', '001', '001', printf('%06d', i), '货位' FROM k"_s,
-           {99 + n, kCode});
+    c.exec(
+        u"WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+        "INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) "
+        "SELECT ?, '001', '001', '001', printf('%06d', i), '货位' FROM k"_s,
+        {99 + n, kCode});
 }
 
 }  // namespace
@@ -39,7 +40,9 @@ TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
     pkgtest::fillEnterprise(*from.c, kCode);
     addCargoPositions(*from.c, 60000);
     const QString zip = from.file(u"big.zip"_s);
-    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime()).made);
+    ASSERT_TRUE(
+        exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime())
+            .made);
 
     Home to;
     pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s, 3);

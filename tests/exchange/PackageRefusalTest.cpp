@@ -117,88 +117,225 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     ASSERT_GT(kdbm, 0);
     const QList<Case> cases = {
         {"not a zip", {}, [] { return QByteArray("just text, no archive"); }, {}},
-        {"truncated", {}, [&] {
+        {"truncated",
+         {},
+         [&] {
              const QString zip = from.file(u"db.zip"_s);
              const QByteArray whole = pkgtest::readFile(zip);
              return whole.left(whole.size() / 2);
-         }, {}},
+         },
+         {}},
         {"empty", {}, [] { return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'); }, {}},
-        {"parent folder", [&] { return QList<Member>{{db, s.database}, {u"../x"_s, photo}}; }, {}, {}},
-        {"absolute", [&] { return QList<Member>{{db, s.database}, {u"/abs"_s, photo}}; }, {}, {}},
-        {"drive", [&] { return QList<Member>{{db, s.database}, {u"C:\\x"_s, photo}}; }, {}, {}},
-        {"backslashes", [&] { return QList<Member>{{db, s.database}, {u"a\\..\\b"_s, photo}}; }, {}, {}},
-        {"link", [&] { return QList<Member>{{db, s.database}, {u"110101_a.jpg"_s, "/etc/passwd", true}}; }, {}, {}},
-        {"duplicate names", [&] {
+        {"parent folder",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"../x"_s, photo}};
+         },
+         {},
+         {}},
+        {"absolute",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"/abs"_s, photo}};
+         },
+         {},
+         {}},
+        {"drive",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"C:\\x"_s, photo}};
+         },
+         {},
+         {}},
+        {"backslashes",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"a\\..\\b"_s, photo}};
+         },
+         {},
+         {}},
+        {"link",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"110101_a.jpg"_s, "/etc/passwd", true}};
+         },
+         {},
+         {}},
+        {"duplicate names",
+         [&] {
              return QList<Member>{{db, s.database}, {u"110101_a.jpg"_s, photo}, {u"110101_A.JPG"_s, photo}};
-         }, {}, {}},
-        {"member over the cap", [&] { return QList<Member>{{u"110101_a.jpg"_s, photo + QByteArray(2000, 'x')}}; }, {}, small},
-        {"too many members", [&] {
-             return QList<Member>{{u"110101_a.jpg"_s, photo}, {u"110101_b.jpg"_s, photo}, {u"110101_c.jpg"_s, photo},
+         },
+         {},
+         {}},
+        {"member over the cap",
+         [&] {
+             return QList<Member>{{u"110101_a.jpg"_s, photo + QByteArray(2000, 'x')}};
+         },
+         {},
+         small},
+        {"too many members",
+         [&] {
+             return QList<Member>{{u"110101_a.jpg"_s, photo},
+                                  {u"110101_b.jpg"_s, photo},
+                                  {u"110101_c.jpg"_s, photo},
                                   {u"110101_d.jpg"_s, photo}};
-         }, {}, small},
-        {"too many bytes in all", [&] {
+         },
+         {},
+         small},
+        {"too many bytes in all",
+         [&] {
              return QList<Member>{{u"110101_a.jpg"_s, photo + QByteArray(900, 'x')},
                                   {u"110101_b.jpg"_s, photo + QByteArray(900, 'x')}};
-         }, {}, small},
-        {"wrong key", [&] { return QList<Member>{{db, changedDatabase(s, u"SELECT 1"_s, u"other"_s)}}; }, {}, {}},
-        {"plain database", [&] { return QList<Member>{{db, plainDatabase(s)}}; }, {}, {}},
-        {"damaged database", [&] { return QList<Member>{{db, corruptedDatabase(s)}}; }, {}, {}},
-        {"table missing", [&] { return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_youguan"_s, key)}}; }, {}, {}},
-        {"column missing", [&] {
-             return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE TABLE tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, remark, xgsj)"_s, key)}};
-         }, {}, {}},
-        {"view for a table", [&] {
-             return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE VIEW tz_aojian AS "
-                                                          "SELECT qyzzjgdm, kdbm, cfbm, ajbh, ajbh AS ajmc, remark, xgsj "
-                                                          "FROM tz_huowei"_s, key)}};
-         }, {}, {}},
-        {"virtual table", [&] {
-             return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING "
-                                                          "fts4(qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark, xgsj)"_s, key)}};
-         }, {}, {}},
-        {"no enterprise", [&] { return QList<Member>{{db, changedDatabase(s, u"DELETE FROM tz_qiye"_s, key)}}; }, {}, {}},
-        {"workbook without enterprises", [&] {
+         },
+         {},
+         small},
+        {"wrong key",
+         [&] {
+             return QList<Member>{{db, changedDatabase(s, u"SELECT 1"_s, u"other"_s)}};
+         },
+         {},
+         {}},
+        {"plain database",
+         [&] {
+             return QList<Member>{{db, plainDatabase(s)}};
+         },
+         {},
+         {}},
+        {"damaged database",
+         [&] {
+             return QList<Member>{{db, corruptedDatabase(s)}};
+         },
+         {},
+         {}},
+        {"table missing",
+         [&] {
+             return QList<Member>{{db, changedDatabase(s, u"DROP TABLE tz_youguan"_s, key)}};
+         },
+         {},
+         {}},
+        {"column missing",
+         [&] {
+             return QList<Member>{
+                 {db,
+                  changedDatabase(
+                      s, u"DROP TABLE tz_aojian; CREATE TABLE tz_aojian (qyzzjgdm, kdbm, cfbm, ajbh, remark, xgsj)"_s,
+                      key)}};
+         },
+         {},
+         {}},
+        {"view for a table",
+         [&] {
+             return QList<Member>{{db, changedDatabase(s,
+                                                       u"DROP TABLE tz_aojian; CREATE VIEW tz_aojian AS "
+                                                       "SELECT qyzzjgdm, kdbm, cfbm, ajbh, ajbh AS ajmc, remark, xgsj "
+                                                       "FROM tz_huowei"_s,
+                                                       key)}};
+         },
+         {},
+         {}},
+        {"virtual table",
+         [&] {
+             return QList<Member>{{db, changedDatabase(s,
+                                                       u"DROP TABLE tz_aojian; CREATE VIRTUAL TABLE tz_aojian USING "
+                                                       "fts4(qyzzjgdm, kdbm, cfbm, ajbh, ajmc, remark, xgsj)"_s,
+                                                       key)}};
+         },
+         {},
+         {}},
+        {"no enterprise",
+         [&] {
+             return QList<Member>{{db, changedDatabase(s, u"DELETE FROM tz_qiye"_s, key)}};
+         },
+         {},
+         {}},
+        {"workbook without enterprises",
+         [&] {
              return QList<Member>{{wb, changedWorkbook(s, [](xlsx::Workbook& b) {
                                        xlsx::Worksheet& sheet = b.sheet(u"企业"_s);
                                        for (int c = 1; c <= sheet.lastUsedColumn(); ++c)
                                            sheet.clear(2, c);
                                    })}};
-         }, {}, {}},
-        {"infinite capacity", [&] {
+         },
+         {},
+         {}},
+        {"infinite capacity",
+         [&] {
              return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_cangfang SET shjcr = 1e999"_s, key)}};
-         }, {}, {}},
-        {"name of a million characters", [&] {
-             return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_qiye SET qymc = printf('%.*c', 1000000, 'x')"_s, key)}};
-         }, {}, {}},
-        {"storage-area code of the wrong form", [&] {
+         },
+         {},
+         {}},
+        {"name of a million characters",
+         [&] {
+             return QList<Member>{
+                 {db, changedDatabase(s, u"UPDATE tz_qiye SET qymc = printf('%.*c', 1000000, 'x')"_s, key)}};
+         },
+         {},
+         {}},
+        {"storage-area code of the wrong form",
+         [&] {
              return QList<Member>{{db, changedDatabase(s, u"UPDATE tz_kudian SET kdbm = '1;'"_s, key)}};
-         }, {}, {}},
-        {"old database package", [&] { return QList<Member>{{u"20240229130509.mdb"_s, QByteArray("Standard Jet DB")}}; }, {}, {}},
-        {"two data members", [&] { return QList<Member>{{db, s.database}, {wb, s.workbook}}; }, {}, {}},
-        {"workbook sheet missing", [&] {
-             return QList<Member>{{wb, changedWorkbook(s, [](xlsx::Workbook& b) { b.deleteSheet(b.indexOf(b.sheet(u"库区"_s))); })}};
-         }, {}, {}},
-        {"workbook non-number", [&] {
+         },
+         {},
+         {}},
+        {"old database package",
+         [&] {
+             return QList<Member>{{u"20240229130509.mdb"_s, QByteArray("Standard Jet DB")}};
+         },
+         {},
+         {}},
+        {"two data members",
+         [&] {
+             return QList<Member>{{db, s.database}, {wb, s.workbook}};
+         },
+         {},
+         {}},
+        {"workbook sheet missing",
+         [&] {
+             return QList<Member>{
+                 {wb, changedWorkbook(s, [](xlsx::Workbook& b) { b.deleteSheet(b.indexOf(b.sheet(u"库区"_s))); })}};
+         },
+         {},
+         {}},
+        {"workbook non-number",
+         [&] {
              return QList<Member>{{wb, changedWorkbook(s, [sjcr](xlsx::Workbook& b) {
                                        b.sheet(u"仓房"_s).setText(2, sjcr, u"很多"_s);
                                    })}};
-         }, {}, {}},
-        {"workbook name too long", [&] {
+         },
+         {},
+         {}},
+        {"workbook name too long",
+         [&] {
              return QList<Member>{{wb, changedWorkbook(s, [](xlsx::Workbook& b) {
                                        xlsx::Worksheet& sheet = b.sheet(u"企业"_s);
                                        for (int c = 1; c <= sheet.lastUsedColumn(); ++c)
                                            if (sheet.text(1, c).contains(u"企业名称"_s))
                                                sheet.setText(2, c, QString(200, u'粮'));
                                    })}};
-         }, {}, {}},
-        {"workbook empty key", [&] {
+         },
+         {},
+         {}},
+        {"workbook empty key",
+         [&] {
              return QList<Member>{{wb, changedWorkbook(s, [kdbm](xlsx::Workbook& b) {
                                        b.sheet(u"库区"_s).setText(2, kdbm, QString());
                                    })}};
-         }, {}, {}},
-        {"photo not a JPEG", [&] { return QList<Member>{{db, s.database}, {u"110101_a.jpg"_s, "GIF89a"}}; }, {}, {}},
-        {"photo of no county", [&] { return QList<Member>{{db, s.database}, {u"999999_a.jpg"_s, photo}}; }, {}, {}},
-        {"photos only", [&] { return QList<Member>{{u"110101_a.jpg"_s, photo}}; }, {}, {}},
+         },
+         {},
+         {}},
+        {"photo not a JPEG",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"110101_a.jpg"_s, "GIF89a"}};
+         },
+         {},
+         {}},
+        {"photo of no county",
+         [&] {
+             return QList<Member>{{db, s.database}, {u"999999_a.jpg"_s, photo}};
+         },
+         {},
+         {}},
+        {"photos only",
+         [&] {
+             return QList<Member>{{u"110101_a.jpg"_s, photo}};
+         },
+         {},
+         {}},
     };
 
     Home to;
@@ -225,11 +362,11 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
         }
         exchange::ImportOptions options;
         options.limits = c.limits;
-        const exchange::PackageOutcome o =
-            exchange::importDataPackage(*to.c, to.path(), key, zip, options);
+        const exchange::PackageOutcome o = exchange::importDataPackage(*to.c, to.path(), key, zip, options);
         EXPECT_TRUE(o.refused());
         EXPECT_FALSE(o.reason.isEmpty());
-        EXPECT_TRUE(exchange::outcomeLine(o).startsWith(zip + u": refused: "_s)) << exchange::outcomeLine(o).toStdString();
+        EXPECT_TRUE(exchange::outcomeLine(o).startsWith(zip + u": refused: "_s))
+            << exchange::outcomeLine(o).toStdString();
         EXPECT_EQ(extest::snapshot(*to.c), rows);
         EXPECT_EQ(pkgtest::schema(*to.c), schema);
         EXPECT_EQ(pkgtest::filesBelow(to.file(u"upload"_s)), images);

@@ -33,7 +33,7 @@ QString key() { return settings::glob().config.dbPassword; }
 // The package columns of `table`, rows of the enterprises in `codes`, in key
 // order, as text ("<NULL>" for NULL).
 QList<QStringList> packageRows(db::Connection& c, const QString& table, const QStringList& codes,
-                                bool nullTextAsEmpty = false) {
+                               bool nullTextAsEmpty = false) {
     const survey::Table& t = survey::table(table);
     QStringList marks;
     QVariantList params;
@@ -42,9 +42,10 @@ QList<QStringList> packageRows(db::Connection& c, const QString& table, const QS
         params << code;
     }
     QList<QStringList> rows;
-    for (const db::Row& r : c.query(u"SELECT %1 FROM %2 WHERE qyzzjgdm IN (%3) ORDER BY %4"_s.arg(
-                                        t.packageColumns().join(u','), table, marks.join(u','), t.keyColumns().join(u',')),
-                                    params)) {
+    for (const db::Row& r :
+         c.query(u"SELECT %1 FROM %2 WHERE qyzzjgdm IN (%3) ORDER BY %4"_s.arg(
+                     t.packageColumns().join(u','), table, marks.join(u','), t.keyColumns().join(u',')),
+                 params)) {
         QStringList row;
         for (int i = 0; i < r.size(); ++i) {
             const QVariant v = r.value(i);
@@ -90,7 +91,8 @@ TEST(Package, StampsNamesAndSuffix) {
         {false, "国家汇总", "粮库_数据_2024022913050909"},
     };
     for (const Case& c : cases) {
-        exchange::PackageNaming n{c.summary, QString::fromUtf8(c.level), u"河北省"_s, u"石家庄市"_s, u"长安区"_s, u"粮库"_s};
+        exchange::PackageNaming n{c.summary, QString::fromUtf8(c.level), u"河北省"_s, u"石家庄市"_s, u"长安区"_s,
+                                  u"粮库"_s};
         EXPECT_EQ(exchange::defaultDataPackageName(n, kAt), QString::fromUtf8(c.expected)) << c.level;
     }
     EXPECT_EQ(exchange::defaultPicturePackageName(u"粮库"_s, kAt), u"粮库_图片_2024022913050909"_s);
@@ -163,8 +165,12 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
     // Office databases can hold an enterprise twice; one row comes in.
     extest::insertRow(*from.c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, kCode}, {u"qymc"_s, u"重复"_s}});
     // A cargo position whose enterprise the package does not carry.
-    extest::insertRow(*from.c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, kBystander}, {u"kdbm"_s, u"009"_s}, {u"cfbm"_s, u"001"_s},
-                                                 {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, u"01"_s}});
+    extest::insertRow(*from.c, u"tz_huowei"_s,
+                      {{u"qyzzjgdm"_s, kBystander},
+                       {u"kdbm"_s, u"009"_s},
+                       {u"cfbm"_s, u"001"_s},
+                       {u"ajbh"_s, u"001"_s},
+                       {u"hwbh"_s, u"01"_s}});
     const QString zip = makePackage(from, exchange::Route::Database, u"p.zip"_s);
     Home to;
     fillEnterprise(*to.c, kOther, u"旧名"_s);
@@ -175,9 +181,10 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
     const QList<QVariantList> before = extest::snapshot(*to.c);
     const exchange::PackageOutcome o = importData(to, zip);
     ASSERT_FALSE(o.refused()) << o.reason.toStdString();
-    EXPECT_EQ(exchange::outcomeLine(o), zip + u": replaced=1 added=1 rows=tz_qiye:2,tz_kudian:2,tz_cangfang:2,"
-                                              "tz_youguan:2,tz_aojian:2,tz_huowei:2 duplicates=000123456"
-                                              " foreign=tz_huowei:1 foreign-codes=555555555"_s);
+    EXPECT_EQ(exchange::outcomeLine(o), zip +
+                                            u": replaced=1 added=1 rows=tz_qiye:2,tz_kudian:2,tz_cangfang:2,"
+                                            "tz_youguan:2,tz_aojian:2,tz_huowei:2 duplicates=000123456"
+                                            " foreign=tz_huowei:1 foreign-codes=555555555"_s);
     EXPECT_EQ(exchange::outcomeLine(preview), exchange::outcomeLine(o));
     ASSERT_EQ(o.replaced.size(), 1);
     EXPECT_EQ(o.replaced[0].name, u"旧名"_s);
@@ -194,8 +201,8 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
 TEST(Package, RowsWithoutTheirEnterpriseAreLeftOutAndNamed) {
     struct Case {
         const char* table;
-        const char* name;      // a column that shows which copy survived
-        QStringList keys;      // key columns; the last one differs in the row kept
+        const char* name;  // a column that shows which copy survived
+        QStringList keys;  // key columns; the last one differs in the row kept
     } cases[] = {
         {"tz_kudian", "kdmc", {u"kdbm"_s}},
         {"tz_cangfang", "cfmc", {u"kdbm"_s, u"cfbm"_s}},
@@ -224,16 +231,19 @@ TEST(Package, RowsWithoutTheirEnterpriseAreLeftOutAndNamed) {
     for (int round = 0; round < 2; ++round) {
         const exchange::PackageOutcome o = importData(to, zip);
         ASSERT_FALSE(o.refused()) << o.reason.toStdString();
-        EXPECT_EQ(o.foreignRows, (exchange::TableRowCounts{{u"tz_kudian"_s, 1}, {u"tz_cangfang"_s, 1},
-                                                          {u"tz_youguan"_s, 1}, {u"tz_aojian"_s, 1},
-                                                          {u"tz_huowei"_s, 1}}));
+        EXPECT_EQ(o.foreignRows, (exchange::TableRowCounts{{u"tz_kudian"_s, 1},
+                                                           {u"tz_cangfang"_s, 1},
+                                                           {u"tz_youguan"_s, 1},
+                                                           {u"tz_aojian"_s, 1},
+                                                           {u"tz_huowei"_s, 1}}));
         EXPECT_EQ(o.foreignCodes, QStringList{u"55555555X"_s});
         for (const Case& c : cases) {
             SCOPED_TRACE(c.table);
             QStringList names;
-            for (const db::Row& r : to.c->query(u"SELECT %1 FROM %2 WHERE qyzzjgdm = ? ORDER BY %3"_s.arg(
-                                                    QString::fromLatin1(c.name), QString::fromLatin1(c.table), c.keys.last()),
-                                                {u"55555555X"_s}))
+            for (const db::Row& r :
+                 to.c->query(u"SELECT %1 FROM %2 WHERE qyzzjgdm = ? ORDER BY %3"_s.arg(
+                                 QString::fromLatin1(c.name), QString::fromLatin1(c.table), c.keys.last()),
+                             {u"55555555X"_s}))
                 names << r.text(0);
             EXPECT_EQ(names, (QStringList{u"旧"_s, u"留"_s}));
         }
@@ -262,17 +272,28 @@ TEST(Package, PicturePackageKeepsItsOrderAndFilesUnderTheCountyFolder) {
         f.open(QIODevice::WriteOnly);
         f.write(pkgtest::jpegBytes(name));
     }
-    extest::insertRow(*from.c, u"tz_kudian"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s},
-                                                 {u"kdsypath"_s, u"upload\\images\\x\\110101_b.jpg"_s},
-                                                 {u"kdqmpath"_s, u"upload\\images\\x\\110101_a.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_cangfang"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s},
-                                                   {u"cfzppath"_s, u""_s}});
-    extest::insertRow(*from.c, u"tz_cangfang"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s},
-                                                   {u"cfzppath"_s, u"upload\\images\\x\\110101_d.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_youguan"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"001"_s},
-                                                  {u"ygzppath"_s, u"upload\\images\\x\\110101_c.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_youguan"_s, {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"ygbm"_s, u"002"_s},
-                                                  {u"ygzppath"_s, u"upload\\images\\x\\110101_b.jpg"_s}});
+    extest::insertRow(*from.c, u"tz_kudian"_s,
+                      {{u"qyzzjgdm"_s, kCode},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"kdsypath"_s, u"upload\\images\\x\\110101_b.jpg"_s},
+                       {u"kdqmpath"_s, u"upload\\images\\x\\110101_a.jpg"_s}});
+    extest::insertRow(*from.c, u"tz_cangfang"_s,
+                      {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s}, {u"cfzppath"_s, u""_s}});
+    extest::insertRow(*from.c, u"tz_cangfang"_s,
+                      {{u"qyzzjgdm"_s, kCode},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"cfbm"_s, u"002"_s},
+                       {u"cfzppath"_s, u"upload\\images\\x\\110101_d.jpg"_s}});
+    extest::insertRow(*from.c, u"tz_youguan"_s,
+                      {{u"qyzzjgdm"_s, kCode},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"ygbm"_s, u"001"_s},
+                       {u"ygzppath"_s, u"upload\\images\\x\\110101_c.jpg"_s}});
+    extest::insertRow(*from.c, u"tz_youguan"_s,
+                      {{u"qyzzjgdm"_s, kCode},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"ygbm"_s, u"002"_s},
+                       {u"ygzppath"_s, u"upload\\images\\x\\110101_b.jpg"_s}});
     const QString zip = from.file(u"pics.zip"_s);
     exchange::makePicturePackage(*from.c, from.path(), zip);
     EXPECT_EQ(pkgtest::zipMemberNames(zip),

@@ -35,7 +35,7 @@ struct CommandRun {
 };
 
 CommandRun command(int (*fn)(const QStringList&, QTextStream&, QTextStream&, const QString&), const QStringList& args,
-            const QString& folder) {
+                   const QString& folder) {
     QString out, err;
     QTextStream o(&out), e(&err);
     const int code = fn(args, o, e, folder);
@@ -63,7 +63,8 @@ TEST(PackageWindow, MakesTheDataPackageUnderTheChosenNameAndSaysSo) {
         EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
         EXPECT_EQ(widgets::Messages::shown()[0].text, u"文件保存成功！"_s);
         ASSERT_EQ(widgets::Dialogs::askedPaths().size(), 1);
-        EXPECT_TRUE(widgets::Dialogs::askedPaths()[0].startsWith(u"粮库_数据_"_s)) << widgets::Dialogs::askedPaths()[0].toStdString();
+        EXPECT_TRUE(widgets::Dialogs::askedPaths()[0].startsWith(u"粮库_数据_"_s))
+            << widgets::Dialogs::askedPaths()[0].toStdString();
         EXPECT_TRUE(form.dataButton()->isEnabled());
     }
 }
@@ -93,7 +94,9 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     Home from;
     pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
     const QString zip = from.file(u"p.zip"_s);
-    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime()).made);
+    ASSERT_TRUE(
+        exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime())
+            .made);
     Home to;
     pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
     exchange::ImportPackageWindow form;
@@ -140,7 +143,9 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
         Home one;
         pkgtest::fillEnterprise(*one.c, code, u"粮库"_s + code.right(1));
         zips << from.file(code + u".zip"_s);
-        ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(), QDateTime::currentDateTime()).made);
+        ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(),
+                                              QDateTime::currentDateTime())
+                        .made);
     }
     pkgtest::writeZip(from.file(u"bad.zip"_s), {{u"a\\..\\b"_s, "x"}});
     Home to;
@@ -158,13 +163,16 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
     const auto& closing = widgets::Messages::shown()[1];
     EXPECT_EQ(closing.title, u"错误"_s);
     EXPECT_EQ(closing.icon, Icon::Critical);
-    EXPECT_TRUE(closing.text.startsWith(u"导入失败\n\n已导入：\n000000001.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行"_s)) << closing.text.toStdString();
+    EXPECT_TRUE(closing.text.startsWith(
+        u"导入失败\n\n已导入：\n000000001.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行"_s))
+        << closing.text.toStdString();
     EXPECT_TRUE(closing.text.contains(u"\n000000002.zip："_s));
     EXPECT_TRUE(closing.text.contains(u"未导入：\nbad.zip："_s));
     EXPECT_EQ(form.progress()->maximum(), 3);
     EXPECT_EQ(form.progress()->value(), 3);
-    EXPECT_EQ(to.c->scalar(u"SELECT group_concat(qyzzjgdm) FROM (SELECT qyzzjgdm FROM tz_qiye ORDER BY 1)"_s).toString(),
-              u"000000001,000000002"_s);
+    EXPECT_EQ(
+        to.c->scalar(u"SELECT group_concat(qyzzjgdm) FROM (SELECT qyzzjgdm FROM tz_qiye ORDER BY 1)"_s).toString(),
+        u"000000001,000000002"_s);
     EXPECT_TRUE(form.dataButton()->isEnabled());
 
     // Two picture packages: one list of what each brought.
@@ -195,8 +203,9 @@ TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
     const QList<QVariantList> before = extest::snapshot(*to.c);
     const CommandRun dry = command(exchange::importCommand, {u"--dry-run"_s, zip}, to.path());
     EXPECT_EQ(dry.code, 0);
-    EXPECT_EQ(dry.out, zip + u": replaced=0 added=1 rows=tz_qiye:1,tz_kudian:1,tz_cangfang:1,tz_youguan:1,"
-                              "tz_aojian:1,tz_huowei:1\n"_s);
+    EXPECT_EQ(dry.out, zip +
+                           u": replaced=0 added=1 rows=tz_qiye:1,tz_kudian:1,tz_cangfang:1,tz_youguan:1,"
+                           "tz_aojian:1,tz_huowei:1\n"_s);
     EXPECT_EQ(extest::snapshot(*to.c), before);
 
     QFile(to.file(u"bad.zip"_s)).open(QIODevice::WriteOnly);
@@ -216,15 +225,21 @@ TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
 TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
     Home from;
     pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
-    extest::insertRow(*from.c, u"tz_huowei"_s, {{u"qyzzjgdm"_s, u"555555555"_s}, {u"kdbm"_s, u"001"_s},
-                                                 {u"cfbm"_s, u"001"_s}, {u"ajbh"_s, u"001"_s}, {u"hwbh"_s, u"01"_s}});
+    extest::insertRow(*from.c, u"tz_huowei"_s,
+                      {{u"qyzzjgdm"_s, u"555555555"_s},
+                       {u"kdbm"_s, u"001"_s},
+                       {u"cfbm"_s, u"001"_s},
+                       {u"ajbh"_s, u"001"_s},
+                       {u"hwbh"_s, u"01"_s}});
     const QString made = from.file(u"made.zip"_s);
-    ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, made, QDateTime::currentDateTime()).made);
+    ASSERT_TRUE(
+        exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, made, QDateTime::currentDateTime())
+            .made);
     QTemporaryDir unpack;
     const exchange::UnpackedMember db = exchange::unpackArchive(made, unpack.path()).first();
     const QString zip = from.file(u"p.zip"_s);
-    pkgtest::writeZip(zip, {{db.name, pkgtest::readFile(db.path)},
-                            {u"110101_555555555_001_p.jpg"_s, pkgtest::jpegBytes()}});
+    pkgtest::writeZip(zip,
+                      {{db.name, pkgtest::readFile(db.path)}, {u"110101_555555555_001_p.jpg"_s, pkgtest::jpegBytes()}});
     Home to;
     exchange::ImportPackageWindow form;
     widgets::Messages::clearShown();
@@ -232,14 +247,18 @@ TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
     widgets::Messages::setNextAnswers({true});
     QTest::mouseClick(form.dataButton(), Qt::LeftButton);
     ASSERT_EQ(widgets::Messages::shown().size(), 2);
-    const QString leftOut = u"  其他企业的数据未导入：货位 1 行（企业代码：555555555）\n"
-                            u"  未入库的照片：110101_555555555_001_p.jpg"_s;
-    EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(leftOut)) << widgets::Messages::shown()[0].text.toStdString();
+    const QString leftOut =
+        u"  其他企业的数据未导入：货位 1 行（企业代码：555555555）\n"
+        u"  未入库的照片：110101_555555555_001_p.jpg"_s;
+    EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(leftOut))
+        << widgets::Messages::shown()[0].text.toStdString();
     const auto& closing = widgets::Messages::shown()[1];
     EXPECT_EQ(closing.title, u"提示"_s);
     EXPECT_EQ(closing.icon, Icon::Warning);
-    EXPECT_EQ(closing.text, u"文件导入成功！\n\n已导入：\np.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行\n"_s +
-                                leftOut);
+    EXPECT_EQ(
+        closing.text,
+        u"文件导入成功！\n\n已导入：\np.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行\n"_s +
+            leftOut);
     EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye"_s).toString(), u"新名"_s);
     EXPECT_EQ(to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei WHERE qyzzjgdm = '555555555'"_s).toInt(), 0);
 }

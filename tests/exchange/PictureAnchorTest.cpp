@@ -26,7 +26,8 @@ std::pair<int, long long> expectedRow(xlsx::Worksheet& s, double points) {
     double start = 0;
     for (int r = 1;; ++r) {
         const double h = s.rowHeight(r);
-        if (points < start + h) return {r, std::llround((points - start) * kEmuPerPoint)};
+        if (points < start + h)
+            return {r, std::llround((points - start) * kEmuPerPoint)};
         start += h;
     }
 }
@@ -68,7 +69,8 @@ TEST(PictureAnchor, ThousandsOfPicturesGetDistinctShapesAndMedia) {
     {
         xlsx::Workbook book = xlsx::Workbook::create();
         xlsx::Worksheet& s = book.sheet(1);
-        for (int i = 0; i < 2000; ++i) s.insertPicture(onePixelPng(), {5, i * 20.0, 10, 10});
+        for (int i = 0; i < 2000; ++i)
+            s.insertPicture(onePixelPng(), {5, i * 20.0, 10, 10});
         book.saveAs(path);
     }
     const auto parts = wbtest::readZip(path);
@@ -76,7 +78,8 @@ TEST(PictureAnchor, ThousandsOfPicturesGetDistinctShapesAndMedia) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(parts.at("xl/drawings/drawing1.xml").c_str()));
     std::set<unsigned> ids;
-    for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='cNvPr']")) ids.insert(n.node().attribute("id").as_uint());
+    for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='cNvPr']"))
+        ids.insert(n.node().attribute("id").as_uint());
     EXPECT_EQ(ids.size(), 2000u);
     EXPECT_EQ(xlsx::Workbook::open(path).sheet(1).pictureCount(), 2000);
 }

@@ -43,7 +43,8 @@ TEST(Templates, ExchangeMappingFollowsTheSurveyTables) {
     testsupport::TestHome home;
     xlsx::Workbook book = xlsx::Workbook::open(home.file(u"template/configuration.xlsx"_s));
     xlsx::Worksheet& list = book.sheet(1);
-    const QStringList order = {u"tz_qiye"_s, u"tz_kudian"_s, u"tz_cangfang"_s, u"tz_youguan"_s, u"tz_aojian"_s, u"tz_huowei"_s};
+    const QStringList order = {u"tz_qiye"_s,    u"tz_kudian"_s, u"tz_cangfang"_s,
+                               u"tz_youguan"_s, u"tz_aojian"_s, u"tz_huowei"_s};
     ASSERT_EQ(list.lastUsedRow(), 7);
     EXPECT_NE(list.text(1, 3), u"1"_s);  // heading
     QStringList dataSheets;

@@ -14,10 +14,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* kExcelStyles =
-    "<numFmts count=\"1\"><numFmt numFmtId=\"176\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/></numFmts>"
+    "<numFmts count=\"1\"><numFmt numFmtId=\"176\" "
+    "formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/></numFmts>"
     "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/><family val=\"2\"/>"
     "<scheme val=\"minor\"/></font></fonts>"
-    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+    "patternType=\"gray125\"/></fill></fills>"
     "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
     "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
     "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
@@ -37,9 +39,11 @@ const char* kExcelSst =
     "<si><t>a_x000D_b</t></si>";
 
 const char* kExcelSheet =
-    "<row r=\"1\" spans=\"1:6\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+    "<row r=\"1\" spans=\"1:6\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+    "t=\"s\"><v>2</v></c></row>"
     "<row r=\"2\"><c r=\"A2\" s=\"1\" t=\"s\"><v>3</v></c><c r=\"B2\" t=\"str\"><f>A2&amp;\"-x\"</f><v>00123-x</v></c>"
-    "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"E2\"><v>0.30000000000000004</v></c>"
+    "<c r=\"C2\" t=\"b\"><v>1</v></c><c r=\"D2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c "
+    "r=\"E2\"><v>0.30000000000000004</v></c>"
     "<c r=\"F2\" s=\"2\"><v>45296</v></c><c r=\"G2\" s=\"3\"><v>45296.5</v></c><c r=\"H2\" t=\"s\"><v>4</v></c></row>"
     "<row r=\"4\"><c r=\"B4\" s=\"1\"/></row>";
 
@@ -55,9 +59,9 @@ TEST(WorkbookRead, ExcelShapedPackageReadsAndSurvivesAChange) {
             int row, column;
             const char* text;
         } cells[] = {
-            {1, 1, "qymc"}, {1, 2, "企业 名称"}, {1, 3, "漢字"}, {2, 1, "00123"}, {2, 2, "00123-x"},
-            {2, 3, "TRUE"}, {2, 4, "#DIV/0!"}, {2, 5, "0.3"}, {2, 6, "2024-01-05"}, {2, 7, "2024-01-05 12:00:00"},
-            {2, 8, "a\rb"}, {3, 1, ""}, {4, 2, ""},
+            {1, 1, "qymc"}, {1, 2, "企业 名称"}, {1, 3, "漢字"}, {2, 1, "00123"},      {2, 2, "00123-x"},
+            {2, 3, "TRUE"}, {2, 4, "#DIV/0!"},   {2, 5, "0.3"},  {2, 6, "2024-01-05"}, {2, 7, "2024-01-05 12:00:00"},
+            {2, 8, "a\rb"}, {3, 1, ""},          {4, 2, ""},
         };
         for (const Expect& e : cells) {
             SCOPED_TRACE(e.text);
@@ -78,7 +82,8 @@ TEST(WorkbookRead, ExcelShapedPackageReadsAndSurvivesAChange) {
     EXPECT_EQ(s.text(2, 2), u"00123-x"_s);
     const auto parts = wbtest::readZip(path);
     // The formatted runs and the formula are written back as they were.
-    EXPECT_NE(parts.at("xl/sharedStrings.xml").find("<r><rPr><b/><sz val=\"11\"/></rPr><t>企业</t></r>"), std::string::npos);
+    EXPECT_NE(parts.at("xl/sharedStrings.xml").find("<r><rPr><b/><sz val=\"11\"/></rPr><t>企业</t></r>"),
+              std::string::npos);
     EXPECT_NE(parts.at("xl/worksheets/sheet1.xml").find("<f>A2&amp;\"-x\"</f>"), std::string::npos);
 }
 
@@ -174,53 +179,71 @@ TEST(WorkbookRead, BrokenOrHostileFilesGiveAClearError) {
         const char* name;
         std::function<void(const QString&)> make;
     } cases[] = {
-        {"not a zip", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); f.write("just some text"); }},
-        {"empty file", [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); }},
-        {"truncated zip", [&](const QString& p) {
+        {"not a zip",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("just some text");
+         }},
+        {"empty file",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+         }},
+        {"truncated zip",
+         [&](const QString& p) {
              wbtest::writeZip(p, valid());
              QFile f(p);
              f.open(QIODevice::ReadWrite);
              f.resize(f.size() / 2);
          }},
-        {"name leaving the package", [&](const QString& p) {
+        {"name leaving the package",
+         [&](const QString& p) {
              auto parts = valid();
              parts["../../evil.xml"] = "<x/>";
              wbtest::writeZip(p, parts);
          }},
-        {"relationship leaving the package", [&](const QString& p) {
+        {"relationship leaving the package",
+         [&](const QString& p) {
              auto parts = valid();
              std::string& rels = parts["xl/_rels/workbook.xml.rels"];
              rels.replace(rels.find("/xl/worksheets/sheet1.xml"), 25, "../../../etc/passwd");
              wbtest::writeZip(p, parts);
          }},
-        {"sheet XML that does not parse", [&](const QString& p) {
+        {"sheet XML that does not parse",
+         [&](const QString& p) {
              auto parts = valid();
              parts["xl/worksheets/sheet1.xml"] = "<worksheet><sheetData><row><c></row></sheetData></worksheet>";
              wbtest::writeZip(p, parts);
          }},
-        {"entity expansion", [&](const QString& p) {
+        {"entity expansion",
+         [&](const QString& p) {
              auto parts = valid();
              parts["xl/sharedStrings.xml"] =
                  "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
                  "<sst><si><t>&b;</t></si></sst>";
              wbtest::writeZip(p, parts);
          }},
-        {"missing workbook part", [&](const QString& p) {
+        {"missing workbook part",
+         [&](const QString& p) {
              auto parts = valid();
              parts.erase("xl/workbook.xml");
              wbtest::writeZip(p, parts);
          }},
-        {"missing sheet part", [&](const QString& p) {
+        {"missing sheet part",
+         [&](const QString& p) {
              auto parts = valid();
              parts.erase("xl/worksheets/sheet1.xml");
              wbtest::writeZip(p, parts);
          }},
-        {"zip without content types", [&](const QString& p) {
+        {"zip without content types",
+         [&](const QString& p) {
              auto parts = valid();
              parts.erase("[Content_Types].xml");
              wbtest::writeZip(p, parts);
          }},
-        {"cell beyond the sheet", [&](const QString& p) {
+        {"cell beyond the sheet",
+         [&](const QString& p) {
              wbtest::writeZip(p, wbtest::package("<row r=\"99999999\"><c><v>1</v></c></row>", "", ""));
          }},
     };
@@ -261,7 +284,8 @@ TEST(WorkbookRead, SavingToAnUnwritablePlaceKeepsTheOldFile) {
 
 TEST(WorkbookRead, OverwritingTheFirstCellOfASharedFormulaKeepsTheOthersValues) {
     const std::string sheet =
-        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"0\">A1*2</f><v>2</v></c></row>"
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" "
+        "si=\"0\">A1*2</f><v>2</v></c></row>"
         "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
         "<row r=\"3\"><c r=\"B3\" t=\"str\"><f t=\"shared\" ref=\"B3:B4\" si=\"1\">\"x\"&amp;A3</f><v>x</v></c></row>"
         "<row r=\"4\"><c r=\"B4\" t=\"str\"><f t=\"shared\" si=\"1\"/><v>y</v></c></row>";
@@ -299,20 +323,30 @@ TEST(WorkbookRead, DamagedPartsNeverCrash) {
         auto it = parts.begin();
         std::advance(it, next() % parts.size());
         std::string& data = it->second;
-        if (data.empty()) continue;
+        if (data.empty())
+            continue;
         const size_t at = next() % data.size();
         switch (round % 4) {
-        case 0: data.resize(at); break;
-        case 1: data.erase(at, 1 + next() % 16); break;
-        case 2: data.insert(at, "<"); break;
-        case 3: data.insert(at, "<c r=\"ZZZZ0\" t=\"s\"><v>99999</v></c>"); break;
+            case 0:
+                data.resize(at);
+                break;
+            case 1:
+                data.erase(at, 1 + next() % 16);
+                break;
+            case 2:
+                data.insert(at, "<");
+                break;
+            case 3:
+                data.insert(at, "<c r=\"ZZZZ0\" t=\"s\"><v>99999</v></c>");
+                break;
         }
         wbtest::writeZip(path, parts);
         try {
             xlsx::Workbook book = xlsx::Workbook::open(path);
             for (int s = 1; s <= book.sheetCount(); ++s)
                 for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
-                    for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
+                    for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c)
+                        book.sheet(s).text(r, c);
             book.sheet(1).setValue(1, 1, u"x"_s);
             book.saveAs(saved);
             xlsx::Workbook::open(saved);
@@ -335,9 +369,16 @@ TEST(WorkbookRead, LegacyXlsReadsValuesAsXlsxDoes) {
         int row, column;
         const char* text;
     } cells[] = {
-        {1, 1, "TRUE"}, {1, 2, "FALSE"}, {1, 3, "42"}, {1, 4, "-3.25"},
-        {2, 1, "2024-01-05 12:00:00"}, {2, 2, "2024-01-05 12:00:00"}, {2, 3, "2024-01-05 13:30:00"},
-        {2, 4, "36:30:00"}, {3, 1, "2024-03-01"}, {3, 3, "文字"},
+        {1, 1, "TRUE"},
+        {1, 2, "FALSE"},
+        {1, 3, "42"},
+        {1, 4, "-3.25"},
+        {2, 1, "2024-01-05 12:00:00"},
+        {2, 2, "2024-01-05 12:00:00"},
+        {2, 3, "2024-01-05 13:30:00"},
+        {2, 4, "36:30:00"},
+        {3, 1, "2024-03-01"},
+        {3, 3, "文字"},
     };
     for (const Expect& e : cells) {
         SCOPED_TRACE(e.text);
@@ -397,14 +438,9 @@ TEST(WorkbookRead, DatesTimesAndDurationsReadAsTheSpreadsheetShowsThem) {
         bool number;
     } cells[] = {
         {1, 1, "2024-03-01", true},  // 23:59:59.5 carries into the next day
-        {1, 2, "2024-02-29 23:59:59", true},
-        {1, 3, "36:30:00", true},
-        {1, 4, "54:00:00", true},
-        {2, 1, "2024-02-29 13:05:09", true},
-        {2, 2, "2024-02-29", true},
-        {2, 3, "2024-02-29", true},
-        {2, 4, "1899-12-31 13:05:09", true},
-        {2, 5, "not a date", false},
+        {1, 2, "2024-02-29 23:59:59", true}, {1, 3, "36:30:00", true},    {1, 4, "54:00:00", true},
+        {2, 1, "2024-02-29 13:05:09", true}, {2, 2, "2024-02-29", true},  {2, 3, "2024-02-29", true},
+        {2, 4, "1899-12-31 13:05:09", true}, {2, 5, "not a date", false},
     };
     {
         xlsx::Workbook book = xlsx::Workbook::open(path);
@@ -470,16 +506,19 @@ TEST(WorkbookRead, EncryptedWorkbookIsReportedAsProtectedByAPassword) {
     put16(0x1C, 0xFFFE);
     put16(0x1E, 9);
     put16(0x20, 6);
-    put32(0x2C, 1);           // one FAT sector
-    put32(0x30, 1);           // directory at sector 1
+    put32(0x2C, 1);  // one FAT sector
+    put32(0x30, 1);  // directory at sector 1
     put32(0x38, 4096);
     put32(0x3C, 0xFFFFFFFE);  // no mini FAT
     put32(0x44, 0xFFFFFFFE);  // no DIFAT sectors
-    for (int i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
-    for (int i = 0; i < 128; ++i) put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+    for (int i = 0; i < 109; ++i)
+        put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    for (int i = 0; i < 128; ++i)
+        put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
     auto entry = [&](int index, const QString& name, quint8 type) {
         const int at = 1024 + 128 * index;
-        for (int i = 0; i < name.size(); ++i) put16(at + 2 * i, name[i].unicode());
+        for (int i = 0; i < name.size(); ++i)
+            put16(at + 2 * i, name[i].unicode());
         put16(at + 64, quint16(2 * (name.size() + 1)));
         file[at + 66] = char(type);
         put32(at + 68, 0xFFFFFFFF);
@@ -531,7 +570,8 @@ TEST(WorkbookRead, DamagedLegacyWorkbooksNeverCrash) {
                 xlsx::Workbook book = xlsx::Workbook::open(path);
                 for (int s = 1; s <= book.sheetCount(); ++s)
                     for (int r = 1; r <= book.sheet(s).lastUsedRow(); ++r)
-                        for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c) book.sheet(s).text(r, c);
+                        for (int c = 1; c <= book.sheet(s).lastUsedColumn(); ++c)
+                            book.sheet(s).text(r, c);
                 ++opened;
             } catch (const xlsx::Error& e) {
                 EXPECT_FALSE(e.message().isEmpty());

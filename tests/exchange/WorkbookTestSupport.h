@@ -32,7 +32,8 @@ inline QString fixture(const QString& name) {
 // Writes the given parts as a zip file.
 inline void writeZip(const QString& path, const std::map<std::string, std::string>& parts) {
     std::vector<xlsx::PackagePart> list;
-    for (const auto& [name, data] : parts) list.push_back({name, &data});
+    for (const auto& [name, data] : parts)
+        list.push_back({name, &data});
     QFile::remove(path);
     xlsx::writePackage(path, list);
 }
@@ -44,16 +45,22 @@ inline const char* kContentTypes =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
     "</Types>";
 
 inline const char* kRootRels =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
     "</Relationships>";
 
 // A one-sheet package around the given sheet, shared strings and styles
@@ -62,24 +69,32 @@ inline const char* kRootRels =
 inline std::map<std::string, std::string> package(const std::string& sheetData, const std::string& sst,
                                                   const std::string& styles, const std::string& prefix = "") {
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const std::string decl = prefix.empty() ? "xmlns=\"" + ns + "\"" : "xmlns:" + prefix.substr(0, prefix.size() - 1) + "=\"" + ns + "\"";
+    const std::string decl =
+        prefix.empty() ? "xmlns=\"" + ns + "\"" : "xmlns:" + prefix.substr(0, prefix.size() - 1) + "=\"" + ns + "\"";
     std::map<std::string, std::string> p;
     p["[Content_Types].xml"] = kContentTypes;
     p["_rels/.rels"] = kRootRels;
     p["xl/workbook.xml"] = "<?xml version=\"1.0\"?><" + prefix + "workbook " + decl +
-                           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><" + prefix +
-                           "sheets><" + prefix + "sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></" + prefix +
-                           "sheets></" + prefix + "workbook>";
+                           " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><" +
+                           prefix + "sheets><" + prefix + "sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></" +
+                           prefix + "sheets></" + prefix + "workbook>";
     p["xl/_rels/workbook.xml.rels"] =
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"/xl/worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/>"
         "</Relationships>";
     p["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\"?><" + prefix + "worksheet " + decl + "><" + prefix +
                                     "sheetData>" + sheetData + "</" + prefix + "sheetData></" + prefix + "worksheet>";
-    p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?><" + prefix + "sst " + decl + ">" + sst + "</" + prefix + "sst>";
-    p["xl/styles.xml"] = "<?xml version=\"1.0\"?><" + prefix + "styleSheet " + decl + ">" + styles + "</" + prefix + "styleSheet>";
+    p["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\"?><" + prefix + "sst " + decl + ">" + sst + "</" + prefix + "sst>";
+    p["xl/styles.xml"] =
+        "<?xml version=\"1.0\"?><" + prefix + "styleSheet " + decl + ">" + styles + "</" + prefix + "styleSheet>";
     return p;
 }
 

@@ -94,12 +94,18 @@ TEST(WorkbookWrite, TypedValuesFollowTheCellRowOrColumnFormat) {
     for (const Case& c : cases) {
         const QString where = QString::fromLatin1(c.where);
         const int column = where == u"column"_s ? 5 : 2;
-        if (where == u"cell"_s) s.setNumberFormat(Range(row, column), QString::fromUtf8(c.format));
-        if (where == u"row"_s) s.setRowNumberFormat(row, QString::fromUtf8(c.format));
+        if (where == u"cell"_s)
+            s.setNumberFormat(Range(row, column), QString::fromUtf8(c.format));
+        if (where == u"row"_s)
+            s.setRowNumberFormat(row, QString::fromUtf8(c.format));
         if (where == u"column"_s) {
             // A column format comes from a template; build one through the model.
             xlsx::ColumnSpan& span = s.impl().column(uint32_t(column));
-            span.style = book.impl().styles.derive(0, [] { xlsx::StyleChange ch; ch.numberFormat = "@"; return ch; }());
+            span.style = book.impl().styles.derive(0, [] {
+                xlsx::StyleChange ch;
+                ch.numberFormat = "@";
+                return ch;
+            }());
             span.hasStyle = true;
         }
         s.setValue(row, column, QString::fromUtf8(c.typed));
@@ -128,8 +134,10 @@ TEST(WorkbookWrite, FormatsCombineWithExistingStyles) {
     s.setFont(Range::parse(u"A5:C6"_s), u"宋体"_s, 11);
     s.setBold(Range(5, 1), true);
     s.setAlignment(Range::parse(u"A5:C6"_s), *xlsx::hAlignFromConstant(-4108), xlsx::VAlign::Center);
-    s.setBorder(Range::parse(u"A5:B6"_s), xlsx::BorderItem::Bottom, xlsx::LineStyle::Continuous, xlsx::BorderWeight::Thin);
-    s.setBorder(Range::parse(u"B5:C6"_s), xlsx::BorderItem::Left, xlsx::LineStyle::Continuous, xlsx::BorderWeight::Thin);
+    s.setBorder(Range::parse(u"A5:B6"_s), xlsx::BorderItem::Bottom, xlsx::LineStyle::Continuous,
+                xlsx::BorderWeight::Thin);
+    s.setBorder(Range::parse(u"B5:C6"_s), xlsx::BorderItem::Left, xlsx::LineStyle::Continuous,
+                xlsx::BorderWeight::Thin);
     s.setBorder(Range::parse(u"A6:C6"_s), xlsx::BorderItem::Bottom, xlsx::LineStyle::Continuous,
                 *xlsx::borderWeightFromConstant(3));
     s.setNumberFormat(Range::parse(u"A5:C6"_s), u"0.0000"_s);
@@ -175,8 +183,8 @@ TEST(WorkbookWrite, CopiesGoAfterTheActiveSheetWithNumberedNames) {
     // Three storage areas: two copies, each placed after the active one.
     book.copySheet(2).setName(u"库区汇总表-002"_s);
     book.copySheet(2).setName(u"库区汇总表-003"_s);
-    EXPECT_EQ(book.sheetNames(), QStringList({u"企业汇总表"_s, u"库区汇总表"_s, u"库区汇总表-002"_s,
-                                              u"库区汇总表-003"_s, u"货位列表"_s}));
+    EXPECT_EQ(book.sheetNames(),
+              QStringList({u"企业汇总表"_s, u"库区汇总表"_s, u"库区汇总表-002"_s, u"库区汇总表-003"_s, u"货位列表"_s}));
     EXPECT_EQ(book.activeSheet().name(), u"库区汇总表-003"_s);
     // Copying the active sheet each time gives the order the export relies on.
     xlsx::Workbook chain = xlsx::Workbook::create();
@@ -215,13 +223,15 @@ TEST(WorkbookWrite, CopiesGoAfterTheActiveSheetWithNumberedNames) {
 TEST(WorkbookWrite, PicturesFillTheCardAreaInPoints) {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::white);
-    for (int i = 0; i < 64; ++i) image.setPixel(i, i, qRgb(0, 0, 0));
+    for (int i = 0; i < 64; ++i)
+        image.setPixel(i, i, qRgb(0, 0, 0));
     const QString png = testsupport::outputFolder(u"workbook"_s) + u"card.png"_s;
     ASSERT_TRUE(image.save(png, "PNG"));
 
     xlsx::Workbook book = xlsx::Workbook::create();
     xlsx::Worksheet& s = book.sheet(1);
-    for (int c = 3; c <= 12; ++c) s.setColumnWidth(c, 12);
+    for (int c = 3; c <= 12; ++c)
+        s.setColumnWidth(c, 12);
     s.setRowHeight(Range(1, 1, 9, 1), 15);
     // Cards at columns 3 and 6, rows 1 to 9, as the QR workbook lays them out.
     for (int c : {3, 6}) {
@@ -231,8 +241,8 @@ TEST(WorkbookWrite, PicturesFillTheCardAreaInPoints) {
         s.setValue(10, c, u"000000001001001001"_s.left(9 + c));
     }
     const xlsx::Rect a = s.area(Range(1, 3, 9, 3));
-    EXPECT_DOUBLE_EQ(a.left, 2 * 48.0);         // two default columns of 64 px
-    EXPECT_DOUBLE_EQ(a.width, 89 * 0.75);       // 12 characters: 89 px
+    EXPECT_DOUBLE_EQ(a.left, 2 * 48.0);    // two default columns of 64 px
+    EXPECT_DOUBLE_EQ(a.width, 89 * 0.75);  // 12 characters: 89 px
     EXPECT_DOUBLE_EQ(a.top, 0);
     EXPECT_DOUBLE_EQ(a.height, 9 * 15.0);
     EXPECT_THROW(s.insertPicture(wbtest::fixture(u"calc-saved.fods"_s), a), xlsx::Error);
@@ -250,7 +260,8 @@ TEST(WorkbookWrite, PicturesFillTheCardAreaInPoints) {
     EXPECT_NE(drawing.find("<xdr:from><xdr:col>2</xdr:col><xdr:colOff>12700</xdr:colOff><xdr:row>0</xdr:row>"
                            "<xdr:rowOff>12700</xdr:rowOff></xdr:from>"),
               std::string::npos);
-    EXPECT_NE(drawing.find("<xdr:to><xdr:col>2</xdr:col><xdr:colOff>" + std::to_string(long(std::llround((89 * 0.75 - 1) * 12700))) +
+    EXPECT_NE(drawing.find("<xdr:to><xdr:col>2</xdr:col><xdr:colOff>" +
+                           std::to_string(long(std::llround((89 * 0.75 - 1) * 12700))) +
                            "</xdr:colOff><xdr:row>8</xdr:row><xdr:rowOff>177800</xdr:rowOff></xdr:to>"),
               std::string::npos);
     EXPECT_NE(drawing.find("<xdr:col>5</xdr:col>"), std::string::npos);
@@ -305,8 +316,9 @@ TEST(WorkbookWrite, ChangedTemplateKeepsWhatWasNotTouched) {
     const size_t row3 = sheet.find("<c r=\"B3\"");
     sheet.insert(sheet.find("</row>", row3), "<c r=\"C3\"><f>A3+B3</f><v>5</v></c>");
     std::string& wb = parts["xl/workbook.xml"];
-    wb.insert(wb.find("<calcPr"), "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
-                                  "'汇总'!$A$1:$F$20</definedName></definedNames>");
+    wb.insert(wb.find("<calcPr"),
+              "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">"
+              "'汇总'!$A$1:$F$20</definedName></definedNames>");
     wbtest::writeZip(templ, parts);
 
     const QString path = wbtest::outputFile(u"template-changed.xlsx"_s);

@@ -26,7 +26,7 @@ const QString kStoredCounty = QStringLiteral("upload\\images\\北京市\\市辖�
 enum class Photo { None, Placed, NotPlaced, Shared };
 
 class Store : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const QString& e : {kA, kB}) {
             write("tz_qiye", {{"qyzzjgdm", e}, {"qymc", e}});
@@ -50,17 +50,27 @@ protected:
         cargo.insert({{"ajbh", "001"}, {"hwbh", "01"}, {"hwmc", "c"}});
         Values row = key;
         row.insert({{"cfmc", "w"}, {"shjcr", shjcr}, {"jsjcw", 1}});
-        return {"tz_cangfang", row, {{"xgsj", "changed"}}, {}, {{"tz_aojian", bay, {}, {}, {}}, {"tz_huowei", cargo, {}, {}, {}}}};
+        return {"tz_cangfang",
+                row,
+                {{"xgsj", "changed"}},
+                {},
+                {{"tz_aojian", bay, {}, {}, {}}, {"tz_huowei", cargo, {}, {}, {}}}};
     }
     static facilities::RowChange tank(const QString& e, const char* yg, double shjgr) {
-        return {"tz_youguan", {{"qyzzjgdm", e}, {"kdbm", "001"}, {"ygbm", yg}, {"ygmc", "t"}, {"shjgr", shjgr}}, {}, {}, {}};
+        return {"tz_youguan",
+                {{"qyzzjgdm", e}, {"kdbm", "001"}, {"ygbm", yg}, {"ygmc", "t"}, {"shjgr", shjgr}},
+                {},
+                {},
+                {}};
     }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return c.scalar(sql, params); }
     int count(const char* table, const QString& e = kA) {
-        return value(QStringLiteral("SELECT count(*) FROM %1 WHERE qyzzjgdm = ?").arg(QLatin1String(table)), {e}).toInt();
+        return value(QStringLiteral("SELECT count(*) FROM %1 WHERE qyzzjgdm = ?").arg(QLatin1String(table)), {e})
+            .toInt();
     }
     double total(const char* table, const char* column, const QString& e = kA) {
-        return value(QStringLiteral("SELECT %1 FROM %2 WHERE qyzzjgdm = ?").arg(QLatin1String(column), QLatin1String(table)),
+        return value(QStringLiteral("SELECT %1 FROM %2 WHERE qyzzjgdm = ?")
+                         .arg(QLatin1String(column), QLatin1String(table)),
                      {e})
             .toDouble();
     }
@@ -97,7 +107,8 @@ TEST_F(Store, SavesWithTotalsAndPhotos) {
                                   .toDouble();
         facilities::RowChange change = k.isTank ? tank(kA, k.code, 50) : warehouse(kA, k.code, 50);
         const QString column = k.isTank ? QStringLiteral("ygzppath") : QStringLiteral("cfzppath");
-        const QString name = QStringLiteral("110101_%1_001_%2%3.jpg").arg(kA, QLatin1String(k.code), k.isTank ? "_y" : "_f");
+        const QString name =
+            QStringLiteral("110101_%1_001_%2%3.jpg").arg(kA, QLatin1String(k.code), k.isTank ? "_y" : "_f");
         if (k.photo != Photo::None)
             change.photos.append({column, jpeg_});
         if (k.photo == Photo::NotPlaced)
@@ -108,26 +119,27 @@ TEST_F(Store, SavesWithTotalsAndPhotos) {
         const double expected = before - stored + 50;
         EXPECT_DOUBLE_EQ(k.isTank ? total("tz_kudian", "ygzcr") : total("tz_kudian", "cfzcr"), expected);
         EXPECT_DOUBLE_EQ(k.isTank ? total("tz_qiye", "ygzcr") : total("tz_qiye", "cfzcr"), expected);
-        const QString path = value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                       .arg(column, k.isTank ? "tz_youguan" : "tz_cangfang", k.isTank ? "ygbm" : "cfbm"),
-                                   {QString::fromLatin1(k.code)})
-                                 .toString();
+        const QString path =
+            value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                      .arg(column, k.isTank ? "tz_youguan" : "tz_cangfang", k.isTank ? "ygbm" : "cfbm"),
+                  {QString::fromLatin1(k.code)})
+                .toString();
         switch (k.photo) {
-        case Photo::Placed:
-            EXPECT_EQ(path, kStoredCounty + name);
-            EXPECT_EQ(r.photoPaths.value(column), path);
-            EXPECT_TRUE(QFileInfo(file(name)).isFile());
-            EXPECT_TRUE(r.unplaced.isEmpty());
-            break;
-        case Photo::NotPlaced:
-            // The row is committed; the file that could not follow is named.
-            EXPECT_EQ(path, kStoredCounty + name);
-            EXPECT_EQ(r.unplaced, QStringList{file(name)});
-            EXPECT_FALSE(QFileInfo::exists(file(name) + QStringLiteral(".new")));
-            break;
-        default:
-            EXPECT_TRUE(path.isEmpty());
-            EXPECT_TRUE(r.photoPaths.isEmpty());
+            case Photo::Placed:
+                EXPECT_EQ(path, kStoredCounty + name);
+                EXPECT_EQ(r.photoPaths.value(column), path);
+                EXPECT_TRUE(QFileInfo(file(name)).isFile());
+                EXPECT_TRUE(r.unplaced.isEmpty());
+                break;
+            case Photo::NotPlaced:
+                // The row is committed; the file that could not follow is named.
+                EXPECT_EQ(path, kStoredCounty + name);
+                EXPECT_EQ(r.unplaced, QStringList{file(name)});
+                EXPECT_FALSE(QFileInfo::exists(file(name) + QStringLiteral(".new")));
+                break;
+            default:
+                EXPECT_TRUE(path.isEmpty());
+                EXPECT_TRUE(r.photoPaths.isEmpty());
         }
     }
     // A new warehouse came with its first bay and cargo position, a changed one did not get more.
@@ -159,14 +171,18 @@ TEST_F(Store, DeletesCascadeFromTheDescription) {
         QList<QPair<const char*, int>> left;  // rows of enterprise A left per table
     };
     const Case cases[] = {
-        {"tz_huowei", {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}, {"hwbh", "01"}},
+        {"tz_huowei",
+         {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}, {"hwbh", "01"}},
          {{"tz_aojian", 2}, {"tz_huowei", 1}}},
-        {"tz_aojian", {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}},
+        {"tz_aojian",
+         {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"cfbm", "001"}, {"ajbh", "001"}},
          {{"tz_aojian", 1}, {"tz_huowei", 1}, {"tz_cangfang", 2}}},
         {"tz_cangfang", {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"cfbm", "001"}}, {{"tz_cangfang", 1}, {"tz_youguan", 1}}},
         {"tz_youguan", {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"ygbm", "001"}}, {{"tz_youguan", 0}, {"tz_kudian", 1}}},
         // The storage area takes warehouse 002 with its bay and cargo position along.
-        {"tz_kudian", {{"qyzzjgdm", kA}, {"kdbm", "001"}}, {{"tz_kudian", 0}, {"tz_cangfang", 0}, {"tz_huowei", 0}, {"tz_qiye", 1}}},
+        {"tz_kudian",
+         {{"qyzzjgdm", kA}, {"kdbm", "001"}},
+         {{"tz_kudian", 0}, {"tz_cangfang", 0}, {"tz_huowei", 0}, {"tz_qiye", 1}}},
         {"tz_qiye", {{"qyzzjgdm", kA}}, {{"tz_qiye", 0}}},
     };
     (void)store.save(warehouse(kA, "002", 7));
@@ -203,7 +219,8 @@ TEST_F(Store, APhotoFileGoesOnlyWithTheLastRowNamingIt) {
     EXPECT_TRUE(store.remove("tz_qiye", {{"qyzzjgdm", kB}}).unremoved.isEmpty());
     EXPECT_TRUE(QFileInfo(onDisk).isFile()) << "B's delete removed A's photo";
 
-    write("tz_youguan", {{"qyzzjgdm", kB}, {"kdbm", "001"}, {"ygbm", "002"}, {"ygzppath", QString(stored).replace('\\', '/')}});
+    write("tz_youguan",
+          {{"qyzzjgdm", kB}, {"kdbm", "001"}, {"ygbm", "002"}, {"ygzppath", QString(stored).replace('\\', '/')}});
     (void)store.remove("tz_youguan", {{"qyzzjgdm", kA}, {"kdbm", "001"}, {"ygbm", "001"}});
     EXPECT_TRUE(QFileInfo(onDisk).isFile()) << "the same file named with the other separator";
 
@@ -217,7 +234,8 @@ TEST_F(Store, APhotoFileGoesOnlyWithTheLastRowNamingIt) {
 TEST_F(Store, NothingOutsideThePhotoFolderIsRemoved) {
     QFile conf(home.file("conf.ini"));
     ASSERT_TRUE(conf.exists());
-    write("tz_youguan", {{"qyzzjgdm", kB}, {"kdbm", "001"}, {"ygbm", "009"}, {"ygzppath", "upload\\images\\..\\..\\conf.ini"}});
+    write("tz_youguan",
+          {{"qyzzjgdm", kB}, {"kdbm", "001"}, {"ygbm", "009"}, {"ygzppath", "upload\\images\\..\\..\\conf.ini"}});
     write("tz_cangfang", {{"qyzzjgdm", kB}, {"kdbm", "001"}, {"cfbm", "009"}, {"cfzppath", "conf.ini"}});
     (void)store.remove("tz_qiye", {{"qyzzjgdm", kB}});
     EXPECT_TRUE(conf.exists());
@@ -241,9 +259,10 @@ TEST_F(Store, ImportBatchRecomputesTotalsAndRollsBackUnlessCommitted) {
 }
 
 TEST_F(Store, ImportedPhotosFileUnderTheirFolderOrAreNamed) {
-    const facilities::ImportResult r = store.filePhotos({{jpeg_, "110101_000000001_001_n.jpg", kStoredCounty},
-                                                         {jpeg_, "../escape.jpg", kStoredCounty},
-                                                         {home.file("missing.jpg"), "110101_000000001_001_p.jpg", kStoredCounty}});
+    const facilities::ImportResult r =
+        store.filePhotos({{jpeg_, "110101_000000001_001_n.jpg", kStoredCounty},
+                          {jpeg_, "../escape.jpg", kStoredCounty},
+                          {home.file("missing.jpg"), "110101_000000001_001_p.jpg", kStoredCounty}});
     EXPECT_EQ(r.photosFiled, 1);
     EXPECT_EQ(r.unfiled, (QStringList{"../escape.jpg", "110101_000000001_001_p.jpg"}));
     EXPECT_TRUE(QFileInfo(file("110101_000000001_001_n.jpg")).isFile());

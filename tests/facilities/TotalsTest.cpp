@@ -14,7 +14,7 @@ const QString kQy = QStringLiteral("000000001");
 const QString kOther = QStringLiteral("000000002");
 
 class Rollup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const QString& qy : {kQy, kOther}) {
             c.exec("INSERT INTO tz_qiye (qyzzjgdm, ygzcr, cfzcr, zdmj) VALUES (?, 999, 999, 999)", {qy});
@@ -27,9 +27,10 @@ protected:
                {qy, QString::fromLatin1(kd), QString::fromLatin1(yg), shjgr});
     }
     void warehouse(const char* kd, const char* cf, double shjcr, int jsjcw, int qtjs) {
-        c.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, shjcr, jsjcw, jxtf, hlxz, dwcl, qtcl, qtjs) "
-               "VALUES (?, ?, ?, ?, ?, 1, 0, 0, 1, ?)",
-               {kQy, QString::fromLatin1(kd), QString::fromLatin1(cf), shjcr, jsjcw, qtjs});
+        c.exec(
+            "INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, shjcr, jsjcw, jxtf, hlxz, dwcl, qtcl, qtjs) "
+            "VALUES (?, ?, ?, ?, ?, 1, 0, 0, 1, ?)",
+            {kQy, QString::fromLatin1(kd), QString::fromLatin1(cf), shjcr, jsjcw, qtjs});
     }
     QVariant kudian(const char* kd, const char* column) {
         return c.scalar(QStringLiteral("SELECT %1 FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?").arg(column),

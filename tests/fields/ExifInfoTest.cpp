@@ -13,7 +13,6 @@ using fields::EExifError;
 using fields::TExifInfo;
 using fields::TExifRational;
 
-
 // Reads bytes as the reader reads a file; the error code, or 0.
 int readBytes(TExifInfo& reader, QByteArray bytes) {
     QBuffer buffer(&bytes);
@@ -52,17 +51,17 @@ TEST(ExifInfo, ReadsGpsRationalsInBothByteOrders) {
 TEST(ExifInfo, ReadsEveryFieldTypeAndTheThumbnailDirectory) {
     Tiff t(false);
     const QList<Entry> ifd0 = {
-        {0x0100, 1, 3, QByteArray("\x01\x02\xFF", 3)},                 // BYTE
-        {0x0101, 3, 2, t.u16(640) + t.u16(480)},                        // SHORT
-        {0x0102, 4, 1, t.u32(4000000000u)},                             // LONG
-        {0x0103, 6, 2, QByteArray("\xFF\x05", 2)},                      // SBYTE
-        {0x0104, 7, 5, QByteArray("\0a\1b\2", 5)},                      // UNDEFINED
-        {0x0105, 8, 1, t.u16(0xFFFE)},                                   // SSHORT
-        {0x0106, 9, 1, t.u32(quint32(-70000))},                          // SLONG
-        {0x0107, 10, 1, t.u32(quint32(-3)) + t.u32(4)},                  // SRATIONAL
-        {0x0108, 11, 1, QByteArray("\x3F\xC0\x00\x00", 4)},             // FLOAT 1.5
+        {0x0100, 1, 3, QByteArray("\x01\x02\xFF", 3)},                       // BYTE
+        {0x0101, 3, 2, t.u16(640) + t.u16(480)},                             // SHORT
+        {0x0102, 4, 1, t.u32(4000000000u)},                                  // LONG
+        {0x0103, 6, 2, QByteArray("\xFF\x05", 2)},                           // SBYTE
+        {0x0104, 7, 5, QByteArray("\0a\1b\2", 5)},                           // UNDEFINED
+        {0x0105, 8, 1, t.u16(0xFFFE)},                                       // SSHORT
+        {0x0106, 9, 1, t.u32(quint32(-70000))},                              // SLONG
+        {0x0107, 10, 1, t.u32(quint32(-3)) + t.u32(4)},                      // SRATIONAL
+        {0x0108, 11, 1, QByteArray("\x3F\xC0\x00\x00", 4)},                  // FLOAT 1.5
         {0x0109, 12, 1, QByteArray("\xC0\x04\x00\x00\x00\x00\x00\x00", 8)},  // DOUBLE -2.5
-        {0x010A, 99, 7, t.u32(0)},                                       // unknown type
+        {0x010A, 99, 7, t.u32(0)},                                           // unknown type
     };
     const QList<Entry> ifd1 = {t.longValue(0x0201, 1234)};
     TExifInfo reader;

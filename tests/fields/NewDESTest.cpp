@@ -61,8 +61,7 @@ TEST(NewDES, BlocksAndRoundTrips) {
     EXPECT_EQ(decrypt(encrypt("", key), key), QByteArray(""));
     EXPECT_EQ(encrypt("12345678", key).size(), 16);
     EXPECT_EQ(encrypt("123456789", key).size(), 32);
-    const QByteArray texts[] = {"1", "39.905556", "-116.397128", "12345678", "123456789012345678",
-                                "坐标"};
+    const QByteArray texts[] = {"1", "39.905556", "-116.397128", "12345678", "123456789012345678", "坐标"};
     for (const QByteArray& t : texts) {
         const QByteArray stored = encrypt(t, key);
         EXPECT_EQ(stored, stored.toUpper()) << t.constData();

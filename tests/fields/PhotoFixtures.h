@@ -21,7 +21,7 @@ struct Entry {
 };
 
 class Tiff {
-public:
+  public:
     explicit Tiff(bool intel) : intel_(intel) {}
 
     QByteArray u16(quint32 v) const {
@@ -67,7 +67,7 @@ public:
         return out;
     }
 
-private:
+  private:
     static quint32 directorySize(const QList<Entry>& entries) {
         quint32 size = 2 + 12 * quint32(entries.size()) + 4;
         for (const Entry& e : entries)

@@ -24,7 +24,6 @@ using fields::Axis;
 using fields::CoordinateMode;
 using fields::PhotoLocation;
 
-
 // A stand-in for the exiv2 tool that prints `output` and records its
 // arguments next to itself.
 QString standInTool(const QTemporaryDir& dir, const QByteArray& output, const QByteArray& extra = {}) {
@@ -43,7 +42,7 @@ const QByteArray kToolOutput =
     "Exif.GPSInfo.GPSLongitude                     120/1 15/1 36/1\n";
 
 class Photo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fields::rememberedCoordinates() = {};
         fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2"));
@@ -63,7 +62,8 @@ protected:
 
 TEST_F(Photo, ExifPositionInBothModes) {
     for (const bool intel : {true, false}) {
-        const QString path = photo(QStringLiteral("gps.jpg"), exifFirst(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, intel)));
+        const QString path =
+            photo(QStringLiteral("gps.jpg"), exifFirst(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, intel)));
         const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals, QString());
         EXPECT_EQ(four.source, PhotoLocation::Source::Exif);
         EXPECT_EQ(four.latitude, QStringLiteral("39.9056"));
@@ -109,12 +109,15 @@ TEST_F(Photo, RangesExcludeTheirBounds) {
         {39.9, Axis::Longitude, "", "110.000001"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fields::degreesText(c.degrees, CoordinateMode::FourDecimals, c.axis), QString::fromUtf8(c.four)) << c.degrees;
-        EXPECT_EQ(fields::degreesText(c.degrees, CoordinateMode::SixDecimals, c.axis), QString::fromUtf8(c.six)) << c.degrees;
+        EXPECT_EQ(fields::degreesText(c.degrees, CoordinateMode::FourDecimals, c.axis), QString::fromUtf8(c.four))
+            << c.degrees;
+        EXPECT_EQ(fields::degreesText(c.degrees, CoordinateMode::SixDecimals, c.axis), QString::fromUtf8(c.six))
+            << c.degrees;
     }
     // The bound reached through a photo's rationals.
-    const QString path = photo(QStringLiteral("edge.jpg"),
-                               exifFirst(jpeg(32, 32), gpsApp1({{5355, 100}, {0, 1}, {0, 1}}, {{7355, 100}, {0, 1}, {0, 1}})));
+    const QString path =
+        photo(QStringLiteral("edge.jpg"),
+              exifFirst(jpeg(32, 32), gpsApp1({{5355, 100}, {0, 1}, {0, 1}}, {{7355, 100}, {0, 1}, {0, 1}})));
     const PhotoLocation four = fields::readLocation(path, CoordinateMode::FourDecimals, QString());
     EXPECT_EQ(four.latitude, QString());
     EXPECT_EQ(four.longitude, QString());
@@ -172,8 +175,9 @@ TEST_F(Photo, SecondSourceOutputsThatGiveLittleOrNothing) {
         {"zero denominator", "Exif.GPSInfo.GPSLatitude 30/0 30/1 0/1\nExif.GPSInfo.GPSLongitude 120/1 15/1 36/1\n", "",
          std::nullopt, std::nullopt},
         {"short line", "Exif.GPSInfo.GPSLatitude 30/1\n", "", std::nullopt, std::nullopt},
-        {"Windows line ends", "Exif.GPSInfo.GPSLatitude  30/1 30/1 0/1\r\nExif.GPSInfo.GPSLongitude 120/1 15/1 36/1\r\n",
-         "", QStringLiteral("30.500000"), QStringLiteral("120.260000")},
+        {"Windows line ends",
+         "Exif.GPSInfo.GPSLatitude  30/1 30/1 0/1\r\nExif.GPSInfo.GPSLongitude 120/1 15/1 36/1\r\n", "",
+         QStringLiteral("30.500000"), QStringLiteral("120.260000")},
         {"out of time", kToolOutput, "sleep 5\n", std::nullopt, std::nullopt},
     };
     fields::Exiv2::setTimeoutMs(300);
@@ -189,7 +193,8 @@ TEST_F(Photo, RealExiv2ReadsAJfifFirstPhoto) {
     fields::Exiv2::setProgram(QString());
     if (fields::Exiv2::program(QString()).isEmpty())
         GTEST_SKIP() << "exiv2 is not installed";
-    const QString path = photo(QStringLiteral("-jfif.jpg"), exifAfterJfif(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, false)));
+    const QString path =
+        photo(QStringLiteral("-jfif.jpg"), exifAfterJfif(jpeg(64, 48), gpsApp1(kLatitude, kLongitude, false)));
     const PhotoLocation location = fields::readLocation(path, CoordinateMode::SixDecimals, QString());
     EXPECT_EQ(location.source, PhotoLocation::Source::Tool);
     EXPECT_EQ(location.latitude, QStringLiteral("39.905556"));
@@ -280,11 +285,13 @@ TEST_F(Photo, ChooseChecksTheFileAndReadsThePosition) {
 TEST_F(Photo, FolderAndNamesOfStoredPhotos) {
     testsupport::TestHome home;
     db::Connection db;
-    EXPECT_EQ(fields::photoFolder(db, QStringLiteral("110101")), QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\"));
+    EXPECT_EQ(fields::photoFolder(db, QStringLiteral("110101")),
+              QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\"));
     EXPECT_THROW(fields::photoFolder(db, QStringLiteral("999999")), fields::PhotoError);
     const fields::PhotoOwner warehouse{QStringLiteral("110101"), QStringLiteral("123456789"), QStringLiteral("001"),
                                        QStringLiteral(" 002 ")};
-    EXPECT_EQ(fields::photoFileName(warehouse, fields::kWarehouseSlot), QStringLiteral("110101_123456789_001_002_f.jpg"));
+    EXPECT_EQ(fields::photoFileName(warehouse, fields::kWarehouseSlot),
+              QStringLiteral("110101_123456789_001_002_f.jpg"));
     EXPECT_EQ(fields::photoFileName(warehouse, fields::kTankSlot), QStringLiteral("110101_123456789_001_002_y.jpg"));
     EXPECT_EQ(fields::photoFileName(warehouse, fields::kEntranceSlot), QStringLiteral("110101_123456789_001_n.jpg"));
     // A typed number that would leave the photo folder.
@@ -301,7 +308,8 @@ namespace {
 // folder name a file.
 TEST(StoredPhotoFile, OnlyPathsBelowThePhotoFolder) {
     testsupport::TestHome home;
-    EXPECT_EQ(fields::storedPhotoFile(settings::glob().programFolder, QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\a_n.jpg")),
+    EXPECT_EQ(fields::storedPhotoFile(settings::glob().programFolder,
+                                      QStringLiteral("upload\\images\\北京市\\市辖区\\东城区\\a_n.jpg")),
               home.file(QStringLiteral("upload/images/北京市/市辖区/东城区/a_n.jpg")));
     for (const char* bad : {"upload\\images\\..\\..\\ccdata.db", "..\\ccdata.db", "/etc/passwd", "ccdata.db",
                             "upload/images/x/../../../conf.ini", ""})

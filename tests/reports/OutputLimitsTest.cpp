@@ -18,7 +18,9 @@ TEST(OutputLimits, ReportsOfAnInfiniteCapacityStillWrite) {
     db::Connection c;
     c.exec("INSERT INTO tz_qiye (qyzzjgdm, qymc, xzqhdm) VALUES ('000000001', ?, '110101')", {QString(40000, u'粮')});
     c.exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, xzqhdm) VALUES ('000000001', '001', '110101')");
-    c.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, shjcr, cflxbh) VALUES ('000000001', '001', '001', 1e999, '01')");
+    c.exec(
+        "INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, shjcr, cflxbh) VALUES ('000000001', '001', '001', 1e999, "
+        "'01')");
     const QString out = testsupport::outputFolder(u"reports"_s) + u"output-limits-report.xlsx"_s;
     QString text, err;
     QTextStream o(&text), e(&err);

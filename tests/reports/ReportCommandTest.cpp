@@ -72,13 +72,15 @@ TEST(ReportCommand, NamesASpreadsheetWouldRunAreWrittenAsText) {
         db::Connection c;
         using reporttest::insert;
         using reporttest::split;
-        const char* names[] = {"=2+3", "=HYPERLINK(\"http://example.com\",\"点击\")", "+1", "-1", "@SUM(A1)",
-                               "\t=1+2", "\r=1+2", "粮-库=1"};
+        const char* names[] = {
+            "=2+3",   "=HYPERLINK(\"http://example.com\",\"点击\")", "+1", "-1", "@SUM(A1)", "\t=1+2", "\r=1+2",
+            "粮-库=1"};
         int n = 0;
         for (const char* name : names) {
             const QString code = QStringLiteral("Q%1").arg(++n, 8, 10, QLatin1Char('0'));
             insert(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {QString::fromUtf8(name), code, "429004"});
-            insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {code, "001", "001", 0, n == 1 ? -50000 : 0});
+            insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"),
+                   {code, "001", "001", 0, n == 1 ? -50000 : 0});
         }
     }
     const QString file = home.file("表22.csv");
@@ -87,12 +89,13 @@ TEST(ReportCommand, NamesASpreadsheetWouldRunAreWrittenAsText) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString csv = QString::fromUtf8(f.readAll());
-    for (const char* line : {"总计,-5.0000,0", "'=2+3    ,-5.0000,0",
-                             "\"'=HYPERLINK(\"\"http://example.com\"\",\"\"点击\"\")    \",0,0", "'+1    ,0,0",
-                             "'-1    ,0,0", "'@SUM(A1)    ,0,0", "'\t=1+2    ,0,0", "\"'\r=1+2    \",0,0",
-                             "粮-库=1    ,0,0"})
+    for (const char* line :
+         {"总计,-5.0000,0", "'=2+3    ,-5.0000,0", "\"'=HYPERLINK(\"\"http://example.com\"\",\"\"点击\"\")    \",0,0",
+          "'+1    ,0,0", "'-1    ,0,0", "'@SUM(A1)    ,0,0", "'\t=1+2    ,0,0", "\"'\r=1+2    \",0,0",
+          "粮-库=1    ,0,0"})
         EXPECT_TRUE(csv.contains(QStringLiteral("\r\n") + QString::fromUtf8(line) + QStringLiteral("\r\n")))
-            << line << "\n" << csv.toStdString();
+            << line << "\n"
+            << csv.toStdString();
     // Standard output carries the same text.
     const Outcome printed = skelvar(home, {"report", "22", "--level", "县级汇总", "--region", "429004"});
     EXPECT_EQ(printed.out, csv);
@@ -103,7 +106,9 @@ TEST(ReportCommand, WithoutALevelUsesTheStoredOneAndABlankLevelGivesHeadingsAndZ
     writeTwoEnterprises();
     {
         db::Connection c;
-        c.exec("UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '429004', sheng = '湖北省', shi = '省直辖县', xian = '仙桃市'");
+        c.exec(
+            "UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '429004', sheng = '湖北省', shi = '省直辖县', xian = "
+            "'仙桃市'");
     }
     const Outcome stored = skelvar(home, {"report", "22"});
     EXPECT_EQ(stored.code, 0) << stored.err.toStdString();
@@ -115,8 +120,9 @@ TEST(ReportCommand, WithoutALevelUsesTheStoredOneAndABlankLevelGivesHeadingsAndZ
     }
     const Outcome blank = skelvar(home, {"report", "22"});
     EXPECT_EQ(blank.code, 0) << blank.err.toStdString();
-    EXPECT_EQ(blank.out, QStringLiteral("表 22,,\r\nSkelvar汇总表---按储粮方式分仓房容量表,,\r\n汇总单位：  ,单位:万吨,\r\n"
-                                        "地区,散装,包装\r\n总计,0,0\r\n"));
+    EXPECT_EQ(blank.out,
+              QStringLiteral("表 22,,\r\nSkelvar汇总表---按储粮方式分仓房容量表,,\r\n汇总单位：  ,单位:万吨,\r\n"
+                             "地区,散装,包装\r\n总计,0,0\r\n"));
 
     // A regional level stored without its region matches nothing, not everything.
     {

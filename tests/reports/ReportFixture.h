@@ -21,7 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace reporttest {
 
 class Picker {
-public:
+  public:
     explicit Picker(unsigned seed) : state_(seed) {}
     unsigned next() {
         state_ = state_ * 1103515245u + 12345u;
@@ -29,7 +29,7 @@ public:
     }
     QVariant from(const QVariantList& values) { return values.at(static_cast<int>(next() % values.size())); }
 
-private:
+  private:
     unsigned state_;
 };
 
@@ -40,7 +40,8 @@ inline void insert(db::Connection& c, const QString& table, const QStringList& c
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
            values);
 }
 
@@ -51,14 +52,21 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
     Picker p(7);
     const QVariantList counties = {"320106", "320302", "350102", "410204", "320102", "429004", "429005", "110101",
                                    "650102", "230102", "420102", "999999", "32010",  "",       kNull};
-    const QVariantList capacities = {0,     25000, 50000,  100000, 24999, 25001, 49999, 50001,
-                                     99999, 100001, 1234, 70000, kNull, kBlank, -5};
+    const QVariantList capacities = {0,     25000,  50000, 100000, 24999, 25001,  49999, 50001,
+                                     99999, 100001, 1234,  70000,  kNull, kBlank, -5};
     const QVariantList oilCapacities = {0, 3000, 25000, 50000, 2999, 3001, 60000, 12345, kNull, kBlank};
     const QVariantList flags = {0, 1, 1, kNull, 2, kBlank};
     const QVariantList years = {0, kNull, kBlank, 1979, 1980, 1981, 1990, 1991, 2000, 2001, 2010, 2011, 2014};
     const QVariantList amounts = {0, 7, 120, 3456, 80000, kNull, kBlank};
-    const QVariantList groups = {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团",
-                                 "黑龙江省农垦总局", "新疆生产建设兵团", "黑龙江省农垦总局", "", kNull};
+    const QVariantList groups = {"中国储备粮管理总公司",
+                                 "中粮集团有限责任公司",
+                                 "中国中纺集团公司",
+                                 "新疆生产建设兵团",
+                                 "黑龙江省农垦总局",
+                                 "新疆生产建设兵团",
+                                 "黑龙江省农垦总局",
+                                 "",
+                                 kNull};
     const QVariantList branches = {"第一师", "第二师", "宝泉岭分局", "红兴隆分局", "第九十九师", kNull};
     const QStringList qiyeColumns = split(
         "qymc,qyzzjgdm,xzqhdm,sheng,shi,xian,qyxzbh,lsgx,jyywlxbh,yqmc,fgs,gnsx_wljd,gnsx_zxlk,gnsx_qt,cfzcr,ygzcr,"
@@ -78,15 +86,16 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
         // the other city's 鼓楼区 for some, so only the code can be trusted.
         const QList<db::Row> names =
             c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {county});
-        QVariantList region = names.isEmpty() ? QVariantList{QStringLiteral("江苏省"), QStringLiteral("南京市"),
-                                                             QStringLiteral("鼓楼区")}
-                                              : QVariantList{names[0].text(0), names[0].text(1), names[0].text(2)};
+        QVariantList region =
+            names.isEmpty() ? QVariantList{QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("鼓楼区")}
+                            : QVariantList{names[0].text(0), names[0].text(1), names[0].text(2)};
         if (e % 7 == 3)
             region[1] = QStringLiteral("南京市");
         const QVariant group = groups.at(e % groups.size());
         QVariantList values = {QStringLiteral("企业%1").arg(e % 40, 2, 10, QLatin1Char('0')), code, county};
         values += region;
-        values << p.from({"01", "02", "03", "04", "05", "99", "42", kNull}) << p.from({"中央企业", "地方企业", "其他", "", kNull})
+        values << p.from({"01", "02", "03", "04", "05", "99", "42", kNull})
+               << p.from({"中央企业", "地方企业", "其他", "", kNull})
                << p.from({"01", "02", "03", "04", "05", "09", kNull}) << group << p.from(branches) << p.from(flags)
                << p.from(flags) << p.from(flags) << capacities.at(e % capacities.size())
                << oilCapacities.at(e % oilCapacities.size());
@@ -102,18 +111,19 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
                    {code, "001", QStringLiteral("%1").arg(w + 1, 3, 10, QLatin1Char('0')),
                     p.from({"01", "02", "03", "04", "05", "06", "07", "08", "09", "99", "77", kNull}),
                     p.from({0, 1, kNull, kBlank}), p.from({"01", "02", "03", "04", kNull}),
-                    p.from({"01", "02", "03", "04", "05", "06", "00", kNull}), p.from(flags), p.from(flags), p.from(flags),
-                    p.from(flags), p.from(flags), p.from(flags), p.from(years),
+                    p.from({"01", "02", "03", "04", "05", "06", "00", kNull}), p.from(flags), p.from(flags),
+                    p.from(flags), p.from(flags), p.from(flags), p.from(flags), p.from(years),
                     p.from({"01", "02", "03", "04", "05", "06", kNull}),
                     p.from({0, 500, 1000, 2500, 12000, 30000, kNull, kBlank})});
         const int tanks = static_cast<int>(p.next() % 4);
         for (int k = 0; k < tanks; ++k)
-            insert(c, QStringLiteral("tz_youguan"), youguanColumns,
-                   {code, "001", QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')),
-                    p.from({"01", "02", "03", "04", "05", kNull}), p.from({0, 300, 800, 4500, 9000, 15000, kNull, kBlank}),
-                    p.from(years), p.from({"01", "02", "03", "04", kNull}),
-                    p.from({"01", "02", "03", "04", "05", "06", kNull}), p.from(flags), p.from(flags), p.from(flags),
-                    p.from(flags), p.from({"01", "02", "03", "04", "05", "06", kNull})});
+            insert(
+                c, QStringLiteral("tz_youguan"), youguanColumns,
+                {code, "001", QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')),
+                 p.from({"01", "02", "03", "04", "05", kNull}), p.from({0, 300, 800, 4500, 9000, 15000, kNull, kBlank}),
+                 p.from(years), p.from({"01", "02", "03", "04", kNull}),
+                 p.from({"01", "02", "03", "04", "05", "06", kNull}), p.from(flags), p.from(flags), p.from(flags),
+                 p.from(flags), p.from({"01", "02", "03", "04", "05", "06", kNull})});
     }
     // The same enterprise recorded twice, the second time elsewhere and
     // bigger: it counts once, as first recorded.

@@ -44,9 +44,11 @@ QString inList(const QString& column, const QStringList& values) {
 QList<Col> pairs(const QString& column, const QStringList& values, bool total) {
     QList<Col> cols;
     if (total)
-        cols << Col{'q', "1", inList("q." + column, values), 1} << Col{'q', "q.cfzcr", inList("q." + column, values), 1e4};
+        cols << Col{'q', "1", inList("q." + column, values), 1}
+             << Col{'q', "q.cfzcr", inList("q." + column, values), 1e4};
     for (const QString& v : values)
-        cols << Col{'q', "1", "q." + column + " = '" + v + "'", 1} << Col{'q', "q.cfzcr", "q." + column + " = '" + v + "'", 1e4};
+        cols << Col{'q', "1", "q." + column + " = '" + v + "'", 1}
+             << Col{'q', "q.cfzcr", "q." + column + " = '" + v + "'", 1e4};
     return cols;
 }
 
@@ -91,51 +93,81 @@ QList<Col> flags(char source, const QString& value, const QStringList& columns, 
 QList<Col> expectedColumns(int table) {
     const QStringList states = {"01", "02", "03", "04", "05", "06"};
     switch (table) {
-    case 1: return pairs("qyxzbh", {"01", "02", "03", "04", "05", "99"}, true);
-    case 2: return pairs("lsgx", {"中央企业", "地方企业", "其他"}, true);
-    case 3: return pairs("jyywlxbh", {"01", "02", "03", "04", "05"}, true);
-    case 4: {
-        QList<Col> cols;
-        for (const char* f : {"gnsx_wljd", "gnsx_zxlk", "gnsx_qt"})
-            cols << Col{'q', "1", QStringLiteral("q.%1 = 1").arg(f), 1} << Col{'q', "q.cfzcr", QStringLiteral("q.%1 = 1").arg(f), 1e4};
-        return cols;
-    }
-    case 5: return pairs("yqmc", {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团", "黑龙江省农垦总局"}, true);
-    case 6: return bands("cfzcr", 25000, 50000, 100000);
-    case 7: return bands("ygzcr", 3000, 25000, 50000);
-    case 8: {
-        QList<Col> cols;
-        for (const char* c : {"cyry", "bgy", "czlybgy", "jhyy", "czlyzljyy"})
-            cols << Col{'q', QStringLiteral("q.") + c, "1 = 1", 1};
-        return cols;
-    }
-    case 9:
-        return {Col{'q', "q.tlzyx", "1 = 1", 1000}, Col{'q', "q.yxcd", "1 = 1", 1000}, Col{'q', "q.zymt", "1 = 1", 1},
-                Col{'q', "q.hgsbsl", "1 = 1", 1},   Col{'q', "q.hgnl", "1 = 1", 1e4},  Col{'q', "q.gwlqj", "1 = 1", 1},
-                Col{'q', "q.dp", "1 = 1", 1e4}};
-    case 10: {
-        QList<Col> cols;
-        for (const char* c : {"js_tl", "js_gl", "js_sl", "js_qt", "fs_tl", "fs_gl", "fs_sl", "fs_qt"})
-            cols << Col{'q', QStringLiteral("q.") + c, "1 = 1", 1e4};
-        return cols;
-    }
-    case 11: return codes('w', "w.shjcr", 1e4, "cflxbh", {"01", "02", "03", "05", "04", "07", "08", "09", "99", "06"}, true);
-    case 12: return codes('t', "1", 1, "ygggbh", {"01", "02", "03", "04", "05"}, false);
-    case 13: return codes('t', "t.shjgr", 1e4, "ygggbh", {"01", "02", "03", "04", "05"}, false);
-    case 14: return codes('w', "1", 1, "cfztbh", states, true);
-    case 15: return codes('w', "w.shjcr", 1e4, "cfztbh", states, true);
-    case 16: return codes('t', "1", 1, "ygztbh", states, true);
-    case 17: return codes('t', "t.shjgr", 1e4, "ygztbh", states, true);
-    case 18: return codes('w', "w.shjcr", 1e4, "cfsyqkbh", {"01", "02", "03", "04"}, false);
-    case 19: return codes('t', "t.shjgr", 1e4, "ygsyqkbh", {"01", "02", "03", "04"}, false);
-    case 20: return codes('w', "w.shjcr", 1e4, "zyywbh", states, true);
-    case 21: return codes('t', "t.shjgr", 1e4, "zyywbh", states, true);
-    case 22: return {Col{'w', "w.shjcr", num("w.szbj") + " AND w.szbj = 0", 1e4}, Col{'w', "w.shjcr", num("w.szbj") + " AND w.szbj = 1", 1e4}};
-    case 23: return flags('w', "w.shjcr", {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qtjs"});
-    case 24: return flags('q', "q.cfzcr", {"ywglxt_y", "ccbgxt_y", "zdhzyxt_y", "ycjgxt_y", "qtxt_y"}, true);
-    case 25: return flags('t', "t.shjgr", {"jrzz", "cwzz", "ywzz", "qtzz"});
-    case 26: return years('w', "w.shjcr");
-    case 27: return years('t', "t.shjgr");
+        case 1:
+            return pairs("qyxzbh", {"01", "02", "03", "04", "05", "99"}, true);
+        case 2:
+            return pairs("lsgx", {"中央企业", "地方企业", "其他"}, true);
+        case 3:
+            return pairs("jyywlxbh", {"01", "02", "03", "04", "05"}, true);
+        case 4: {
+            QList<Col> cols;
+            for (const char* f : {"gnsx_wljd", "gnsx_zxlk", "gnsx_qt"})
+                cols << Col{'q', "1", QStringLiteral("q.%1 = 1").arg(f), 1}
+                     << Col{'q', "q.cfzcr", QStringLiteral("q.%1 = 1").arg(f), 1e4};
+            return cols;
+        }
+        case 5:
+            return pairs("yqmc",
+                         {"中国储备粮管理总公司", "中粮集团有限责任公司", "中国中纺集团公司", "新疆生产建设兵团",
+                          "黑龙江省农垦总局"},
+                         true);
+        case 6:
+            return bands("cfzcr", 25000, 50000, 100000);
+        case 7:
+            return bands("ygzcr", 3000, 25000, 50000);
+        case 8: {
+            QList<Col> cols;
+            for (const char* c : {"cyry", "bgy", "czlybgy", "jhyy", "czlyzljyy"})
+                cols << Col{'q', QStringLiteral("q.") + c, "1 = 1", 1};
+            return cols;
+        }
+        case 9:
+            return {Col{'q', "q.tlzyx", "1 = 1", 1000}, Col{'q', "q.yxcd", "1 = 1", 1000},
+                    Col{'q', "q.zymt", "1 = 1", 1},     Col{'q', "q.hgsbsl", "1 = 1", 1},
+                    Col{'q', "q.hgnl", "1 = 1", 1e4},   Col{'q', "q.gwlqj", "1 = 1", 1},
+                    Col{'q', "q.dp", "1 = 1", 1e4}};
+        case 10: {
+            QList<Col> cols;
+            for (const char* c : {"js_tl", "js_gl", "js_sl", "js_qt", "fs_tl", "fs_gl", "fs_sl", "fs_qt"})
+                cols << Col{'q', QStringLiteral("q.") + c, "1 = 1", 1e4};
+            return cols;
+        }
+        case 11:
+            return codes('w', "w.shjcr", 1e4, "cflxbh", {"01", "02", "03", "05", "04", "07", "08", "09", "99", "06"},
+                         true);
+        case 12:
+            return codes('t', "1", 1, "ygggbh", {"01", "02", "03", "04", "05"}, false);
+        case 13:
+            return codes('t', "t.shjgr", 1e4, "ygggbh", {"01", "02", "03", "04", "05"}, false);
+        case 14:
+            return codes('w', "1", 1, "cfztbh", states, true);
+        case 15:
+            return codes('w', "w.shjcr", 1e4, "cfztbh", states, true);
+        case 16:
+            return codes('t', "1", 1, "ygztbh", states, true);
+        case 17:
+            return codes('t', "t.shjgr", 1e4, "ygztbh", states, true);
+        case 18:
+            return codes('w', "w.shjcr", 1e4, "cfsyqkbh", {"01", "02", "03", "04"}, false);
+        case 19:
+            return codes('t', "t.shjgr", 1e4, "ygsyqkbh", {"01", "02", "03", "04"}, false);
+        case 20:
+            return codes('w', "w.shjcr", 1e4, "zyywbh", states, true);
+        case 21:
+            return codes('t', "t.shjgr", 1e4, "zyywbh", states, true);
+        case 22:
+            return {Col{'w', "w.shjcr", num("w.szbj") + " AND w.szbj = 0", 1e4},
+                    Col{'w', "w.shjcr", num("w.szbj") + " AND w.szbj = 1", 1e4}};
+        case 23:
+            return flags('w', "w.shjcr", {"jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qtjs"});
+        case 24:
+            return flags('q', "q.cfzcr", {"ywglxt_y", "ccbgxt_y", "zdhzyxt_y", "ycjgxt_y", "qtxt_y"}, true);
+        case 25:
+            return flags('t', "t.shjgr", {"jrzz", "cwzz", "ywzz", "qtzz"});
+        case 26:
+            return years('w', "w.shjcr");
+        case 27:
+            return years('t', "t.shjgr");
     }
     return {};
 }
@@ -158,7 +190,7 @@ struct ExpectedRow {
 // Rows of a level and the enterprises (first record of each code) behind
 // each row key, into the temporary table m(rk, code, rid).
 class Oracle {
-public:
+  public:
     explicit Oracle(db::Connection& c) : c_(c) {
         c_.exec("DROP TABLE IF EXISTS temp.m");
         c_.exec("CREATE TEMP TABLE m (rk TEXT, code TEXT, rid INTEGER)");
@@ -176,33 +208,53 @@ public:
         };
         if (level == "国家汇总") {
             list("SELECT 代码, 名称 FROM province ORDER BY 代码", {});
-            c_.exec("INSERT INTO m SELECT p.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
-                    "JOIN province p ON substr(p.代码, 1, 2) = substr(q.xzqhdm, 1, 2) WHERE " + first);
+            c_.exec(
+                "INSERT INTO m SELECT p.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
+                "JOIN province p ON substr(p.代码, 1, 2) = substr(q.xzqhdm, 1, 2) WHERE " +
+                first);
         } else if (level == "省级汇总" && r.size() == 6) {
             const QString p2 = r.left(2);
-            list("SELECT 代码, 名称 FROM city WHERE 代码 LIKE ? || '%' AND 名称 NOT LIKE '%直辖县%' ORDER BY 代码", {p2});
+            list("SELECT 代码, 名称 FROM city WHERE 代码 LIKE ? || '%' AND 名称 NOT LIKE '%直辖县%' ORDER BY 代码",
+                 {p2});
             if (c_.scalar("SELECT count(*) FROM city WHERE 代码 LIKE ? || '%' AND 名称 = '省直辖县'", {p2}).toInt() > 0)
                 out.append({"", "省直辖县    ", true});
-            list("SELECT 代码, 名称 FROM county WHERE 代码 LIKE ? || '%' AND 省直管县标识 = 1 ORDER BY 代码", {p2}, "      ");
-            c_.exec("INSERT INTO m SELECT ci.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q "
-                    "JOIN county c ON c.代码 = q.xzqhdm AND c.省直管县标识 = 0 "
-                    "JOIN city ci ON substr(ci.代码, 1, 4) = substr(q.xzqhdm, 1, 4) "
-                    "WHERE substr(q.xzqhdm, 1, 2) = ? AND " + first, {p2});
-            c_.exec("INSERT INTO m SELECT c.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q "
-                    "JOIN county c ON c.代码 = q.xzqhdm AND c.省直管县标识 = 1 "
-                    "WHERE substr(q.xzqhdm, 1, 2) = ? AND " + first, {p2});
+            list("SELECT 代码, 名称 FROM county WHERE 代码 LIKE ? || '%' AND 省直管县标识 = 1 ORDER BY 代码", {p2},
+                 "      ");
+            c_.exec(
+                "INSERT INTO m SELECT ci.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q "
+                "JOIN county c ON c.代码 = q.xzqhdm AND c.省直管县标识 = 0 "
+                "JOIN city ci ON substr(ci.代码, 1, 4) = substr(q.xzqhdm, 1, 4) "
+                "WHERE substr(q.xzqhdm, 1, 2) = ? AND " +
+                    first,
+                {p2});
+            c_.exec(
+                "INSERT INTO m SELECT c.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q "
+                "JOIN county c ON c.代码 = q.xzqhdm AND c.省直管县标识 = 1 "
+                "WHERE substr(q.xzqhdm, 1, 2) = ? AND " +
+                    first,
+                {p2});
         } else if (level == "地级汇总" && r.size() == 6) {
-            list("SELECT 代码, 名称 FROM county WHERE 代码 LIKE ? || '%' AND 省直管县标识 = 0 ORDER BY 代码", {r.left(4)});
-            c_.exec("INSERT INTO m SELECT c.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
-                    "WHERE substr(q.xzqhdm, 1, 4) = ? AND " + first, {r.left(4)});
+            list("SELECT 代码, 名称 FROM county WHERE 代码 LIKE ? || '%' AND 省直管县标识 = 0 ORDER BY 代码",
+                 {r.left(4)});
+            c_.exec(
+                "INSERT INTO m SELECT c.代码, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
+                "WHERE substr(q.xzqhdm, 1, 4) = ? AND " +
+                    first,
+                {r.left(4)});
         } else if (level == "县级汇总" && r.size() == 6) {
             list("SELECT q.qyzzjgdm, q.qymc FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm WHERE q.xzqhdm = ? AND " +
-                     first + " ORDER BY q.qymc, q.qyzzjgdm", {r});
-            c_.exec("INSERT INTO m SELECT q.qyzzjgdm, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
-                    "WHERE q.xzqhdm = ? AND " + first, {r});
+                     first + " ORDER BY q.qymc, q.qyzzjgdm",
+                 {r});
+            c_.exec(
+                "INSERT INTO m SELECT q.qyzzjgdm, q.qyzzjgdm, q.rowid FROM tz_qiye q JOIN county c ON c.代码 = "
+                "q.xzqhdm "
+                "WHERE q.xzqhdm = ? AND " +
+                    first,
+                {r});
         } else if (level == "新疆生产建设兵团" || level == "黑龙江省农垦总局") {
             list("SELECT 分公司, 分公司 FROM 分公司 WHERE 公司 = ? ORDER BY rowid", {level});
-            c_.exec("INSERT INTO m SELECT q.fgs, q.qyzzjgdm, q.rowid FROM tz_qiye q WHERE q.yqmc = ? AND " + first, {level});
+            c_.exec("INSERT INTO m SELECT q.fgs, q.qyzzjgdm, q.rowid FROM tz_qiye q WHERE q.yqmc = ? AND " + first,
+                    {level});
         }
         return out;
     }
@@ -211,12 +263,20 @@ public:
     double figure(const Col& col, const QString& key, const QStringList& shownKeys) {
         QString from;
         switch (col.source) {
-        case 'q': from = "tz_qiye q JOIN m ON m.rid = q.rowid"; break;
-        case 'w': from = "tz_cangfang w JOIN m ON m.code = w.qyzzjgdm"; break;
-        default: from = "tz_youguan t JOIN m ON m.code = t.qyzzjgdm"; break;
+            case 'q':
+                from = "tz_qiye q JOIN m ON m.rid = q.rowid";
+                break;
+            case 'w':
+                from = "tz_cangfang w JOIN m ON m.code = w.qyzzjgdm";
+                break;
+            default:
+                from = "tz_youguan t JOIN m ON m.code = t.qyzzjgdm";
+                break;
         }
         if (!key.isEmpty())
-            return c_.scalar("SELECT total(" + col.value + ") FROM " + from + " WHERE m.rk = ? AND (" + col.where + ")", {key})
+            return c_
+                .scalar("SELECT total(" + col.value + ") FROM " + from + " WHERE m.rk = ? AND (" + col.where + ")",
+                        {key})
                 .toDouble();
         double sum = 0;
         for (const QString& k : shownKeys)
@@ -224,7 +284,7 @@ public:
         return sum * col.divisor;
     }
 
-private:
+  private:
     db::Connection& c_;
 };
 
@@ -244,7 +304,7 @@ QList<SummaryScope> scopes() {
 }
 
 class ReportRecomputation : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reporttest::writeSurvey(c); }
     testsupport::TestHome home;
     db::Connection c;
@@ -302,7 +362,8 @@ QHash<QString, QList<double>> byName(const reports::ReportGrid& g) {
 }
 
 TEST_F(ReportRecomputation, ProvinceRowsAddUpToTheNationalRowAndTotalsToTheirRows) {
-    const QList<std::pair<QString, QString>> provinces = {{"320000", "江苏省"}, {"420000", "湖北省"}, {"350000", "福建省"}};
+    const QList<std::pair<QString, QString>> provinces = {
+        {"320000", "江苏省"}, {"420000", "湖北省"}, {"350000", "福建省"}};
     for (const reports::ReportDefinition& d : reports::reportCatalogue()) {
         const auto national = byName(reports::buildReport(c, d, {"国家汇总", "", "", "", ""}));
         for (const auto& [code, name] : provinces) {
@@ -343,11 +404,11 @@ TEST_F(ReportRecomputation, BandBoundsAreCountedOnceAndTheDuplicateOnce) {
     // Table 6 at national level: 合计 is the number of distinct enterprises
     // with a numeric capacity above 0, each counted through its first record.
     const reports::ReportGrid g = reports::buildReport(c, *reports::reportByNumber(6), {"国家汇总", "", "", "", ""});
-    const int withCapacity =
-        c.scalar("SELECT count(*) FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
-                 "WHERE q.rowid IN (SELECT min(rowid) FROM tz_qiye GROUP BY qyzzjgdm) "
-                 "AND typeof(q.cfzcr) IN ('integer', 'real') AND q.cfzcr > 0")
-            .toInt();
+    const int withCapacity = c.scalar(
+                                  "SELECT count(*) FROM tz_qiye q JOIN county c ON c.代码 = q.xzqhdm "
+                                  "WHERE q.rowid IN (SELECT min(rowid) FROM tz_qiye GROUP BY qyzzjgdm) "
+                                  "AND typeof(q.cfzcr) IN ('integer', 'real') AND q.cfzcr > 0")
+                                 .toInt();
     EXPECT_EQ(g.cells[g.totalRow][1], QString::number(withCapacity));
     int bands = 0;
     for (int col = 2; col <= 5; ++col)
@@ -371,7 +432,8 @@ TEST_F(ReportRecomputation, WarehousesReadOnTwoConnectionsGiveTheSameTables) {
         const int from = reports::setParallelFrom(0);
         ~Restore() { reports::setParallelFrom(from); }
     } restore;
-    for (const SummaryScope& scope : {SummaryScope{"国家汇总", "", "", "", ""}, SummaryScope{"新疆生产建设兵团", "", "", "", ""}}) {
+    for (const SummaryScope& scope :
+         {SummaryScope{"国家汇总", "", "", "", ""}, SummaryScope{"新疆生产建设兵团", "", "", "", ""}}) {
         reports::setParallelFrom(std::numeric_limits<int>::max());
         const QList<reports::ReportGrid> one = reports::buildReports(c, all, scope);
         reports::setParallelFrom(0);

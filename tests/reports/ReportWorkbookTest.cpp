@@ -92,7 +92,8 @@ void expectGridCells(xlsx::Worksheet& s, const ReportGrid& g) {
             }
             if (c > 0 && r >= g.totalRow) {
                 const bool decimals = d.figures[c - 1].divisor != 1 && shown != QLatin1String("0") && !shown.isEmpty();
-                EXPECT_EQ(s.numberFormat(r + 1, c + 1), decimals ? QStringLiteral("0.0000") : QStringLiteral("General"));
+                EXPECT_EQ(s.numberFormat(r + 1, c + 1),
+                          decimals ? QStringLiteral("0.0000") : QStringLiteral("General"));
             }
         }
     }
@@ -180,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SavedCase>& param) {
         std::string name = param.param.name;
         for (char& ch : name)
-            if (ch == '-') ch = '_';
+            if (ch == '-')
+                ch = '_';
         return name;
     });
 
@@ -233,13 +235,15 @@ TEST(ReportWorkbook, DefaultFileNameNamesTheRegionOrTheCorpsAndTheDay) {
     const QString title = QStringLiteral("Skelvar汇总表--按仓房类型分仓房容量表");
     EXPECT_EQ(reports::defaultReportFileName({QStringLiteral("国家汇总"), {}, {}, {}, {}}, title, day),
               title + QStringLiteral("(03-07)"));
-    EXPECT_EQ(reports::defaultReportFileName(kHubei, title, day), QStringLiteral("湖北省") + title + QStringLiteral("(03-07)"));
-    EXPECT_EQ(reports::defaultReportFileName({QStringLiteral(" 新疆生产建设兵团 "), {}, QStringLiteral("x"), {}, {}}, title, day),
+    EXPECT_EQ(reports::defaultReportFileName(kHubei, title, day),
+              QStringLiteral("湖北省") + title + QStringLiteral("(03-07)"));
+    EXPECT_EQ(reports::defaultReportFileName({QStringLiteral(" 新疆生产建设兵团 "), {}, QStringLiteral("x"), {}, {}},
+                                             title, day),
               QStringLiteral("新疆生产建设兵团") + title + QStringLiteral("(03-07)"));
 }
 
 class WindowSave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeHubei();
         settings::Session& s = settings::glob();
@@ -285,7 +289,8 @@ TEST_F(WindowSave, AFailureLeavesTheChosenFileAsItWasAndSaysWhy) {
     mine.write("the user's own file");
     mine.close();
     // A deployer removed the template.
-    ASSERT_TRUE(QFile::remove(reports::reportTemplatePath(settings::glob().templateFolder(), *reports::reportByNumber(11))));
+    ASSERT_TRUE(
+        QFile::remove(reports::reportTemplatePath(settings::glob().templateFolder(), *reports::reportByNumber(11))));
     reports::SummaryTableWindow f(*reports::reportByNumber(11));
     widgets::Dialogs::setNextFileNames({path});
     f.saveButton()->click();

@@ -19,8 +19,8 @@
 
 namespace {
 
-using reports::SummaryTableWindow;
 using reports::SummaryLevelDialog;
+using reports::SummaryTableWindow;
 
 void setSession(const QString& level, const QString& code, const QString& province, const QString& city,
                 const QString& county) {
@@ -131,7 +131,7 @@ void choose(QComboBox* list, const QString& text, const std::function<void(int)>
 }
 
 class SummaryLevelDialogTest : public ::testing::Test {
-protected:
+  protected:
     SummaryLevelDialogTest() : home(QStringLiteral("[sys]\nversion=1\n")) { widgets::Messages::clearShown(); }
     testsupport::TestHome home;
 };
@@ -139,7 +139,9 @@ protected:
 TEST_F(SummaryLevelDialogTest, OpensWithTheStoredChoice) {
     {
         db::Connection c;
-        c.exec("UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320302', sheng = '江苏省', shi = '徐州市', xian = '鼓楼区'");
+        c.exec(
+            "UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320302', sheng = '江苏省', shi = '徐州市', xian = "
+            "'鼓楼区'");
     }
     SummaryLevelDialog f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("汇总级别设置"));
@@ -170,9 +172,9 @@ TEST_F(SummaryLevelDialogTest, IncompleteChoicesAreRefusedAndNothingIsStored) {
         const char* province;
         const char* city;
     };
-    for (const Case& k : {Case{nullptr, nullptr, nullptr}, Case{"县级汇总", "江苏省", nullptr},
-                          Case{"县级汇总", "江苏省", "南京市"}, Case{"地级汇总", "江苏省", nullptr},
-                          Case{"省级汇总", nullptr, nullptr}}) {
+    for (const Case& k :
+         {Case{nullptr, nullptr, nullptr}, Case{"县级汇总", "江苏省", nullptr}, Case{"县级汇总", "江苏省", "南京市"},
+          Case{"地级汇总", "江苏省", nullptr}, Case{"省级汇总", nullptr, nullptr}}) {
         widgets::Messages::clearShown();
         SummaryLevelDialog f;
         f.levelList()->setCurrentIndex(-1);
@@ -202,19 +204,36 @@ TEST_F(SummaryLevelDialogTest, SavingStoresTheChoiceAndUpdatesTheSession) {
     };
     const Case cases[] = {
         {"国家汇总", nullptr, nullptr, nullptr, {"国家汇总", "", "", "", ""}, "汇总单位：Quorvel", "Skelvar[国家汇总]"},
-        {"地级汇总", "江苏省", "徐州市", nullptr, {"地级汇总", "320300", "江苏省", "徐州市", ""},
-         "汇总单位：江苏省 徐州市 ", "Skelvar[地级汇总-江苏省 徐州市 ]"},
-        {"县级汇总", "湖北省", "省直辖县", "仙桃市", {"县级汇总", "429004", "湖北省", "省直辖县", "仙桃市"},
-         "汇总单位：湖北省 省直辖县 仙桃市", "Skelvar[县级汇总-湖北省 省直辖县 仙桃市]"},
-        {"黑龙江省农垦总局", nullptr, nullptr, nullptr, {"黑龙江省农垦总局", "", "", "", ""},
-         "汇总单位：黑龙江省农垦总局", "Skelvar[黑龙江省农垦总局]"},
+        {"地级汇总",
+         "江苏省",
+         "徐州市",
+         nullptr,
+         {"地级汇总", "320300", "江苏省", "徐州市", ""},
+         "汇总单位：江苏省 徐州市 ",
+         "Skelvar[地级汇总-江苏省 徐州市 ]"},
+        {"县级汇总",
+         "湖北省",
+         "省直辖县",
+         "仙桃市",
+         {"县级汇总", "429004", "湖北省", "省直辖县", "仙桃市"},
+         "汇总单位：湖北省 省直辖县 仙桃市",
+         "Skelvar[县级汇总-湖北省 省直辖县 仙桃市]"},
+        {"黑龙江省农垦总局",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"黑龙江省农垦总局", "", "", "", ""},
+         "汇总单位：黑龙江省农垦总局",
+         "Skelvar[黑龙江省农垦总局]"},
     };
     for (const Case& k : cases) {
         widgets::Messages::clearShown();
         // Start from a stored county choice, so a national choice must clear it.
         {
             db::Connection c;
-            c.exec("UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320106', sheng = '江苏省', shi = '南京市', xian = '鼓楼区'");
+            c.exec(
+                "UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320106', sheng = '江苏省', shi = '南京市', xian = "
+                "'鼓楼区'");
         }
         SummaryLevelDialog f;
         QSignalSpy saved(&f, &SummaryLevelDialog::saved);
@@ -232,8 +251,8 @@ TEST_F(SummaryLevelDialogTest, SavingStoresTheChoiceAndUpdatesTheSession) {
         EXPECT_EQ(QStringList({s.summaryLevel, s.summaryRegionCode, s.summaryProvince, s.summaryCity, s.summaryCounty}),
                   k.stored);
         EXPECT_EQ(s.summaryUnitLabel, QString::fromUtf8(k.unitLine));
-        EXPECT_EQ(reports::summaryCaption({s.summaryLevel, s.summaryRegionCode, s.summaryProvince, s.summaryCity,
-                                           s.summaryCounty}),
+        EXPECT_EQ(reports::summaryCaption(
+                      {s.summaryLevel, s.summaryRegionCode, s.summaryProvince, s.summaryCity, s.summaryCounty}),
                   QString::fromUtf8(k.caption));
         ASSERT_EQ(widgets::Messages::shown().size(), 1);
         EXPECT_EQ(widgets::Messages::shown().first().text, QStringLiteral("保存成功！"));
@@ -244,7 +263,9 @@ TEST_F(SummaryLevelDialogTest, SavingStoresTheChoiceAndUpdatesTheSession) {
 TEST_F(SummaryLevelDialogTest, ChoosingALevelClearsTheRegionAndEnablesItsLists) {
     {
         db::Connection c;
-        c.exec("UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320106', sheng = '江苏省', shi = '南京市', xian = '鼓楼区'");
+        c.exec(
+            "UPDATE userinfo SET hzjb = '县级汇总', hzxzqh = '320106', sheng = '江苏省', shi = '南京市', xian = "
+            "'鼓楼区'");
     }
     SummaryLevelDialog f;
     choose(f.levelList(), QStringLiteral("省级汇总"), [&](int i) { f.chooseLevel(i); });

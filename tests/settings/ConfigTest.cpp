@@ -38,7 +38,8 @@ TEST(Config, MissingFileOrKeysGiveDefaults) {
 
 TEST(Config, DeliveredFileHoldsEveryDefault) {
     QStringList problems;
-    const settings::Config delivered = settings::Config::load(QStringLiteral(SKELVAR_BUILD_HOME "/conf.ini"), &problems);
+    const settings::Config delivered =
+        settings::Config::load(QStringLiteral(SKELVAR_BUILD_HOME "/conf.ini"), &problems);
     EXPECT_TRUE(problems.isEmpty());
     QFile f(QStringLiteral(SKELVAR_BUILD_HOME "/conf.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

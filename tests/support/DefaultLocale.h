@@ -7,13 +7,13 @@
 namespace testsupport {
 
 class DefaultLocale {
-public:
+  public:
     explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
     ~DefaultLocale() { QLocale::setDefault(saved_); }
     DefaultLocale(const DefaultLocale&) = delete;
     DefaultLocale& operator=(const DefaultLocale&) = delete;
 
-private:
+  private:
     const QLocale saved_;
 };
 

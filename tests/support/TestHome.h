@@ -8,18 +8,18 @@
 namespace testsupport {
 
 class TestHome {
-public:
+  public:
     // `extraIni` goes into conf.ini (for example "[sys]\nversion=1\n"),
     // before the zero waits, so its own keys win.
     explicit TestHome(const QString& extraIni = {});
     ~TestHome();
 
-    QString path() const;                       // with a trailing '/'
+    QString path() const;                         // with a trailing '/'
     QString file(const QString& relative) const;  // path() + relative
     // Writes conf.ini again and restarts the session from it.
     void reconfigure(const QString& extraIni);
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

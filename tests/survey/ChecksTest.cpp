@@ -11,12 +11,29 @@ namespace {
 using survey::Values;
 
 Values validEnterprise() {
-    return {{"qymc", "粮库"},       {"qyzzjgdm", "12345678X"}, {"yzbm", "100000"},  {"qyxzbh", "01"},
-            {"qyxzmc", "国有企业"}, {"jyywlxbh", "01"},        {"jyywlxmc", "收储"}, {"sheng", "北京市"},
-            {"shi", "市辖区"},      {"xian", "东城区"},        {"xzqhdm", "110101"}, {"gnsx_wljd", "1"},
-            {"xxdz", "北京市"},     {"fddbr", "甲"},           {"tbr", "乙"},       {"shr", "丙"},
-            {"cyry", "10"},         {"bgy", "3"},              {"czlybgy", "3"},    {"jhyy", "2"},
-            {"czlyzljyy", "0"},     {"lsgx", "地方企业"},      {"qyyx", ""}};
+    return {{"qymc", "粮库"},
+            {"qyzzjgdm", "12345678X"},
+            {"yzbm", "100000"},
+            {"qyxzbh", "01"},
+            {"qyxzmc", "国有企业"},
+            {"jyywlxbh", "01"},
+            {"jyywlxmc", "收储"},
+            {"sheng", "北京市"},
+            {"shi", "市辖区"},
+            {"xian", "东城区"},
+            {"xzqhdm", "110101"},
+            {"gnsx_wljd", "1"},
+            {"xxdz", "北京市"},
+            {"fddbr", "甲"},
+            {"tbr", "乙"},
+            {"shr", "丙"},
+            {"cyry", "10"},
+            {"bgy", "3"},
+            {"czlybgy", "3"},
+            {"jhyy", "2"},
+            {"czlyzljyy", "0"},
+            {"lsgx", "地方企业"},
+            {"qyyx", ""}};
 }
 
 TEST(EnterpriseChecks, FirstFailureNamesMessageAndFocus) {

@@ -25,8 +25,9 @@ const QLocale kArabic(QLocale::Arabic, QLocale::Egypt);
 TEST(DateText, ReadsBackInEveryLocale) {
     const QLocale saved;
     const QDateTime when(QDate(2026, 1, 9), QTime(7, 5, 3));
-    for (const QLocale& locale : {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
         SCOPED_TRACE(locale.name().toStdString());
         QLocale::setDefault(locale);
         const QString text = survey::dateTimeText(when);

@@ -11,7 +11,7 @@ namespace {
 using survey::Values;
 
 class Record : public ::testing::Test {
-protected:
+  protected:
     testsupport::TestHome home;
     db::Connection c;
     const survey::Table& qiye = survey::table(QStringLiteral("tz_qiye"));
@@ -25,13 +25,12 @@ TEST_F(Record, UpdateWritesOnlyTheOwnedColumnsAndTheChangeTimeOnlyThen) {
     EXPECT_EQ(survey::writeRow(c, qiye, w), survey::Written::Updated);
     const Values row = survey::readRecord(c, qiye, {{"qyzzjgdm", "000000001"}});
     EXPECT_EQ(row.value("qymc").toString(), QStringLiteral(" new "));  // texts as typed
-    EXPECT_EQ(row.value("cyry").toLongLong(), 12);                      // counts from the trimmed text
-    EXPECT_EQ(row.value("cfzcr").toDouble(), 3500.0);                   // a total nobody here owns
+    EXPECT_EQ(row.value("cyry").toLongLong(), 12);                     // counts from the trimmed text
+    EXPECT_EQ(row.value("cfzcr").toDouble(), 3500.0);                  // a total nobody here owns
     EXPECT_EQ(row.value("bzzj_fou").toInt(), 1);
     EXPECT_EQ(row.value("xgsj").toString(), QStringLiteral("2026-01-02 03:04:05"));
 
-    EXPECT_EQ(survey::writeRow(c, qiye, {{{"qyzzjgdm", "000000002"}}, {{"xgsj", "now"}}}),
-              survey::Written::Inserted);
+    EXPECT_EQ(survey::writeRow(c, qiye, {{{"qyzzjgdm", "000000002"}}, {{"xgsj", "now"}}}), survey::Written::Inserted);
     EXPECT_TRUE(c.scalar("SELECT xgsj FROM tz_qiye WHERE qyzzjgdm = '000000002'").isNull());
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_qiye").toInt(), 2);
 }
@@ -60,8 +59,7 @@ TEST_F(Record, ValuesAColumnCannotHoldAreRefusedBeforeAnythingIsWritten) {
                  survey::BadValue);
     EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdbm", "001"}, {"dpp", "1"}}, {}}),
                  survey::UnknownName);
-    EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdmc", "no code"}}, {}}),
-                 survey::UnknownName);
+    EXPECT_THROW(survey::writeRow(c, kudian, {{{"qyzzjgdm", "1"}, {"kdmc", "no code"}}, {}}), survey::UnknownName);
     EXPECT_EQ(c.scalar("SELECT count(*) FROM tz_kudian").toInt(), 0);
 }
 
@@ -73,12 +71,12 @@ TEST(StoredValue, EmptyInputsFollowTheColumnsRule) {
         QVariant stored;
         bool ok;
     } cases[] = {
-        {"tz_youguan", "zj", "", 0.0, true},                  // empty dimension: 0
-        {"tz_youguan", "shjgr", " ", QVariant(), true},        // required capacity: nothing
+        {"tz_youguan", "zj", "", 0.0, true},             // empty dimension: 0
+        {"tz_youguan", "shjgr", " ", QVariant(), true},  // required capacity: nothing
         {"tz_kudian", "ywglxt_y", QStringLiteral("有"), 1LL, true},
         {"tz_kudian", "ywglxt_y", QStringLiteral("无"), 0LL, true},
         {"tz_qiye", "cyry", " 7 ", 7LL, true},
-        {"tz_qiye", "qymc", "", QString(""), true},           // an empty text stays a text
+        {"tz_qiye", "qymc", "", QString(""), true},  // an empty text stays a text
         {"tz_kudian", "qyjd", "100.1122", 100.1122, true},
         {"tz_kudian", "qyjd", "east", QVariant(), false},
     };

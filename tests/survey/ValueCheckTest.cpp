@@ -44,8 +44,9 @@ TEST(ValueCheck, ValuesAgainstTheirColumns) {
     for (const Case& k : cases) {
         const survey::Column& column = survey::column(QString::fromLatin1(k.table), QString::fromLatin1(k.column));
         const QString problem = survey::valueProblem(column, k.value);
-        EXPECT_EQ(problem.isEmpty(), k.fine) << k.table << "." << k.column << " " << k.value.toString().left(20).toStdString()
-                                             << ": " << problem.toStdString();
+        EXPECT_EQ(problem.isEmpty(), k.fine)
+            << k.table << "." << k.column << " " << k.value.toString().left(20).toStdString() << ": "
+            << problem.toStdString();
     }
 }
 

@@ -31,21 +31,27 @@ const QList<EditorChecks>& editorCheckLists() {
 
 bool hasEditorList(const QString& table) {
     for (const EditorChecks& e : editorCheckLists())
-        if (e.table.compare(table, Qt::CaseInsensitive) == 0) return true;
+        if (e.table.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
 survey::CheckList checksFor(const survey::Table& table) {
     for (const EditorChecks& e : editorCheckLists())
-        if (e.table.compare(table.name, Qt::CaseInsensitive) == 0) return e.make();
+        if (e.table.compare(table.name, Qt::CaseInsensitive) == 0)
+            return e.make();
     survey::CheckList list;
     for (const survey::Column& c : table.columns) {
-        if (!c.required.isEmpty()) list << survey::required(table, c.name);
+        if (!c.required.isEmpty())
+            list << survey::required(table, c.name);
         if (!c.invalid.isEmpty()) {
-            if (c.kind == survey::Kind::Count) list << survey::wholeNumber(table, c.name);
-            else if (c.places > 0) list << survey::decimalPlaces(table, c.name);
+            if (c.kind == survey::Kind::Count)
+                list << survey::wholeNumber(table, c.name);
+            else if (c.places > 0)
+                list << survey::decimalPlaces(table, c.name);
         }
-        if (!c.wrongLength.isEmpty()) list << survey::exactLength(table, c.name);
+        if (!c.wrongLength.isEmpty())
+            list << survey::exactLength(table, c.name);
     }
     return list;
 }

@@ -12,7 +12,7 @@
 namespace fieldhelp {
 
 struct EditorChecks {
-    QString table;                         // tz_...
+    QString table;  // tz_...
     std::function<survey::CheckList()> make;
 };
 

@@ -33,10 +33,12 @@ void makeCardsSquare(xlsx::Worksheet& s, int column) {
 }
 
 pugi::xml_node orderedChild(pugi::xml_node root, const char* name, std::initializer_list<const char*> after) {
-    if (pugi::xml_node n = root.child(name)) return n;
+    if (pugi::xml_node n = root.child(name))
+        return n;
     pugi::xml_node anchor;
     for (const char* a : after)
-        if (root.child(a)) anchor = root.child(a);
+        if (root.child(a))
+            anchor = root.child(a);
     return anchor ? root.insert_child_after(name, anchor) : root.prepend_child(name);
 }
 
@@ -46,16 +48,22 @@ std::string withPageSetup(const std::string& xml) {
     doc.load_buffer(xml.data(), xml.size());
     pugi::xml_node root = doc.document_element();
     pugi::xml_node properties = root.child("sheetPr") ? root.child("sheetPr") : root.prepend_child("sheetPr");
-    pugi::xml_node fit = properties.child("pageSetUpPr") ? properties.child("pageSetUpPr")
-                                                         : properties.append_child("pageSetUpPr");
+    pugi::xml_node fit =
+        properties.child("pageSetUpPr") ? properties.child("pageSetUpPr") : properties.append_child("pageSetUpPr");
     fit.append_attribute("fitToPage") = "1";
-    const auto before = {"sheetData", "sheetCalcPr", "sheetProtection", "protectedRanges", "scenarios", "autoFilter",
-                         "sortState", "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr",
-                         "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions"};
+    const auto before = {"sheetData",        "sheetCalcPr", "sheetProtection", "protectedRanges",
+                         "scenarios",        "autoFilter",  "sortState",       "dataConsolidate",
+                         "customSheetViews", "mergeCells",  "phoneticPr",      "conditionalFormatting",
+                         "dataValidations",  "hyperlinks",  "printOptions"};
     pugi::xml_node margins = orderedChild(root, "pageMargins", before);
-    for (auto [k, v] : {std::pair{"left", "0.5"}, {"right", "0.5"}, {"top", "0.5"}, {"bottom", "0.5"},
-                        {"header", "0.3"}, {"footer", "0.3"}})
-        if (!margins.attribute(k)) margins.append_attribute(k) = v;
+    for (auto [k, v] : {std::pair{"left", "0.5"},
+                        {"right", "0.5"},
+                        {"top", "0.5"},
+                        {"bottom", "0.5"},
+                        {"header", "0.3"},
+                        {"footer", "0.3"}})
+        if (!margins.attribute(k))
+            margins.append_attribute(k) = v;
     pugi::xml_node setup = orderedChild(root, "pageSetup", {"pageMargins"});
     setup.append_attribute("paperSize") = "9";
     setup.append_attribute("orientation") = "portrait";
@@ -81,15 +89,18 @@ void writeBarcodeTemplate(const QString& path) {
     xlsx::Workbook book = xlsx::Workbook::create();
     xlsx::Worksheet& s = book.sheet(1);
     s.setName(u"二维码"_s);
-    for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 2);
-    for (int c : kCardColumns) makeCardsSquare(s, c);
+    for (int c = 1; c <= 12; ++c)
+        s.setColumnWidth(c, 2);
+    for (int c : kCardColumns)
+        makeCardsSquare(s, c);
     book.saveAs(path);
 
     std::map<std::string, std::string> parts = xlsx::readPackage(path);
     std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
     sheet = withPageSetup(sheet);
     std::vector<xlsx::PackagePart> list;
-    for (const auto& [name, data] : parts) list.push_back({name, &data});
+    for (const auto& [name, data] : parts)
+        list.push_back({name, &data});
     xlsx::writePackage(path, list);
 }
 

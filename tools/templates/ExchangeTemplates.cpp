@@ -18,7 +18,7 @@ struct DataSheet {
 };
 
 const DataSheet kDataSheets[] = {
-    {"tz_qiye", "企业"},   {"tz_kudian", "库区"}, {"tz_cangfang", "仓房"},
+    {"tz_qiye", "企业"},    {"tz_kudian", "库区"}, {"tz_cangfang", "仓房"},
     {"tz_youguan", "油罐"}, {"tz_aojian", "廒间"}, {"tz_huowei", "货位"},
 };
 

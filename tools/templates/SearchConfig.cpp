@@ -20,16 +20,18 @@ struct Indicator {
 
 // Names, codes, addresses, nature, affiliation, then capacities and counts.
 const Indicator kQiye[] = {
-    {"qymc"}, {"qyzzjgdm"}, {"xzqhdm"}, {"sheng"}, {"shi"}, {"xian"}, {"xxdz"}, {"yzbm"}, {"qyxzmc"},
-    {"jyywlxmc"}, {"lsgx"}, {"yqmc"}, {"fgs"}, {"sjdw"}, {"fddbr"}, {"lxdh"}, {"tbr"}, {"kqh", "库区数"},
-    {"zdmj"}, {"kdmj"}, {"tdjz"}, {"ccssyz"}, {"cfzcr"}, {"ygzcr"}, {"cyry"}, {"bgy"}, {"czlybgy"}, {"jhyy"},
-    {"czlyzljyy"}, {"tlzyx"}, {"yxcd"}, {"zymt"}, {"dp"}, {"jsnl"}, {"fsnl"}, {"hgsbsl"}, {"hgnl"}, {"gwlqj"},
+    {"qymc"},   {"qyzzjgdm"},      {"xzqhdm"},  {"sheng"},  {"shi"},       {"xian"},   {"xxdz"},  {"yzbm"},
+    {"qyxzmc"}, {"jyywlxmc"},      {"lsgx"},    {"yqmc"},   {"fgs"},       {"sjdw"},   {"fddbr"}, {"lxdh"},
+    {"tbr"},    {"kqh", "库区数"}, {"zdmj"},    {"kdmj"},   {"tdjz"},      {"ccssyz"}, {"cfzcr"}, {"ygzcr"},
+    {"cyry"},   {"bgy"},           {"czlybgy"}, {"jhyy"},   {"czlyzljyy"}, {"tlzyx"},  {"yxcd"},  {"zymt"},
+    {"dp"},     {"jsnl"},          {"fsnl"},    {"hgsbsl"}, {"hgnl"},      {"gwlqj"},
 };
 
 const Indicator kKudian[] = {
-    {"kdmc"}, {"kdbm"}, {"qyzzjgdm"}, {"xzqhdm"}, {"sheng"}, {"shi"}, {"xian"}, {"xxdz"}, {"yzbm"}, {"tbr"},
-    {"qyjd"}, {"qywd"}, {"zdmj"}, {"kdmj"}, {"tdjz"}, {"ccssyz"}, {"cfzcr"}, {"ygzcr"}, {"tlzyx"}, {"yxcd"},
-    {"zymt"}, {"dp"}, {"jsnl"}, {"fsnl"}, {"hgsbsl"}, {"hgnl"}, {"synx", "已使用年限"}, {"gwlqj"},
+    {"kdmc"},  {"kdbm"}, {"qyzzjgdm"}, {"xzqhdm"}, {"sheng"}, {"shi"},  {"xian"},   {"xxdz"},  {"yzbm"},
+    {"tbr"},   {"qyjd"}, {"qywd"},     {"zdmj"},   {"kdmj"},  {"tdjz"}, {"ccssyz"}, {"cfzcr"}, {"ygzcr"},
+    {"tlzyx"}, {"yxcd"}, {"zymt"},     {"dp"},     {"jsnl"},  {"fsnl"}, {"hgsbsl"}, {"hgnl"},  {"synx", "已使用年限"},
+    {"gwlqj"},
 };
 
 // "占地面积(平方米)": the caption that stands alone, and the unit if any.

@@ -19,34 +19,43 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString withUnit(const QString& caption, const survey::Column& c) {
-    if (c.unit.isEmpty() || c.kind == survey::Kind::HasOrNot) return caption;
+    if (c.unit.isEmpty() || c.kind == survey::Kind::HasOrNot)
+        return caption;
     return caption + u"（"_s + c.unit + u"）"_s;
 }
 
 // A caption that reads on its own beside a single cell.
 QString label(const QString& table, const QString& column) {
     const survey::Column& c = survey::column(table, column);
-    if (!c.longCaption.isEmpty()) return withUnit(c.longCaption, c);
-    if (!c.group.isEmpty() && c.kind != survey::Kind::HasOrNot) return withUnit(c.group + u"_"_s + c.caption, c);
+    if (!c.longCaption.isEmpty())
+        return withUnit(c.longCaption, c);
+    if (!c.group.isEmpty() && c.kind != survey::Kind::HasOrNot)
+        return withUnit(c.group + u"_"_s + c.caption, c);
     return withUnit(c.caption, c);
 }
 
 QString cellLabel(const QString& table, const entry::SheetCell& cell) {
     using R = entry::CellRule;
     switch (cell.rule) {
-    case R::AnySubsidy:
-    case R::Functions: return survey::column(table, cell.source).group;
-    case R::WarehouseCount: return u"仓房数（个）"_s;
-    case R::TankCount: return u"油罐数（个）"_s;
-    case R::HasOrNot: return survey::column(table, cell.source).caption;
-    default: return label(table, cell.source);
+        case R::AnySubsidy:
+        case R::Functions:
+            return survey::column(table, cell.source).group;
+        case R::WarehouseCount:
+            return u"仓房数（个）"_s;
+        case R::TankCount:
+            return u"油罐数（个）"_s;
+        case R::HasOrNot:
+            return survey::column(table, cell.source).caption;
+        default:
+            return label(table, cell.source);
     }
 }
 
 // Codes, postcodes and telephone numbers keep their leading zeros; the
 // coordinates show their four decimals.
 QString cellFormat(const QString& table, const entry::SheetCell& cell) {
-    if (cell.rule == entry::CellRule::FourDecimals) return u"0.0000"_s;
+    if (cell.rule == entry::CellRule::FourDecimals)
+        return u"0.0000"_s;
     if (cell.rule == entry::CellRule::Value && survey::column(table, cell.source).type == survey::SqlType::Text)
         return u"@"_s;
     return u"General"_s;
@@ -89,17 +98,20 @@ void writeSummarySheet(xlsx::Worksheet& s, const QString& title, const QString& 
     writeStatisticsHeadings(s, codes);
     s.setColumnWidth(1, 12);
     s.setColumnWidth(2, 24);
-    for (int c = 3; c <= 20; ++c) s.setColumnWidth(c, c == 3 || c == 6 || c == 9 ? 22 : 12);
+    for (int c = 3; c <= 20; ++c)
+        s.setColumnWidth(c, c == 3 || c == 6 || c == 9 ? 22 : 12);
 }
 
-void writeListSheet(xlsx::Worksheet& s, const entry::ListSheet& list, const QString& title, const QStringList& headings) {
+void writeListSheet(xlsx::Worksheet& s, const entry::ListSheet& list, const QString& title,
+                    const QStringList& headings) {
     writeTitle(s, title);
     s.setValue(3, 2, u"企业名称："_s);
     s.setValue(3, list.codeColumn - 1, u"组织机构代码："_s);
     s.setNumberFormat(xlsx::Range(3, list.codeColumn), u"@"_s);
     const int row = list.firstRow - 1;
     s.setValue(row, 1, u"序号"_s);
-    for (int i = 0; i < headings.size(); ++i) s.setValue(row, 2 + i, headings[i]);
+    for (int i = 0; i < headings.size(); ++i)
+        s.setValue(row, 2 + i, headings[i]);
     const xlsx::Range heading(row, 1, row, list.lastColumn);
     s.setBold(heading, true);
     s.setWrapText(heading, true);
@@ -107,12 +119,14 @@ void writeListSheet(xlsx::Worksheet& s, const entry::ListSheet& list, const QStr
     for (auto item : {xlsx::BorderItem::Left, xlsx::BorderItem::Top, xlsx::BorderItem::Right, xlsx::BorderItem::Bottom})
         s.setBorder(heading, item, xlsx::LineStyle::Continuous, xlsx::BorderWeight::Thin);
     s.setColumnWidth(1, 6);
-    for (int c = 2; c <= list.lastColumn; ++c) s.setColumnWidth(c, 14);
+    for (int c = 2; c <= list.lastColumn; ++c)
+        s.setColumnWidth(c, 14);
 }
 
 QStringList captions(const QList<QPair<QString, QString>>& columns) {
     QStringList out;
-    for (const auto& [table, column] : columns) out << label(table, column);
+    for (const auto& [table, column] : columns)
+        out << label(table, column);
     return out;
 }
 
@@ -130,21 +144,35 @@ void writeSummaryTemplate(const QString& path) {
     const QString kd = u"tz_kudian"_s, cf = u"tz_cangfang"_s, aj = u"tz_aojian"_s, hw = u"tz_huowei"_s,
                   yg = u"tz_youguan"_s;
     const QList<entry::ListSheet>& lists = entry::listSheets();
-    writeListSheet(book.addSheet(u"货位油罐清单"_s), lists[0], u"货位（油罐）清单"_s,
-                   {label(kd, u"kdmc"_s), label(kd, u"kdbm"_s), u"仓房（油罐）名称"_s, u"仓房（油罐）编号"_s,
-                    label(aj, u"ajmc"_s), label(aj, u"ajbh"_s), label(hw, u"hwmc"_s), label(hw, u"hwbh"_s),
-                    u"货位代码"_s});
+    writeListSheet(
+        book.addSheet(u"货位油罐清单"_s), lists[0], u"货位（油罐）清单"_s,
+        {label(kd, u"kdmc"_s), label(kd, u"kdbm"_s), u"仓房（油罐）名称"_s, u"仓房（油罐）编号"_s, label(aj, u"ajmc"_s),
+         label(aj, u"ajbh"_s), label(hw, u"hwmc"_s), label(hw, u"hwbh"_s), u"货位代码"_s});
     writeListSheet(book.addSheet(u"仓房清单"_s), lists[1], u"仓房清单"_s,
-                   captions({{kd, u"kdmc"_s}, {cf, u"cfmc"_s}, {cf, u"cfbm"_s}, {cf, u"jsnd"_s}, {cf, u"cflxmc"_s},
-                             {cf, u"zyywmc"_s}, {cf, u"sjcr"_s}, {cf, u"shjcr"_s}, {cf, u"cncd"_s}, {cf, u"cnkd"_s},
-                             {cf, u"cnzj"_s}, {cf, u"ykgd"_s}, {cf, u"cfjgmc_dm"_s}, {cf, u"cfjgmc_qt"_s},
-                             {cf, u"cfjgmc_wd"_s}, {cf, u"cfztmc"_s}, {cf, u"cfsyqkmc"_s}, {cf, u"jsjcw"_s},
-                             {cf, u"jxtf"_s}, {cf, u"hlxz"_s}, {cf, u"dwcl"_s}, {cf, u"qtcl"_s}, {cf, u"qtjs"_s}}));
+                   captions({{kd, u"kdmc"_s},      {cf, u"cfmc"_s},      {cf, u"cfbm"_s},      {cf, u"jsnd"_s},
+                             {cf, u"cflxmc"_s},    {cf, u"zyywmc"_s},    {cf, u"sjcr"_s},      {cf, u"shjcr"_s},
+                             {cf, u"cncd"_s},      {cf, u"cnkd"_s},      {cf, u"cnzj"_s},      {cf, u"ykgd"_s},
+                             {cf, u"cfjgmc_dm"_s}, {cf, u"cfjgmc_qt"_s}, {cf, u"cfjgmc_wd"_s}, {cf, u"cfztmc"_s},
+                             {cf, u"cfsyqkmc"_s},  {cf, u"jsjcw"_s},     {cf, u"jxtf"_s},      {cf, u"hlxz"_s},
+                             {cf, u"dwcl"_s},      {cf, u"qtcl"_s},      {cf, u"qtjs"_s}}));
     writeListSheet(book.addSheet(u"油罐清单"_s), lists[2], u"油罐清单"_s,
-                   captions({{kd, u"kdmc"_s}, {yg, u"ygmc"_s}, {yg, u"ygbm"_s}, {yg, u"jsnd"_s}, {yg, u"ygggmc"_s},
-                             {yg, u"zyywmc"_s}, {yg, u"sjgr"_s}, {yg, u"shjgr"_s}, {yg, u"zj"_s}, {yg, u"zgd"_s},
-                             {yg, u"zygd"_s}, {yg, u"ygztmc"_s}, {yg, u"ygsyqkmc"_s}, {yg, u"jrzz"_s}, {yg, u"cwzz"_s},
-                             {yg, u"ywzz"_s}, {yg, u"qtzz"_s}}));
+                   captions({{kd, u"kdmc"_s},
+                             {yg, u"ygmc"_s},
+                             {yg, u"ygbm"_s},
+                             {yg, u"jsnd"_s},
+                             {yg, u"ygggmc"_s},
+                             {yg, u"zyywmc"_s},
+                             {yg, u"sjgr"_s},
+                             {yg, u"shjgr"_s},
+                             {yg, u"zj"_s},
+                             {yg, u"zgd"_s},
+                             {yg, u"zygd"_s},
+                             {yg, u"ygztmc"_s},
+                             {yg, u"ygsyqkmc"_s},
+                             {yg, u"jrzz"_s},
+                             {yg, u"cwzz"_s},
+                             {yg, u"ywzz"_s},
+                             {yg, u"qtzz"_s}}));
     book.activate(1);
     book.saveAs(path);
 }

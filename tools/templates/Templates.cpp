@@ -4,12 +4,9 @@ namespace templates {
 
 const std::vector<TemplateFile>& all() {
     static const std::vector<TemplateFile> files = {
-        {"searchConfig.xlsx", &writeSearchConfig},
-        {"Templete.xlsx", &writeSummaryTemplate},
-        {"barcode.xlsx", &writeBarcodeTemplate},
-        {"configuration.xlsx", &writeExchangeConfiguration},
-        {"SB.xlsx", &writeDataTemplate},
-        {"hz_new", &writeReportTemplates},
+        {"searchConfig.xlsx", &writeSearchConfig}, {"Templete.xlsx", &writeSummaryTemplate},
+        {"barcode.xlsx", &writeBarcodeTemplate},   {"configuration.xlsx", &writeExchangeConfiguration},
+        {"SB.xlsx", &writeDataTemplate},           {"hz_new", &writeReportTemplates},
     };
     return files;
 }

@@ -6,8 +6,8 @@
 namespace templates {
 
 struct TemplateFile {
-    const char* name;                     // file name below template/
-    void (*write)(const QString& path);   // writes the workbook; throws xlsx::Error
+    const char* name;                    // file name below template/
+    void (*write)(const QString& path);  // writes the workbook; throws xlsx::Error
 };
 
 // Every template, in the order they are written.

@@ -28,7 +28,8 @@ std::map<std::string, std::string> basePackage() {
         "localSheetId=\"0\">A!$A$1:$B$2</definedName></definedNames></workbook>";
     p["xl/_rels/workbook.xml.rels"] =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
         "Target=\"worksheets/sheet1.xml\"/>"
         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
         "Target=\"styles.xml\"/>"
@@ -49,22 +50,25 @@ std::map<std::string, std::string> basePackage() {
     return p;
 }
 
-const char* kTargets[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml", "xl/workbook.xml",
-                          "xl/_rels/workbook.xml.rels", "[Content_Types].xml"};
+const char* kTargets[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",       "xl/styles.xml",
+                          "xl/workbook.xml",          "xl/_rels/workbook.xml.rels", "[Content_Types].xml"};
 
 void exercise(xlsx::Workbook::Impl& book) {
     for (auto& ws : book.sheets) {
         xlsx::Worksheet& s = *ws;
         const int rows = std::min(s.lastUsedRow(), 64), columns = std::min(s.lastUsedColumn(), 32);
         for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c) (void)s.text(r, c);
+            for (int c = 1; c <= columns; ++c)
+                (void)s.text(r, c);
         (void)s.usedRowCount();
         // The value walk must end, in order, on cells that hold something.
         int walked = 0;
         for (int r = s.nextValueRow(0), previous = 0; r && walked < 4096; previous = r, r = s.nextValueRow(r)) {
-            if (r <= previous) __builtin_trap();
+            if (r <= previous)
+                __builtin_trap();
             for (int c = s.nextValueColumn(r, 0), left = 0; c && walked < 4096; left = c, c = s.nextValueColumn(r, c)) {
-                if (c <= left || (s.isEmpty(r, c) && !s.hasFormula(r, c))) __builtin_trap();
+                if (c <= left || (s.isEmpty(r, c) && !s.hasFormula(r, c)))
+                    __builtin_trap();
                 ++walked;
             }
         }
@@ -78,7 +82,8 @@ void exercise(xlsx::Workbook::Impl& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     auto parts = basePackage();
     parts[kTargets[data[0] % std::size(kTargets)]] = std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
@@ -86,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         exercise(*book);
         const xlsx::RenderedPackage rendered = xlsx::renderPackage(*book);
         std::map<std::string, std::string> again;
-        for (const xlsx::PackagePart& p : rendered.parts) again[p.name] = *p.data;
+        for (const xlsx::PackagePart& p : rendered.parts)
+            again[p.name] = *p.data;
         // What we write must always load again.
         try {
             xlsx::loadParts(std::move(again), QStringLiteral("rendered.xlsx"));

@@ -21,7 +21,8 @@ void records(const QByteArray& stream) {
     const xlsx::BiffBook book = xlsx::readBiffCells(stream);
     for (const xlsx::BiffSheet& s : book.sheets)
         for (const xlsx::BiffCell& c : s.cells) {
-            if (c.column >= 256) __builtin_trap();
+            if (c.column >= 256)
+                __builtin_trap();
             (void)book.formatCode(c.xf);
         }
 }
@@ -31,7 +32,8 @@ void wholeFile(const QByteArray& bytes) {
     static const QString path = QStringLiteral("/tmp/fuzz-xls-%1.xls").arg(getpid());
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
         f.write(bytes);
     }
     xlsx::Workbook book = xlsx::Workbook::open(path);
@@ -40,7 +42,8 @@ void wholeFile(const QByteArray& bytes) {
         int walked = 0;
         for (int r = sheet.nextValueRow(0); r && walked < 4096; r = sheet.nextValueRow(r))
             for (int c = sheet.nextValueColumn(r, 0); c && walked < 4096; c = sheet.nextValueColumn(r, c), ++walked) {
-                if (r > 65536 || c > 256) __builtin_trap();
+                if (r > 65536 || c > 256)
+                    __builtin_trap();
                 (void)sheet.text(r, c);
             }
     }
@@ -49,17 +52,23 @@ void wholeFile(const QByteArray& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     try {
         switch (data[0] % 3) {
-        case 0: records(rest); break;
-        case 1: {
-            const xlsx::CompoundFile file(rest);
-            for (const QString& name : file.streamNames()) records(file.stream(name));
-            break;
-        }
-        default: wholeFile(rest); break;
+            case 0:
+                records(rest);
+                break;
+            case 1: {
+                const xlsx::CompoundFile file(rest);
+                for (const QString& name : file.streamNames())
+                    records(file.stream(name));
+                break;
+            }
+            default:
+                wholeFile(rest);
+                break;
         }
     } catch (const xlsx::Error&) {
     }
