@@ -199,11 +199,13 @@ void savePackage(Workbook::Impl& book, const QString& path) {
     book.dirty = false;
 }
 
-RenderedPackage renderPackage(Workbook::Impl& book) {
-    RenderedPackage package;
-    std::map<std::string, std::string>& generated = package.generated;
+namespace {
 
-    // Shared strings: only texts still in use, numbered in first-use order.
+using GeneratedParts = std::map<std::string, std::string>;
+
+// Shared strings: only texts still in use, numbered in first-use order. The
+// result maps each pooled text to its number in the written part.
+std::vector<uint32_t> renderSharedStrings(const Workbook::Impl& book, GeneratedParts& generated) {
     std::vector<uint32_t> remap(book.strings.size(), UINT32_MAX);
     std::vector<uint32_t> used;
     size_t references = 0;
@@ -218,9 +220,26 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
                     }
                 }
     generated[book.sharedStringsPart] = writeSharedStrings(book.strings, used, references);
-    generated[book.stylesPart] = book.styles.toXml();
+    return remap;
+}
 
-    // Sheets, their relationships and drawings.
+void renderSheet(Workbook::Impl& book, SheetImpl& s, const std::vector<uint32_t>& remap, bool active,
+                 GeneratedParts& generated) {
+    if (s.relId.empty() || !book.workbookRels.byId(s.relId))
+        s.relId = book.workbookRels.add(reltype::kWorksheet, relativeTarget(book.workbookPart, s.part));
+    generated[s.part] = saveWorksheet(s, remap, active);
+    book.types.setOverride(s.part, ctype::kWorksheet);
+    if (!s.rels.empty())
+        generated[relsPartOf(s.part)] = s.rels.toXml();
+    if (s.drawing) {
+        generated[s.drawingPart] = dom::serialize(*s.drawing);
+        if (!s.drawingRels.empty())
+            generated[relsPartOf(s.drawingPart)] = s.drawingRels.toXml();
+    }
+}
+
+// Sheets, their relationships and drawings; relationships of deleted sheets go.
+void renderSheets(Workbook::Impl& book, const std::vector<uint32_t>& remap, GeneratedParts& generated) {
     std::set<std::string> sheetRelIds;
     uint32_t maxSheetId = 0;
     for (const auto& ws : book.sheets)
@@ -229,33 +248,20 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
         SheetImpl& s = book.sheets[i]->impl();
         if (!s.sheetId)
             s.sheetId = ++maxSheetId;
-        if (s.relId.empty() || !book.workbookRels.byId(s.relId))
-            s.relId = book.workbookRels.add(reltype::kWorksheet, relativeTarget(book.workbookPart, s.part));
+        renderSheet(book, s, remap, int(i) == book.active, generated);
         sheetRelIds.insert(s.relId);
-        generated[s.part] = saveWorksheet(s, remap, int(i) == book.active);
-        book.types.setOverride(s.part, ctype::kWorksheet);
-        if (!s.rels.empty())
-            generated[relsPartOf(s.part)] = s.rels.toXml();
-        if (s.drawing) {
-            generated[s.drawingPart] = dom::serialize(*s.drawing);
-            if (!s.drawingRels.empty())
-                generated[relsPartOf(s.drawingPart)] = s.drawingRels.toXml();
-        }
     }
-    // Relationships of deleted sheets go.
     std::vector<std::string> stale;
     for (const Relationship& r : book.workbookRels.all())
         if (isRelType(r.type, "worksheet") && !sheetRelIds.count(r.id))
             stale.push_back(r.id);
     for (const std::string& id : stale)
         book.workbookRels.remove(id);
+}
 
-    // The workbook part: its sheet list, active tab, and a full recalculation
-    // on opening since cells under formulas may have changed.
-    pugi::xml_node wb = book.workbook.document_element();
+void writeSheetList(const Workbook::Impl& book, pugi::xml_node wb) {
     const std::string r = dom::namespacePrefix(wb, dom::kRelNs, "r");
-    constexpr size_t order = std::size(kWorkbookOrder);
-    pugi::xml_node sheets = dom::ensureOrderedChild(wb, "sheets", kWorkbookOrder, order);
+    pugi::xml_node sheets = dom::ensureOrderedChild(wb, "sheets", kWorkbookOrder, std::size(kWorkbookOrder));
     while (sheets.first_child())
         sheets.remove_child(sheets.first_child());
     for (const auto& ws : book.sheets) {
@@ -267,7 +273,10 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
             e.append_attribute("state") = s.state.c_str();
         e.append_attribute((r + "id").c_str()) = s.relId.c_str();
     }
-    pugi::xml_node views = dom::ensureOrderedChild(wb, "bookViews", kWorkbookOrder, order);
+}
+
+void writeActiveTab(const Workbook::Impl& book, pugi::xml_node wb) {
+    pugi::xml_node views = dom::ensureOrderedChild(wb, "bookViews", kWorkbookOrder, std::size(kWorkbookOrder));
     pugi::xml_node view = dom::child(views, "workbookView");
     if (!view)
         view = dom::appendChild(views, "workbookView");
@@ -276,15 +285,33 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
     view.attribute("activeTab") = book.active;
     if (view.attribute("firstSheet").as_int() >= int(book.sheets.size()))
         view.remove_attribute("firstSheet");
-    pugi::xml_node calc = dom::ensureOrderedChild(wb, "calcPr", kWorkbookOrder, order);
+}
+
+// Cells under formulas may have changed: the spreadsheet recalculates on opening.
+void writeCalculation(pugi::xml_node wb) {
+    pugi::xml_node calc = dom::ensureOrderedChild(wb, "calcPr", kWorkbookOrder, std::size(kWorkbookOrder));
     if (!calc.attribute("fullCalcOnLoad"))
         calc.append_attribute("fullCalcOnLoad");
     calc.attribute("fullCalcOnLoad") = "1";
+}
+
+// The workbook part: its sheet list, active tab and recalculation.
+void renderWorkbookPart(Workbook::Impl& book, GeneratedParts& generated) {
+    pugi::xml_node wb = book.workbook.document_element();
+    writeSheetList(book, wb);
+    writeActiveTab(book, wb);
+    writeCalculation(wb);
     if (pugi::xml_node dn = dom::child(wb, "definedNames"); dn && !dn.first_child())
         wb.remove_child(dn);
     generated[book.workbookPart] = dom::serialize(book.workbook);
     generated[relsPartOf(book.workbookPart)] = book.workbookRels.toXml();
+}
 
+// Only parts reachable from the package root are written: parts of deleted
+// sheets and replaced drawings fall away by themselves. Appends them to
+// `out` in the order found and returns the names of the non-relationship parts.
+std::vector<std::string> collectReachableParts(const Workbook::Impl& book, const GeneratedParts& generated,
+                                               std::vector<PackagePart>& out) {
     auto data = [&](const std::string& name) -> const std::string* {
         if (auto it = generated.find(name); it != generated.end())
             return &it->second;
@@ -292,15 +319,10 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
             return &it->second;
         return nullptr;
     };
-
-    // Only parts reachable from the package root are written: parts of deleted
-    // sheets and replaced drawings fall away by themselves.
-    std::vector<std::string> order2;
+    std::vector<std::string> reached;
     std::set<std::string> seen;
     std::deque<std::pair<std::string, std::string>> queue;  // (source part, rels part)
     queue.emplace_back("", "_rels/.rels");
-    std::vector<PackagePart>& out = package.parts;
-    out.push_back({"[Content_Types].xml", nullptr});  // filled in last
     while (!queue.empty()) {
         const auto [source, relsName] = queue.front();
         queue.pop_front();
@@ -329,11 +351,16 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
             if (!d)
                 continue;
             out.push_back({target, d});
-            order2.push_back(target);
+            reached.push_back(target);
             queue.emplace_back(target, relsPartOf(target));
         }
     }
-    for (const std::string& part : order2) {
+    return reached;
+}
+
+// A part without a content type gets one by its extension.
+void registerPartTypes(Workbook::Impl& book, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
         if (!book.types.typeOf(part).empty())
             continue;
         const size_t dot = part.rfind('.');
@@ -349,8 +376,24 @@ RenderedPackage renderPackage(Workbook::Impl& book) {
         else
             book.types.setOverride(part, "application/octet-stream");
     }
+}
+
+}  // namespace
+
+RenderedPackage renderPackage(Workbook::Impl& book) {
+    RenderedPackage package;
+    GeneratedParts& generated = package.generated;
+    const std::vector<uint32_t> remap = renderSharedStrings(book, generated);
+    generated[book.stylesPart] = book.styles.toXml();
+    renderSheets(book, remap, generated);
+    renderWorkbookPart(book, generated);
+
+    std::vector<PackagePart>& out = package.parts;
+    out.push_back({"[Content_Types].xml", nullptr});  // filled in last
+    const std::vector<std::string> reached = collectReachableParts(book, generated, out);
+    registerPartTypes(book, reached);
     // Map nodes keep their place when the package is moved, so the pointers stay good.
-    out.front().data = &(generated["[Content_Types].xml"] = book.types.toXml(order2));
+    out.front().data = &(generated["[Content_Types].xml"] = book.types.toXml(reached));
     return package;
 }
 

@@ -282,6 +282,8 @@ std::string sharedIndex(const std::string& f) {
     return e == std::string::npos ? std::string() : f.substr(b, e - b);
 }
 
+// Reads the cells of <sheetData>: one reader per element, the row and the
+// cell being read kept between them.
 struct CellReader {
     std::string_view xml;
     SheetImpl& sheet;
@@ -290,6 +292,30 @@ struct CellReader {
     bool sorted = true;
 
     void parseSheetData(XmlScanner& sc);
+
+    // The row being read.
+    Row* row = nullptr;
+    uint32_t nextRow = 1;
+    uint32_t nextColumn = 1;
+    // The cell being read.
+    bool inCell = false;
+    Cell current;
+    std::string type;
+    std::string valueText, inlineText;
+    bool inV = false, inIs = false, inT = false, inF = false, hasValue = false;
+    int phonetic = 0;
+    size_t formulaBegin = 0;
+
+    void startElement(XmlScanner& sc);
+    void endElement(XmlScanner& sc);
+    void readText(XmlScanner& sc);
+    void readRow(XmlScanner& sc);
+    void readCell(XmlScanner& sc);
+    void readFormula(XmlScanner& sc);
+    void finishCell();
+    void readValue();
+    void readNumber();
+    void readSharedString();
     void readIsoDate(Cell& cell, const std::string& value);
 };
 
@@ -316,169 +342,191 @@ void CellReader::readIsoDate(Cell& cell, const std::string& value) {
 }
 
 void CellReader::parseSheetData(XmlScanner& sc) {
-    uint32_t nextRow = 1;
-    Row* row = nullptr;
-    uint32_t nextColumn = 1;
-    // Current cell state.
-    bool inCell = false;
-    Cell cell;
-    std::string type;
-    std::string value, inlineText;
-    bool inV = false, inIs = false, inT = false, hasValue = false;
-    int phonetic = 0;
-    size_t formulaBegin = 0;
-    bool inF = false;
     const int sheetDataDepth = sc.depth();
     for (;;) {
-        const XmlScanner::Event e = sc.next();
-        if (e == XmlScanner::Eof)
-            throw Error(QStringLiteral("工作表数据意外结束"));
-        if (e == XmlScanner::End && sc.depth() < sheetDataDepth)
-            return;  // </sheetData>
-        if (e == XmlScanner::Start) {
-            const std::string_view ln = sc.localName();
-            if (ln == "row" && !inCell) {
-                bool numbered = false;
-                const std::string_view number = sc.attribute("r", &numbered);
-                numbered = numbered && !number.empty();
-                uint32_t r = numbered ? toUInt(number, 0) : nextRow;
-                // A damaged number must not quietly become the next row: its
-                // values would land in a row they do not belong to.
-                if (r == 0 || r > uint32_t(kMaxRows))
-                    throw Error(QStringLiteral("行号“%1”超出了工作表范围")
-                                    .arg(numbered ? QString::fromUtf8(number.data(), qsizetype(number.size()))
-                                                  : QString::number(r)));
-                if (!sheet.rows.empty() && sheet.rows.back().index >= r)
-                    sorted = false;
-                sheet.rows.emplace_back();
-                row = &sheet.rows.back();
-                row->index = r;
-                nextRow = r + 1;
-                nextColumn = 1;
-                bool found = false;
-                const std::string_view s = sc.attribute("s", &found);
-                if (found)
-                    row->style = toUInt(s);
-                row->customFormat = isTrue(sc.attribute("customFormat")) && found;
-                if (const std::string_view ht = sc.attribute("ht"); !ht.empty())
-                    row->height = float(toDouble(ht));
-                row->customHeight = isTrue(sc.attribute("customHeight"));
-                row->hidden = isTrue(sc.attribute("hidden"));
-                row->collapsed = isTrue(sc.attribute("collapsed"));
-                row->outline = uint8_t(std::min<uint32_t>(toUInt(sc.attribute("outlineLevel")), 7));
-            } else if (ln == "c" && row && !inCell) {
-                inCell = true;
-                cell = Cell();
-                uint32_t r = 0, c = 0;
-                bool addressed = false;
-                const std::string_view ref = sc.attribute("r", &addressed);
-                addressed = addressed && !ref.empty();
-                // A reference naming another row is taken as this row's cell;
-                // one off the sheet is refused rather than moved to the next
-                // column, where it would pass for another column's value.
-                if (!addressed)
-                    c = nextColumn;
-                else if (!parseRef(ref, &r, &c))
-                    throw Error(QStringLiteral("单元格引用“%1”超出了工作表范围")
-                                    .arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
-                if (c > uint32_t(kMaxColumns))
-                    throw Error(QStringLiteral("列号超出了工作表范围"));
-                cell.column = c;
-                nextColumn = c + 1;
-                cell.style = toUInt(sc.attribute("s"));
-                type = sc.attribute("t");
-                value.clear();
-                inlineText.clear();
-                hasValue = false;
-            } else if (inCell && ln == "v") {
-                inV = true;
-                hasValue = true;
-            } else if (inCell && ln == "f") {
-                inF = true;
-                formulaBegin = sc.tagBegin();
-            } else if (inCell && ln == "is") {
-                inIs = true;
-                hasValue = true;
-            } else if (inIs && ln == "rPh") {
-                ++phonetic;
-            } else if (inIs && ln == "t" && phonetic == 0) {
-                inT = true;
-            }
-        } else if (e == XmlScanner::End) {
-            const std::string_view ln = sc.localName();
-            if (ln == "v")
-                inV = false;
-            else if (ln == "t")
-                inT = false;
-            else if (ln == "rPh")
-                --phonetic;
-            else if (ln == "is")
-                inIs = false;
-            else if (ln == "f" && inF) {
-                inF = false;
-                sheet.formulas.emplace_back(xml.substr(formulaBegin, sc.tagEnd() - formulaBegin));
-                cell.formula = uint32_t(sheet.formulas.size());
-            } else if (ln == "c" && inCell) {
-                inCell = false;
-                if (hasValue) {
-                    // A value the file holds but we cannot read would pass
-                    // for an empty cell and be stored as nothing: the
-                    // workbook is refused instead, naming where.
-                    if (type.empty() || type == "n") {
-                        if (trimmedXml(value).empty()) {
-                            // <v/>: some writers mark an empty cell this way.
-                        } else if (const std::optional<double> number = fileNumber(value)) {
-                            cell.kind = CellKind::Number;
-                            cell.v.number = *number;
-                        } else {
-                            throw DamagedCell(
-                                QStringLiteral("工作表“%1”单元格 %2 的数值“%3”不是有效的数字，工作簿已损坏")
-                                    .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
-                        }
-                    } else if (type == "s") {
-                        const std::string_view digits = trimmedXml(value);
-                        uint32_t i = UINT32_MAX;
-                        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-                        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || i >= sst.size())
-                            throw DamagedCell(
-                                QStringLiteral("工作表“%1”单元格 %2 引用了不存在的共享字符串 %3，工作簿已损坏")
-                                    .arg(sheet.name, cellName(row->index, cell.column), shown(value)));
-                        cell.kind = CellKind::String;
-                        cell.v.string = sst[i];
-                    } else if (type == "d") {
-                        readIsoDate(cell, value);
-                    } else if (type == "str") {
-                        cell.kind = CellKind::String;
-                        cell.v.string = pool.intern(decodeSpreadsheetEscapes(value));
-                    } else if (type == "inlineStr") {
-                        cell.kind = CellKind::String;
-                        cell.v.string = pool.intern(decodeSpreadsheetEscapes(inlineText));
-                    } else if (type == "b") {
-                        cell.kind = CellKind::Boolean;
-                        cell.v.number = isTrue(value) ? 1 : 0;
-                    } else if (type == "e") {
-                        cell.kind = CellKind::Error;
-                        cell.v.string = pool.intern(value);
-                    }
-                }
-                if (!row->cells.empty() && row->cells.back().column >= cell.column)
-                    sorted = false;
-                row->cells.push_back(cell);
-            }
-        } else if (e == XmlScanner::Text) {
-            if (inV) {
-                if (sc.isCData())
-                    value.append(sc.rawText());
-                else
-                    appendUnescaped(value, sc.rawText());
-            } else if (inT) {
-                if (sc.isCData())
-                    inlineText.append(sc.rawText());
-                else
-                    appendUnescaped(inlineText, sc.rawText());
-            }
+        switch (sc.next()) {
+            case XmlScanner::Eof:
+                throw Error(QStringLiteral("工作表数据意外结束"));
+            case XmlScanner::Start:
+                startElement(sc);
+                break;
+            case XmlScanner::End:
+                if (sc.depth() < sheetDataDepth)
+                    return;  // </sheetData>
+                endElement(sc);
+                break;
+            case XmlScanner::Text:
+                readText(sc);
+                break;
         }
     }
+}
+
+void CellReader::startElement(XmlScanner& sc) {
+    const std::string_view ln = sc.localName();
+    if (ln == "row" && !inCell) {
+        readRow(sc);
+    } else if (ln == "c" && row && !inCell) {
+        readCell(sc);
+    } else if (inCell && ln == "v") {
+        inV = true;
+        hasValue = true;
+    } else if (inCell && ln == "f") {
+        inF = true;
+        formulaBegin = sc.tagBegin();
+    } else if (inCell && ln == "is") {
+        inIs = true;
+        hasValue = true;
+    } else if (inIs && ln == "rPh") {
+        ++phonetic;
+    } else if (inIs && ln == "t" && phonetic == 0) {
+        inT = true;
+    }
+}
+
+void CellReader::endElement(XmlScanner& sc) {
+    const std::string_view ln = sc.localName();
+    if (ln == "v")
+        inV = false;
+    else if (ln == "t")
+        inT = false;
+    else if (ln == "rPh")
+        --phonetic;
+    else if (ln == "is")
+        inIs = false;
+    else if (ln == "f" && inF)
+        readFormula(sc);
+    else if (ln == "c" && inCell)
+        finishCell();
+}
+
+void CellReader::readText(XmlScanner& sc) {
+    std::string* into = inV ? &valueText : inT ? &inlineText : nullptr;
+    if (!into)
+        return;
+    if (sc.isCData())
+        into->append(sc.rawText());
+    else
+        appendUnescaped(*into, sc.rawText());
+}
+
+void CellReader::readRow(XmlScanner& sc) {
+    bool numbered = false;
+    const std::string_view number = sc.attribute("r", &numbered);
+    numbered = numbered && !number.empty();
+    uint32_t r = numbered ? toUInt(number, 0) : nextRow;
+    // A damaged number must not quietly become the next row: its
+    // values would land in a row they do not belong to.
+    if (r == 0 || r > uint32_t(kMaxRows))
+        throw Error(
+            QStringLiteral("行号“%1”超出了工作表范围")
+                .arg(numbered ? QString::fromUtf8(number.data(), qsizetype(number.size())) : QString::number(r)));
+    if (!sheet.rows.empty() && sheet.rows.back().index >= r)
+        sorted = false;
+    sheet.rows.emplace_back();
+    row = &sheet.rows.back();
+    row->index = r;
+    nextRow = r + 1;
+    nextColumn = 1;
+    bool found = false;
+    const std::string_view s = sc.attribute("s", &found);
+    if (found)
+        row->style = toUInt(s);
+    row->customFormat = isTrue(sc.attribute("customFormat")) && found;
+    if (const std::string_view ht = sc.attribute("ht"); !ht.empty())
+        row->height = float(toDouble(ht));
+    row->customHeight = isTrue(sc.attribute("customHeight"));
+    row->hidden = isTrue(sc.attribute("hidden"));
+    row->collapsed = isTrue(sc.attribute("collapsed"));
+    row->outline = uint8_t(std::min<uint32_t>(toUInt(sc.attribute("outlineLevel")), 7));
+}
+
+void CellReader::readCell(XmlScanner& sc) {
+    inCell = true;
+    current = Cell();
+    uint32_t r = 0, c = 0;
+    bool addressed = false;
+    const std::string_view ref = sc.attribute("r", &addressed);
+    addressed = addressed && !ref.empty();
+    // A reference naming another row is taken as this row's cell;
+    // one off the sheet is refused rather than moved to the next
+    // column, where it would pass for another column's value.
+    if (!addressed)
+        c = nextColumn;
+    else if (!parseRef(ref, &r, &c))
+        throw Error(
+            QStringLiteral("单元格引用“%1”超出了工作表范围").arg(QString::fromUtf8(ref.data(), qsizetype(ref.size()))));
+    if (c > uint32_t(kMaxColumns))
+        throw Error(QStringLiteral("列号超出了工作表范围"));
+    current.column = c;
+    nextColumn = c + 1;
+    current.style = toUInt(sc.attribute("s"));
+    type = sc.attribute("t");
+    valueText.clear();
+    inlineText.clear();
+    hasValue = false;
+}
+
+// The formula element is kept as written, to be written back as it came.
+void CellReader::readFormula(XmlScanner& sc) {
+    inF = false;
+    sheet.formulas.emplace_back(xml.substr(formulaBegin, sc.tagEnd() - formulaBegin));
+    current.formula = uint32_t(sheet.formulas.size());
+}
+
+void CellReader::finishCell() {
+    inCell = false;
+    if (hasValue)
+        readValue();
+    if (!row->cells.empty() && row->cells.back().column >= current.column)
+        sorted = false;
+    row->cells.push_back(current);
+}
+
+// A value the file holds but we cannot read would pass for an empty cell
+// and be stored as nothing: the workbook is refused instead, naming where.
+void CellReader::readValue() {
+    if (type.empty() || type == "n") {
+        readNumber();
+    } else if (type == "s") {
+        readSharedString();
+    } else if (type == "d") {
+        readIsoDate(current, valueText);
+    } else if (type == "str") {
+        current.kind = CellKind::String;
+        current.v.string = pool.intern(decodeSpreadsheetEscapes(valueText));
+    } else if (type == "inlineStr") {
+        current.kind = CellKind::String;
+        current.v.string = pool.intern(decodeSpreadsheetEscapes(inlineText));
+    } else if (type == "b") {
+        current.kind = CellKind::Boolean;
+        current.v.number = isTrue(valueText) ? 1 : 0;
+    } else if (type == "e") {
+        current.kind = CellKind::Error;
+        current.v.string = pool.intern(valueText);
+    }
+}
+
+void CellReader::readNumber() {
+    if (trimmedXml(valueText).empty())
+        return;  // <v/>: some writers mark an empty cell this way.
+    const std::optional<double> number = fileNumber(valueText);
+    if (!number)
+        throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 的数值“%3”不是有效的数字，工作簿已损坏")
+                              .arg(sheet.name, cellName(row->index, current.column), shown(valueText)));
+    current.kind = CellKind::Number;
+    current.v.number = *number;
+}
+
+void CellReader::readSharedString() {
+    const std::string_view digits = trimmedXml(valueText);
+    uint32_t i = UINT32_MAX;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || i >= sst.size())
+        throw DamagedCell(QStringLiteral("工作表“%1”单元格 %2 引用了不存在的共享字符串 %3，工作簿已损坏")
+                              .arg(sheet.name, cellName(row->index, current.column), shown(valueText)));
+    current.kind = CellKind::String;
+    current.v.string = sst[i];
 }
 
 // Rows and cells out of order or repeated (seen in files from small tools)
@@ -515,6 +563,272 @@ void normalise(SheetImpl& sheet) {
         r.cells = std::move(unique);
     }
     sheet.rows = std::move(merged);
+}
+
+// Only the active sheet is selected; copies would otherwise arrive grouped.
+void writeSelection(pugi::xml_node root, bool active) {
+    pugi::xml_node views = dom::child(root, "sheetViews");
+    if (!views)
+        return;
+    for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
+        if (dom::localName(v) != "sheetView")
+            continue;
+        v.remove_attribute("tabSelected");
+        if (active)
+            v.append_attribute("tabSelected") = "1";
+    }
+}
+
+// The extent of the cells that hold something ("A1" for an empty sheet).
+pugi::xml_node writeDimension(const SheetImpl& sheet, pugi::xml_node root) {
+    uint32_t minCol = 0, maxCol = 0;
+    for (const Row& r : sheet.rows)
+        if (!r.cells.empty()) {
+            minCol = minCol ? std::min(minCol, r.cells.front().column) : r.cells.front().column;
+            maxCol = std::max(maxCol, r.cells.back().column);
+        }
+    uint32_t minRow = 0, maxRow = 0;
+    for (const Row& r : sheet.rows)
+        if (!r.cells.empty()) {
+            if (!minRow)
+                minRow = r.index;
+            maxRow = r.index;
+        }
+    std::string ref = "A1";
+    if (minRow) {
+        ref.clear();
+        appendColumnLetters(ref, minCol);
+        appendUInt(ref, minRow);
+        if (minRow != maxRow || minCol != maxCol) {
+            ref += ':';
+            appendColumnLetters(ref, maxCol);
+            appendUInt(ref, maxRow);
+        }
+    }
+    pugi::xml_node dim = dom::ensureOrderedChild(root, "dimension", kWorksheetOrder, kWorksheetOrderSize);
+    dim.append_attribute("ref") = ref.c_str();
+    return dim;
+}
+
+void writeColumn(pugi::xml_node cols, const ColumnSpan& s, double defaultWidth) {
+    pugi::xml_node c = dom::appendChild(cols, "col");
+    c.append_attribute("min") = s.min;
+    c.append_attribute("max") = s.max;
+    // Calc and Excel both want a width on every col element.
+    c.append_attribute("width") = s.hasWidth ? s.width : defaultWidth;
+    if (s.hasStyle)
+        c.append_attribute("style") = s.style;
+    if (s.hidden)
+        c.append_attribute("hidden") = "1";
+    if (s.bestFit)
+        c.append_attribute("bestFit") = "1";
+    if (s.customWidth || s.hasWidth)
+        c.append_attribute("customWidth") = "1";
+    if (s.outline)
+        c.append_attribute("outlineLevel") = unsigned(s.outline);
+    if (s.collapsed)
+        c.append_attribute("collapsed") = "1";
+}
+
+// <cols>, or nothing when no column differs from the default.
+pugi::xml_node writeColumns(const SheetImpl& sheet, pugi::xml_node root) {
+    if (sheet.columns.empty())
+        return {};
+    pugi::xml_node cols = dom::ensureOrderedChild(root, "cols", kWorksheetOrder, kWorksheetOrderSize);
+    const double defaultWidth = (sheet.defaultColumnPixels - 5) / 7 + 5.0 / 7;
+    for (const ColumnSpan& s : sheet.columns)
+        if (s.hasWidth || s.hasStyle || s.hidden || s.outline || s.collapsed)
+            writeColumn(cols, s, defaultWidth);
+    if (!cols.first_child()) {
+        root.remove_child(cols);
+        return {};
+    }
+    return cols;
+}
+
+pugi::xml_node writeMergeCells(const SheetImpl& sheet, pugi::xml_node root) {
+    if (sheet.merges.empty())
+        return {};
+    pugi::xml_node mc = dom::ensureOrderedChild(root, "mergeCells", kWorksheetOrder, kWorksheetOrderSize);
+    mc.append_attribute("count") = unsigned(sheet.merges.size());
+    for (const Range& m : sheet.merges)
+        dom::appendChild(mc, "mergeCell").append_attribute("ref") = m.address().toUtf8().constData();
+    return mc;
+}
+
+// Writes the rows and cells of <sheetData> as text, the fast way: a sheet
+// can hold hundreds of thousands of cells.
+class SheetDataWriter {
+  public:
+    SheetDataWriter(const SheetImpl& sheet, const std::vector<uint32_t>& remap, const std::string& p)
+        : sheet_(sheet),
+          pool_(sheet.book->strings),
+          remap_(remap),
+          p_(p),
+          rowOpen_("<" + p + "row r=\""),
+          rowClose_("</" + p + "row>"),
+          cOpen_("<" + p + "c r=\""),
+          cClose_("</" + p + "c>"),
+          vOpen_("<" + p + "v>"),
+          vClose_("</" + p + "v>") {
+        findSharedMasters();
+    }
+
+    void write(std::string& out) const {
+        for (const Row& r : sheet_.rows)
+            if (!r.cells.empty() || r.hasAttributes())
+                writeRow(out, r);
+    }
+
+  private:
+    const SheetImpl& sheet_;
+    const StringPool& pool_;
+    const std::vector<uint32_t>& remap_;
+    const std::string p_;
+    const std::string rowOpen_, rowClose_, cOpen_, cClose_, vOpen_, vClose_;
+    std::set<std::string> sharedMasters_;
+    bool anyShared_ = false;
+
+    // A shared formula whose first cell was overwritten has lost its text;
+    // the spreadsheet would call the file damaged, so such cells keep only
+    // their last value.
+    void findSharedMasters() {
+        for (const Row& r : sheet_.rows)
+            for (const Cell& c : r.cells)
+                if (c.formula) {
+                    const std::string& f = sheet_.formulas[c.formula - 1];
+                    if (f.find("shared") == std::string::npos)
+                        continue;
+                    anyShared_ = true;
+                    if (f.find(" ref=") != std::string::npos)
+                        sharedMasters_.insert(sharedIndex(f));
+                }
+    }
+
+    bool isOrphan(const std::string& f) const {
+        return anyShared_ && f.find("shared") != std::string::npos && f.find(" ref=") == std::string::npos &&
+               !sharedMasters_.count(sharedIndex(f));
+    }
+
+    const std::string* keptFormula(const Cell& c) const {
+        const std::string* formula = c.formula ? &sheet_.formulas[c.formula - 1] : nullptr;
+        return formula && isOrphan(*formula) ? nullptr : formula;
+    }
+
+    void writeRow(std::string& out, const Row& r) const {
+        out += rowOpen_;
+        appendUInt(out, r.index);
+        out += '"';
+        writeRowAttributes(out, r);
+        if (r.cells.empty()) {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        for (const Cell& c : r.cells)
+            writeCell(out, r.index, c);
+        out += rowClose_;
+    }
+
+    static void writeRowAttributes(std::string& out, const Row& r) {
+        if (r.customFormat) {
+            appendUIntAttribute(out, "s", r.style);
+            out += " customFormat=\"1\"";
+        }
+        if (r.height > 0) {
+            out += " ht=\"";
+            appendNumber(out, double(r.height));
+            out += r.customHeight ? "\" customHeight=\"1\"" : "\"";
+        }
+        if (r.hidden)
+            out += " hidden=\"1\"";
+        if (r.outline)
+            appendUIntAttribute(out, "outlineLevel", r.outline);
+        if (r.collapsed)
+            out += " collapsed=\"1\"";
+    }
+
+    void writeCell(std::string& out, uint32_t rowIndex, const Cell& c) const {
+        out += cOpen_;
+        appendColumnLetters(out, c.column);
+        appendUInt(out, rowIndex);
+        out += '"';
+        if (c.style)
+            appendUIntAttribute(out, "s", c.style);
+        const std::string* formula = keptFormula(c);
+        switch (c.kind) {
+            case CellKind::Empty:
+                if (!formula) {
+                    out += "/>";
+                    return;
+                }
+                out += '>';
+                out += *formula;
+                break;
+            case CellKind::Number:
+                out += '>';
+                openValue(out, formula);
+                appendNumber(out, c.v.number);
+                out += vClose_;
+                break;
+            case CellKind::String:
+                writeString(out, c, formula);
+                break;
+            case CellKind::Boolean:
+                out += " t=\"b\">";
+                openValue(out, formula);
+                out += c.v.number != 0 ? '1' : '0';
+                out += vClose_;
+                break;
+            case CellKind::Error:
+                out += " t=\"e\">";
+                openValue(out, formula);
+                appendEscapedText(out, pool_.text(c.v.string));
+                out += vClose_;
+                break;
+        }
+        out += cClose_;
+    }
+
+    // The formula as it was read, then the opening of the value it last had.
+    void openValue(std::string& out, const std::string* formula) const {
+        if (formula)
+            out += *formula;
+        out += vOpen_;
+    }
+
+    void writeString(std::string& out, const Cell& c, const std::string* formula) const {
+        if (formula) {
+            out += " t=\"str\">";
+            openValue(out, formula);
+            appendEscapedText(out, pool_.text(c.v.string));
+            out += vClose_;
+        } else if (!c.formula) {
+            out += " t=\"s\">";
+            out += vOpen_;
+            appendUInt(out, remap_[c.v.string]);
+            out += vClose_;
+        } else {
+            // The text of a formula that was dropped above.
+            out += " t=\"inlineStr\"><" + p_ + "is><" + p_ + "t xml:space=\"preserve\">";
+            appendEscapedText(out, pool_.text(c.v.string));
+            out += "</" + p_ + "t></" + p_ + "is>";
+        }
+    }
+};
+
+// The part's text with a placeholder where the rows go; the elements
+// generated for this save are taken out of the document again afterwards.
+std::string serializeAroundData(SheetImpl& sheet, const std::vector<pugi::xml_node>& generated) {
+    pugi::xml_node root = sheet.doc.document_element();
+    pugi::xml_node data = dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, kWorksheetOrderSize);
+    pugi::xml_node marker = data.append_child(pugi::node_comment);
+    marker.set_value(kPlaceholder);
+    std::string head = dom::serialize(sheet.doc);
+    data.remove_child(marker);
+    for (pugi::xml_node g : generated)
+        root.remove_child(g);
+    return head;
 }
 
 }  // namespace
@@ -618,92 +932,12 @@ void loadWorksheet(SheetImpl& sheet, const std::string& xml, const std::vector<u
 
 std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, bool active) {
     pugi::xml_node root = sheet.doc.document_element();
-    const std::string p = dom::prefixOf(root);
-    constexpr size_t orderSize = kWorksheetOrderSize;
-
-    // Only the active sheet is selected; copies would otherwise arrive grouped.
-    if (pugi::xml_node views = dom::child(root, "sheetViews"))
-        for (pugi::xml_node v = views.first_child(); v; v = v.next_sibling()) {
-            if (dom::localName(v) != "sheetView")
-                continue;
-            v.remove_attribute("tabSelected");
-            if (active)
-                v.append_attribute("tabSelected") = "1";
-        }
-
-    // Extent of the data for the dimension element.
-    uint32_t minCol = 0, maxCol = 0;
-    for (const Row& r : sheet.rows)
-        if (!r.cells.empty()) {
-            minCol = minCol ? std::min(minCol, r.cells.front().column) : r.cells.front().column;
-            maxCol = std::max(maxCol, r.cells.back().column);
-        }
-    uint32_t minRow = 0, maxRow = 0;
-    for (const Row& r : sheet.rows)
-        if (!r.cells.empty()) {
-            if (!minRow)
-                minRow = r.index;
-            maxRow = r.index;
-        }
-    std::string ref = "A1";
-    if (minRow) {
-        ref.clear();
-        appendColumnLetters(ref, minCol);
-        appendUInt(ref, minRow);
-        if (minRow != maxRow || minCol != maxCol) {
-            ref += ':';
-            appendColumnLetters(ref, maxCol);
-            appendUInt(ref, maxRow);
-        }
-    }
-    std::vector<pugi::xml_node> generated;
-    pugi::xml_node dim = dom::ensureOrderedChild(root, "dimension", kWorksheetOrder, orderSize);
-    dim.append_attribute("ref") = ref.c_str();
-    generated.push_back(dim);
-    if (!sheet.columns.empty()) {
-        pugi::xml_node cols = dom::ensureOrderedChild(root, "cols", kWorksheetOrder, orderSize);
-        generated.push_back(cols);
-        for (const ColumnSpan& s : sheet.columns) {
-            if (!s.hasWidth && !s.hasStyle && !s.hidden && !s.outline && !s.collapsed)
-                continue;
-            pugi::xml_node c = dom::appendChild(cols, "col");
-            c.append_attribute("min") = s.min;
-            c.append_attribute("max") = s.max;
-            // Calc and Excel both want a width on every col element.
-            c.append_attribute("width") = s.hasWidth ? s.width : (sheet.defaultColumnPixels - 5) / 7 + 5.0 / 7;
-            if (s.hasStyle)
-                c.append_attribute("style") = s.style;
-            if (s.hidden)
-                c.append_attribute("hidden") = "1";
-            if (s.bestFit)
-                c.append_attribute("bestFit") = "1";
-            if (s.customWidth || s.hasWidth)
-                c.append_attribute("customWidth") = "1";
-            if (s.outline)
-                c.append_attribute("outlineLevel") = unsigned(s.outline);
-            if (s.collapsed)
-                c.append_attribute("collapsed") = "1";
-        }
-        if (!cols.first_child()) {
-            root.remove_child(cols);
-            generated.pop_back();
-        }
-    }
-    if (!sheet.merges.empty()) {
-        pugi::xml_node mc = dom::ensureOrderedChild(root, "mergeCells", kWorksheetOrder, orderSize);
-        mc.append_attribute("count") = unsigned(sheet.merges.size());
-        for (const Range& m : sheet.merges)
-            dom::appendChild(mc, "mergeCell").append_attribute("ref") = m.address().toUtf8().constData();
-        generated.push_back(mc);
-    }
-    pugi::xml_node data = dom::ensureOrderedChild(root, "sheetData", kWorksheetOrder, orderSize);
-    pugi::xml_node marker = data.append_child(pugi::node_comment);
-    marker.set_value(kPlaceholder);
-
-    std::string head = dom::serialize(sheet.doc);
-    data.remove_child(marker);
-    for (pugi::xml_node g : generated)
-        root.remove_child(g);
+    writeSelection(root, active);
+    std::vector<pugi::xml_node> generated{writeDimension(sheet, root)};
+    for (pugi::xml_node n : {writeColumns(sheet, root), writeMergeCells(sheet, root)})
+        if (n)
+            generated.push_back(n);
+    const std::string head = serializeAroundData(sheet, generated);
 
     const std::string placeholder = std::string("<!--") + kPlaceholder + "-->";
     const size_t at = head.find(placeholder);
@@ -716,123 +950,7 @@ std::string saveWorksheet(SheetImpl& sheet, const std::vector<uint32_t>& remap, 
     std::string out;
     out.reserve(head.size() + cellCount * 40 + sheet.rows.size() * 24);
     out.append(head, 0, at);
-
-    const StringPool& pool = sheet.book->strings;
-    // A shared formula whose first cell was overwritten has lost its text;
-    // the spreadsheet would call the file damaged, so such cells keep only
-    // their last value.
-    std::set<std::string> sharedMasters;
-    bool anyShared = false;
-    for (const Row& r : sheet.rows)
-        for (const Cell& c : r.cells)
-            if (c.formula) {
-                const std::string& f = sheet.formulas[c.formula - 1];
-                if (f.find("shared") == std::string::npos)
-                    continue;
-                anyShared = true;
-                if (f.find(" ref=") != std::string::npos)
-                    sharedMasters.insert(sharedIndex(f));
-            }
-    auto orphan = [&](const std::string& f) {
-        return anyShared && f.find("shared") != std::string::npos && f.find(" ref=") == std::string::npos &&
-               !sharedMasters.count(sharedIndex(f));
-    };
-    const std::string rowOpen = "<" + p + "row r=\"", rowClose = "</" + p + "row>";
-    const std::string cOpen = "<" + p + "c r=\"", cClose = "</" + p + "c>";
-    const std::string vOpen = "<" + p + "v>", vClose = "</" + p + "v>";
-    for (const Row& r : sheet.rows) {
-        if (r.cells.empty() && !r.hasAttributes())
-            continue;
-        out += rowOpen;
-        appendUInt(out, r.index);
-        out += '"';
-        if (r.customFormat) {
-            appendUIntAttribute(out, "s", r.style);
-            out += " customFormat=\"1\"";
-        }
-        if (r.height > 0) {
-            out += " ht=\"";
-            appendNumber(out, double(r.height));
-            out += r.customHeight ? "\" customHeight=\"1\"" : "\"";
-        }
-        if (r.hidden)
-            out += " hidden=\"1\"";
-        if (r.outline)
-            appendUIntAttribute(out, "outlineLevel", r.outline);
-        if (r.collapsed)
-            out += " collapsed=\"1\"";
-        if (r.cells.empty()) {
-            out += "/>";
-            continue;
-        }
-        out += '>';
-        for (const Cell& c : r.cells) {
-            out += cOpen;
-            appendColumnLetters(out, c.column);
-            appendUInt(out, r.index);
-            out += '"';
-            if (c.style)
-                appendUIntAttribute(out, "s", c.style);
-            const std::string* formula = c.formula ? &sheet.formulas[c.formula - 1] : nullptr;
-            if (formula && orphan(*formula))
-                formula = nullptr;
-            switch (c.kind) {
-                case CellKind::Empty:
-                    if (!formula) {
-                        out += "/>";
-                        continue;
-                    }
-                    out += '>';
-                    out += *formula;
-                    break;
-                case CellKind::Number:
-                    out += '>';
-                    if (formula)
-                        out += *formula;
-                    out += vOpen;
-                    appendNumber(out, c.v.number);
-                    out += vClose;
-                    break;
-                case CellKind::String:
-                    if (formula) {
-                        out += " t=\"str\">";
-                        out += *formula;
-                        out += vOpen;
-                        appendEscapedText(out, pool.text(c.v.string));
-                        out += vClose;
-                    } else if (!c.formula) {
-                        out += " t=\"s\">";
-                        out += vOpen;
-                        appendUInt(out, remap[c.v.string]);
-                        out += vClose;
-                    } else {
-                        // The text of a formula that was dropped above.
-                        out += " t=\"inlineStr\"><" + p + "is><" + p + "t xml:space=\"preserve\">";
-                        appendEscapedText(out, pool.text(c.v.string));
-                        out += "</" + p + "t></" + p + "is>";
-                    }
-                    break;
-                case CellKind::Boolean:
-                    out += " t=\"b\">";
-                    if (formula)
-                        out += *formula;
-                    out += vOpen;
-                    out += c.v.number != 0 ? '1' : '0';
-                    out += vClose;
-                    break;
-                case CellKind::Error:
-                    out += " t=\"e\">";
-                    if (formula)
-                        out += *formula;
-                    out += vOpen;
-                    appendEscapedText(out, pool.text(c.v.string));
-                    out += vClose;
-                    break;
-            }
-            out += cClose;
-        }
-        out += rowClose;
-    }
+    SheetDataWriter(sheet, remap, dom::prefixOf(root)).write(out);
     out.append(head, at + placeholder.size(), std::string::npos);
     return out;
 }
