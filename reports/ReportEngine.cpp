@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QVector>
 
 #include <algorithm>
@@ -176,6 +175,19 @@ bool sameKind(const Figure& a, const Figure& b) {
 
 bool isScaled(const Figure& f) { return f.divisor != 1; }
 
+// A figure's text from its exact sum in stored units.
+QString figureText(const ExactSum& sum, const Figure& f) {
+    return isScaled(f) ? sum.scaledText(std::llround(f.divisor)) : sum.plainText();
+}
+
+// Figures in display units, unrounded.
+QList<double> shownValues(const QVector<ExactSum>& sums, const QList<Figure>& figures) {
+    QList<double> values;
+    for (int i = 0; i < sums.size(); ++i)
+        values << sums[i].value(figures[i].divisor);
+    return values;
+}
+
 // Rows 0 to 3 (or 4) and the "总计" label.
 void writeHeadings(ReportGrid& g, const SummaryScope& scope) {
     const ReportDefinition& d = *g.definition;
@@ -298,16 +310,6 @@ void runPasses(db::Connection& c, Pass (&passes)[3], const ScopeSql& sql, const 
 
 }  // namespace
 
-QString figureText(double value, bool scaled) {
-    if (value == 0)
-        return QStringLiteral("0");
-    if (scaled)
-        return QString::asprintf("%.4f", value);
-    if (std::fabs(value) < 1e15 && value == std::floor(value))
-        return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 int setParallelFrom(int enterprises) { return std::exchange(gParallelFrom, enterprises); }
 
 QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefinition*>& reports,
@@ -344,36 +346,36 @@ QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefini
         ReportGrid& g = grids[gi];
         const QList<Figure>& figures = g.definition->figures;
         const int n = figures.size();
-        QVector<double> totals(n, 0.0);
+        // Sums stay exact up to the text of a cell, so a row's 合计 and the
+        // 总计 row are the sums of the exact figures, not of rounded ones.
+        QVector<ExactSum> totals(n);
         for (const RegionRow& row : rows) {
             QStringList line(QList<QString>(n + 1));
             line[0] = row.name;
             if (!row.heading) {
-                // Figures in display units; a row's 合计 adds its other
-                // figures of the same kind.
-                QVector<double> shown(n, 0.0);
+                // A row's 合计 adds its other figures of the same kind.
+                QVector<ExactSum> sums(n);
                 for (int i = 0; i < n; ++i)
                     if (!figures[i].isTotal)
-                        shown[i] = passes[sourceIndex(figures[i].source)].value(row.key, valueIndex[gi][i]) /
-                                   figures[i].divisor;
+                        sums[i] = passes[sourceIndex(figures[i].source)].value(row.key, valueIndex[gi][i]);
                 for (int i = 0; i < n; ++i)
                     if (figures[i].isTotal)
                         for (int k = 0; k < n; ++k)
                             if (!figures[k].isTotal && sameKind(figures[i], figures[k]))
-                                shown[i] += shown[k];
+                                sums[i] += sums[k];
                 for (int i = 0; i < n; ++i) {
-                    line[i + 1] = figureText(shown[i], isScaled(figures[i]));
-                    totals[i] += shown[i];
+                    line[i + 1] = figureText(sums[i], figures[i]);
+                    totals[i] += sums[i];
                 }
-                g.values.append(QList<double>(shown.begin(), shown.end()));
+                g.values.append(shownValues(sums, figures));
             } else {
                 g.values.append(QList<double>());
             }
             g.cells.append(line);
         }
         for (int i = 0; i < n; ++i)
-            g.cells[g.totalRow][i + 1] = figureText(totals[i], isScaled(figures[i]));
-        g.values.prepend(QList<double>(totals.begin(), totals.end()));
+            g.cells[g.totalRow][i + 1] = figureText(totals[i], figures[i]);
+        g.values.prepend(shownValues(totals, figures));
     }
     return grids;
 }

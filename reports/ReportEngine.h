@@ -52,8 +52,4 @@ ReportGrid buildReport(db::Connection& c, const ReportDefinition& report, const 
 QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefinition*>& reports,
                                const SummaryScope& scope);
 
-// Text of a figure as the grid shows it: a scaled figure with four decimals
-// ("0" when exactly 0), an unscaled one in its shortest decimal form.
-QString figureText(double value, bool scaled);
-
 }  // namespace reports

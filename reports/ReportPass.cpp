@@ -2,7 +2,10 @@
 
 #include "db/Connection.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
 
 namespace reports {
 
@@ -45,7 +48,64 @@ bool below(const Condition& a, const Condition& b) {
 
 bool disjoint(const Condition& a, const Condition& b) { return below(a, b) || below(b, a); }
 
+// The decimal digits of a non-negative whole number.
+QString digitsOf(__int128 n) {
+    QString s;
+    do {
+        s.prepend(QLatin1Char(static_cast<char>('0' + static_cast<int>(n % 10))));
+        n /= 10;
+    } while (n > 0);
+    return s;
+}
+
 }  // namespace
+
+ExactSum ExactSum::of(double value) {
+    ExactSum s;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e18) {
+        s.beyond_ = value;
+        return s;
+    }
+    // The whole part converts exactly; the fraction is rounded to the
+    // nearest millionth, which is what a typed decimal means.
+    const double whole = std::trunc(value);
+    s.units_ = static_cast<__int128>(static_cast<qint64>(whole)) * kScale +
+               static_cast<qint64>(std::llround((value - whole) * kScale));
+    return s;
+}
+
+ExactSum& ExactSum::operator+=(const ExactSum& other) {
+    units_ += other.units_;
+    beyond_ += other.beyond_;
+    return *this;
+}
+
+double ExactSum::value(double divisor) const { return (static_cast<double>(units_) / kScale + beyond_) / divisor; }
+
+QString ExactSum::scaledText(qint64 divisor) const {
+    if (isZero())
+        return QStringLiteral("0");
+    if (beyond_ != 0)
+        return QString::asprintf("%.4f", value(static_cast<double>(divisor)));
+    // Ten-thousandths of the shown unit, rounded half away from zero.
+    constexpr qint64 kShown = 10000;
+    const __int128 step = static_cast<__int128>(divisor) * kScale / kShown;
+    const bool negative = units_ < 0;
+    const __int128 magnitude = negative ? -units_ : units_;
+    __int128 q = magnitude / step;
+    if (2 * (magnitude % step) >= step)
+        ++q;
+    const QString fraction = digitsOf(q % kShown).rightJustified(4, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + digitsOf(q / kShown) + QLatin1Char('.') + fraction;
+}
+
+QString ExactSum::plainText() const {
+    if (isZero())
+        return QStringLiteral("0");
+    if (beyond_ == 0 && units_ % kScale == 0)
+        return (units_ < 0 ? QStringLiteral("-") : QString()) + digitsOf((units_ < 0 ? -units_ : units_) / kScale);
+    return QString::number(value(), 'g', QLocale::FloatingPointShortest);
+}
 
 // Codes of one column share one CASE, and so do conditions on one column
 // that no row can meet together (the bands of a capacity or of a year):
@@ -214,9 +274,9 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
     const int nClassifiers = classifiers_.size();
     QVector<qint64> packed(nPacked);
     const int nSlots = slots_.size();
-    QVector<double> amounts(valueColumns_.size());
+    QVector<ExactSum> amounts(valueColumns_.size());
     QByteArray enterprise;
-    double* sums = nullptr;  // the figures of the current enterprise's row
+    ExactSum* sums = nullptr;  // the figures of the current enterprise's row
     bool first = true;
     while (st.next()) {
         // Warehouses and tanks come grouped by enterprise: the code is only
@@ -230,18 +290,24 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
             if (member != members.constEnd() && (!enterprises || member->rowid == st.integer(1))) {
                 auto it = values_.find(member->rowKey);
                 if (it == values_.end())
-                    it = values_.insert(member->rowKey, QVector<double>(nSlots, 0.0));
+                    it = values_.insert(member->rowKey, QVector<ExactSum>(nSlots));
                 sums = it->data();
             }
         }
         if (!sums)
             continue;
         for (int i = 0; i < amounts.size(); ++i)
-            amounts[i] = st.real(kFirst + nPacked + i);
+            amounts[i] = ExactSum::of(st.real(kFirst + nPacked + i));
         for (int i = 0; i < nPacked; ++i)
             packed[i] = st.integer(kFirst + i);
+        auto count = [&](const Route& r) {
+            if (r.valueColumn < 0)
+                sums[r.slot].addOne();
+            else
+                sums[r.slot] += amounts[r.valueColumn];
+        };
         for (const Route& r : routes.always)
-            sums[r.slot] += r.valueColumn < 0 ? 1.0 : amounts[r.valueColumn];
+            count(r);
         for (int i = 0; i < nClassifiers; ++i) {
             const Field& f = fields[i];
             const qint64 match = ((packed[f.column] >> f.shift) & ((qint64(1) << f.width) - 1)) - 1;
@@ -249,7 +315,7 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
             if (match < 0 || match >= byMatch.size())
                 continue;
             for (const Route& r : byMatch[match])
-                sums[r.slot] += r.valueColumn < 0 ? 1.0 : amounts[r.valueColumn];
+                count(r);
         }
     }
 }
@@ -275,7 +341,7 @@ Pass::Routes Pass::routesOf() const {
 
 void Pass::addValues(const Pass& other) {
     for (auto it = other.values_.cbegin(); it != other.values_.cend(); ++it) {
-        QVector<double>& mine = values_[it.key()];
+        QVector<ExactSum>& mine = values_[it.key()];
         if (mine.isEmpty())
             mine = *it;
         else
@@ -284,9 +350,9 @@ void Pass::addValues(const Pass& other) {
     }
 }
 
-double Pass::value(const QString& rowKey, int index) const {
+ExactSum Pass::value(const QString& rowKey, int index) const {
     auto it = values_.constFind(rowKey);
-    return it == values_.constEnd() ? 0.0 : it->at(index);
+    return it == values_.constEnd() ? ExactSum() : it->at(index);
 }
 
 }  // namespace reports

@@ -29,6 +29,36 @@ struct ScopeSql {
     bool narrow = true;  // a region below the country: worth seeking its enterprises
 };
 
+// A sum of stored values that does not depend on the order they are added
+// in: each value is held as a whole number of millionths of its stored unit
+// (every value typed or imported has fewer decimals), so two connections
+// adding their ranges in either order give the same figure, and a figure
+// that lies exactly halfway between two shown decimals is rounded the same
+// way every time.
+class ExactSum {
+  public:
+    static constexpr qint64 kScale = 1000000;
+
+    static ExactSum of(double value);
+    void addOne() { units_ += kScale; }
+    ExactSum& operator+=(const ExactSum& other);
+    bool isZero() const { return units_ == 0 && beyond_ == 0; }
+    // The sum divided by `divisor`, as a number (for charts and checks).
+    double value(double divisor = 1) const;
+    // The sum divided by a whole `divisor` with four decimals, the last one
+    // rounded half away from zero; "0" when the sum is exactly 0.
+    QString scaledText(qint64 divisor) const;
+    // The sum as stored: a whole number as such, otherwise its shortest
+    // decimal form; "0" when exactly 0.
+    QString plainText() const;
+
+  private:
+    __int128 units_ = 0;
+    // Values no whole number of millionths holds (not finite, or beyond
+    // 1e18), which no survey value is; added as they come.
+    double beyond_ = 0;
+};
+
 // An enterprise of the scope: the row it counts in and its first record.
 struct ScopeMember {
     QString rowKey;
@@ -58,7 +88,7 @@ class Pass {
     void addValues(const Pass& other);
 
     // The raw (unscaled) figure of a row key; 0 when nothing counted.
-    double value(const QString& rowKey, int index) const;
+    ExactSum value(const QString& rowKey, int index) const;
 
   private:
     // A condition that is not a code comparison, as SQL.
@@ -107,7 +137,7 @@ class Pass {
     QStringList valueColumns_;
     QList<Slot> slots_;
     QHash<QString, int> slotIndex_;
-    QHash<QString, QVector<double>> values_;
+    QHash<QString, QVector<ExactSum>> values_;
 };
 
 }  // namespace reports
