@@ -10,7 +10,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <mutex>
 #include <system_error>
+
+#include "db/Passwords.h"
 
 namespace db {
 
@@ -79,7 +84,68 @@ QString engineMessage(sqlite3* db, const QString& context = {}) {
     return zhMessage(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), context);
 }
 
-sqlite3* openKeyed(const QString& path, const QString& key, int flags) {
+// SQLCipher's own derivation of a file's key from its password: PBKDF2 with
+// HMAC-SHA1 over the 16 bytes of salt that start the file.
+constexpr int kSaltBytes = 16;
+constexpr int kKdfIterations = 64000;
+constexpr int kKeyBytes = 32;
+
+QByteArray saltOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = f.read(kSaltBytes);
+    return salt.size() == kSaltBytes ? salt : QByteArray();
+}
+
+bool isRawKey(const QString& key) {
+    return key.size() == 2 * kKeyBytes + 3 && key.startsWith(QLatin1String("x'"), Qt::CaseInsensitive) &&
+           key.endsWith(QLatin1Char('\''));
+}
+
+// Keys already derived (or being derived) in this process, by password and
+// salt: a file's key is derived once however often it is opened.
+class KeyCache {
+  public:
+    std::shared_future<QString> derivation(const QByteArray& password, const QByteArray& salt, std::launch policy) {
+        const QByteArray id = QByteArray::number(password.size()) + ':' + password + salt;
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = keys_.find(id);
+        if (it != keys_.end())
+            return it->second;
+        if (keys_.size() >= kMaxKeys)
+            keys_.clear();
+        std::shared_future<QString> f =
+            std::async(policy, [password, salt] {
+                return QStringLiteral("x'%1'").arg(QString::fromLatin1(
+                    pbkdf2(Digest::Sha1, password, salt, kKdfIterations, kKeyBytes).toHex().toUpper()));
+            }).share();
+        keys_.emplace(id, f);
+        return f;
+    }
+
+  private:
+    static constexpr size_t kMaxKeys = 4096;
+    std::mutex mutex_;
+    std::map<QByteArray, std::shared_future<QString>> keys_;
+};
+
+KeyCache& keyCache() {
+    static KeyCache cache;
+    return cache;
+}
+
+std::shared_future<QString> keyDerivation(const QString& path, const QString& password, std::launch policy) {
+    if (password.isEmpty() || isRawKey(password))
+        return {};
+    const QByteArray salt = saltOf(path);
+    if (salt.isEmpty())
+        return {};
+    return keyCache().derivation(password.toUtf8(), salt, policy);
+}
+
+sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
+    const QString key = fileKey(path, password);
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
@@ -393,6 +459,17 @@ int Registry::openCount() {
 
 void Registry::add(Connection* c) { registry().connections.insert(c); }
 void Registry::remove(Connection* c) { registry().connections.remove(c); }
+
+// --- keys ------------------------------------------------------------------
+
+QString fileKey(const QString& path, const QString& password) {
+    std::shared_future<QString> f = keyDerivation(path, password, std::launch::deferred);
+    return f.valid() ? f.get() : password;
+}
+
+void deriveKeyAhead(const QString& path, const QString& password) {
+    (void)keyDerivation(path, password, std::launch::async);
+}
 
 // --- files -----------------------------------------------------------------
 

@@ -162,6 +162,19 @@ class Registry {
     static void remove(Connection* c);
 };
 
+// The key SQLCipher reads the database file at `path` with when its
+// password is `password`: derived from the password and the salt that
+// starts the file, as "x'<hex>'", which SQLCipher takes as it stands. Each
+// password and salt is derived once per process (a connection opened again,
+// a second connection, an attached file). The password itself when the file
+// has no salt yet (it does not exist or is empty) or the password is such a
+// key already. Every function here that takes a key takes either.
+QString fileKey(const QString& path, const QString& password);
+// Starts deriving fileKey(path, password) on another thread, so it is ready
+// when the file is opened or attached (the next package of a batch while
+// this one is merged).
+void deriveKeyAhead(const QString& path, const QString& password);
+
 // Opens the file at `path` with `key` and checks it reads as a database;
 // false (with the reason in `error`) when it does not.
 bool canOpen(const QString& path, const QString& key, QString* error = nullptr);
