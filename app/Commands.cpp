@@ -16,7 +16,7 @@
 #include "app/LoginDialog.h"
 #include "app/FieldCommands.h"
 #include "app/ProgramFolders.h"
-#include "entry/WorkbookCommands.h"
+#include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
@@ -46,8 +46,8 @@ const QList<Command>& commands() {
          [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return reports::reportCommand(args, out, err);
          }},
-        {"workbook", entry::kWorkbookUsage, entry::workbookCommand},
-        {"qr", entry::kQrUsage, entry::qrCommand},
+        {"workbook", enterprisebook::kWorkbookUsage, enterprisebook::workbookCommand},
+        {"qr", enterprisebook::kQrUsage, enterprisebook::qrCommand},
         {"exchange", exchange::kExchangeUsage,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return exchange::exchangeCommand(args, out, err, settings::glob().programFolder);

@@ -191,7 +191,7 @@ void EnterpriseEditor::buildForm() {
         close();
     });
     connect(action(QStringLiteral("打印汇总报表")), &QAction::triggered, this,
-            [this] { printSummaryWorkbook(this, editingCode_); });
+            [this] { printEnterpriseWorkbook(this, editingCode_); });
     connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
             [this] { printQrCards(this, editingCode_); });
 

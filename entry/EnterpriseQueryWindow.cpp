@@ -71,7 +71,7 @@ EnterpriseQueryWindow::EnterpriseQueryWindow(QWidget* parent) : QDialog(parent) 
     connect(action(QStringLiteral("修改")), &QAction::triggered, this, &EnterpriseQueryWindow::editEnterprise);
     connect(action(QStringLiteral("删除")), &QAction::triggered, this, &EnterpriseQueryWindow::deleteEnterprise);
     connect(action(QStringLiteral("打印汇总表")), &QAction::triggered, this,
-            [this] { printSummaryWorkbook(this, selected_); });
+            [this] { printEnterpriseWorkbook(this, selected_); });
     connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this, [this] { printQrCards(this, selected_); });
     connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
 

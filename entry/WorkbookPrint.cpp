@@ -10,8 +10,8 @@
 #include "settings/Glob.h"
 #include "widgets/Messages.h"
 #include "db/Connection.h"
-#include "entry/QrCards.h"
-#include "entry/SummaryWorkbook.h"
+#include "enterprisebook/QrCards.h"
+#include "enterprisebook/EnterpriseWorkbook.h"
 
 namespace entry {
 
@@ -60,7 +60,7 @@ bool runExport(Write write) {
 
 }  // namespace
 
-QString summaryWorkbookName(const QString& enterpriseName, const QDate& day) {
+QString enterpriseWorkbookName(const QString& enterpriseName, const QDate& day) {
     return safeName(enterpriseName) + u"_汇总报表_"_s + longDate(day) + u".xlsx"_s;
 }
 
@@ -72,7 +72,7 @@ QString withWorkbookSuffix(const QString& chosen) {
     return chosen.endsWith(u".xlsx"_s, Qt::CaseInsensitive) ? chosen : chosen + u".xlsx"_s;
 }
 
-void printSummaryWorkbook(QWidget* parent, const QString& enterpriseCode) {
+void printEnterpriseWorkbook(QWidget* parent, const QString& enterpriseCode) {
     if (!hasEnterprise(parent, enterpriseCode))
         return;
     db::Connection c;
@@ -82,11 +82,11 @@ void printSummaryWorkbook(QWidget* parent, const QString& enterpriseCode) {
         widgets::Messages::warning(parent, kTitle, u"报表导出失败！"_s);
         return;
     }
-    const QString target = chooseTarget(parent, summaryWorkbookName(name, QDate::currentDate()));
+    const QString target = chooseTarget(parent, enterpriseWorkbookName(name, QDate::currentDate()));
     if (target.isEmpty())
         return;
-    const bool ok =
-        runExport([&] { writeSummaryWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target); });
+    const bool ok = runExport(
+        [&] { enterprisebook::writeEnterpriseWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target); });
     widgets::Messages::warning(parent, kTitle, ok ? u"报表导出成功！"_s : u"报表导出失败！"_s);
 }
 
@@ -97,7 +97,8 @@ void printQrCards(QWidget* parent, const QString& enterpriseCode) {
     if (target.isEmpty())
         return;
     db::Connection c;
-    const bool ok = runExport([&] { writeQrWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target); });
+    const bool ok = runExport(
+        [&] { enterprisebook::writeQrWorkbook(c, enterpriseCode, settings::glob().templateFolder(), target); });
     widgets::Messages::warning(parent, kTitle, ok ? u"二维码导出成功！"_s : u"二维码导出失败！"_s);
 }
 

@@ -1,4 +1,4 @@
-// Writes the QR code workbook (and the enterprise summary workbook) of one
+// Writes the QR code workbook (and the enterprise workbook) of one
 // enterprise with N cargo positions (default 3,000: 30 warehouses of 10 bays
 // of 10 positions, in 3 storage areas) plus one tank per area, from a fresh
 // copy of the blank database, and prints the median of the runs.
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "db/Connection.h"
-#include "entry/QrCards.h"
-#include "entry/SummaryWorkbook.h"
+#include "enterprisebook/QrCards.h"
+#include "enterprisebook/EnterpriseWorkbook.h"
 
 namespace {
 
@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
     const QString templates = home + QStringLiteral("/template");
     std::printf("%d cargo positions and 3 tanks\n", positions);
     time("QR code workbook", runs, folder + QStringLiteral("/bench-qr.xlsx"),
-         [&] { entry::writeQrWorkbook(c, code, templates, folder + QStringLiteral("/bench-qr.xlsx")); });
-    time("enterprise summary workbook", runs, folder + QStringLiteral("/bench-summary.xlsx"),
-         [&] { entry::writeSummaryWorkbook(c, code, templates, folder + QStringLiteral("/bench-summary.xlsx")); });
+         [&] { enterprisebook::writeQrWorkbook(c, code, templates, folder + QStringLiteral("/bench-qr.xlsx")); });
+    time("enterprise workbook", runs, folder + QStringLiteral("/bench-enterprise.xlsx"), [&] {
+        enterprisebook::writeEnterpriseWorkbook(c, code, templates, folder + QStringLiteral("/bench-enterprise.xlsx"));
+    });
     return 0;
 }

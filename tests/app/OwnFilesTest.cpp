@@ -10,7 +10,7 @@
 #include <QTextStream>
 
 #include "db/Connection.h"
-#include "entry/WorkbookCommands.h"
+#include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
@@ -75,8 +75,8 @@ TEST(OwnFiles, CommandsRefuseThemAndChangeNothing) {
     QFile::link(home.file("conf.ini"), home.file("elsewhere/link.xlsx"));
     const QString folder = home.path();
     const Command report = [](auto& a, auto& o, auto& e) { return reports::reportCommand(a, o, e); };
-    const Command workbook = [](auto& a, auto& o, auto& e) { return entry::workbookCommand(a, o, e); };
-    const Command qr = [](auto& a, auto& o, auto& e) { return entry::qrCommand(a, o, e); };
+    const Command workbook = [](auto& a, auto& o, auto& e) { return enterprisebook::workbookCommand(a, o, e); };
+    const Command qr = [](auto& a, auto& o, auto& e) { return enterprisebook::qrCommand(a, o, e); };
     const Command package = [folder](auto& a, auto& o, auto& e) { return exchange::packageCommand(a, o, e, folder); };
     const Command exchangeExport = [folder](auto& a, auto& o, auto& e) {
         return exchange::exchangeCommand(a, o, e, folder);

@@ -6,7 +6,7 @@
 #include "entry/EnterpriseEditor.h"
 #include "entry/EnterpriseQueryWindow.h"
 #include "xlsx/Workbook.h"
-#include "tests/entry/CardsFixture.h"
+#include "tests/enterprisebook/CardsFixture.h"
 
 using namespace cardstest;
 using entrytest::lastMessage;

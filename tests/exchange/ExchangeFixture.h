@@ -16,7 +16,7 @@
 #include "survey/Tables.h"
 #include "xlsx/Workbook.h"
 #include "support/TestHome.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 
 namespace extest {
 

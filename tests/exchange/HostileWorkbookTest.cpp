@@ -14,7 +14,7 @@
 #include "exchange/WorkbookExport.h"
 #include "exchange/WorkbookImport.h"
 #include "tests/exchange/ExchangeFixture.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;

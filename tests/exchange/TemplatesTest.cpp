@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "survey/Tables.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;

@@ -17,9 +17,9 @@ const std::vector<TemplateFile>& all();
 // name, B display name, C 1 for numeric columns), no heading row.
 void writeSearchConfig(const QString& path);
 
-// The enterprise summary workbook: enterprise sheet, storage-area sheet and
+// The enterprise workbook: enterprise sheet, storage-area sheet and
 // the three list sheets, captions beside the cells the export fills.
-void writeSummaryTemplate(const QString& path);
+void writeEnterpriseTemplate(const QString& path);
 
 // The QR card sheet: square card areas four across, a page every 35 rows.
 void writeBarcodeTemplate(const QString& path);

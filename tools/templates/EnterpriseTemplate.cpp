@@ -1,12 +1,12 @@
-// The enterprise summary workbook's template: the enterprise sheet, the
+// The enterprise workbook's template: the enterprise sheet, the
 // storage-area sheet copied once per area, and the three list sheets. Every
 // caption sits beside the cell the export fills, read from the same cell
 // lists and the survey tables' own captions.
 #include <QStringList>
 
-#include "entry/SummaryLists.h"
-#include "entry/SummarySheets.h"
-#include "entry/SummaryStatistics.h"
+#include "enterprisebook/EnterpriseLists.h"
+#include "enterprisebook/EnterpriseSheets.h"
+#include "enterprisebook/EnterpriseStatistics.h"
 #include "xlsx/Workbook.h"
 #include "survey/Tables.h"
 #include "tools/templates/CodeLists.h"
@@ -34,8 +34,8 @@ QString label(const QString& table, const QString& column) {
     return withUnit(c.caption, c);
 }
 
-QString cellLabel(const QString& table, const entry::SheetCell& cell) {
-    using R = entry::CellRule;
+QString cellLabel(const QString& table, const enterprisebook::SheetCell& cell) {
+    using R = enterprisebook::CellRule;
     switch (cell.rule) {
         case R::AnySubsidy:
         case R::Functions:
@@ -53,10 +53,11 @@ QString cellLabel(const QString& table, const entry::SheetCell& cell) {
 
 // Codes, postcodes and telephone numbers keep their leading zeros; the
 // coordinates show their four decimals.
-QString cellFormat(const QString& table, const entry::SheetCell& cell) {
-    if (cell.rule == entry::CellRule::FourDecimals)
+QString cellFormat(const QString& table, const enterprisebook::SheetCell& cell) {
+    if (cell.rule == enterprisebook::CellRule::FourDecimals)
         return u"0.0000"_s;
-    if (cell.rule == entry::CellRule::Value && survey::column(table, cell.source).type == survey::SqlType::Text)
+    if (cell.rule == enterprisebook::CellRule::Value &&
+        survey::column(table, cell.source).type == survey::SqlType::Text)
         return u"@"_s;
     return u"General"_s;
 }
@@ -69,7 +70,7 @@ void writeTitle(xlsx::Worksheet& s, const QString& title) {
 
 void writeStatisticsHeadings(xlsx::Worksheet& s, const QMap<QString, QMap<QString, QString>>& codes) {
     const QMap<QString, QString> storageModes = {{u"0"_s, u"散装"_s}, {u"1"_s, u"包装"_s}};
-    for (const entry::StatisticsBlock& b : entry::statisticsBlocks()) {
+    for (const enterprisebook::StatisticsBlock& b : enterprisebook::statisticsBlocks()) {
         s.setValue(b.titleRow, b.titleColumn, b.title);
         s.setBold(xlsx::Range(b.titleRow, b.titleColumn), true);
         const QMap<QString, QString>& names = b.codeTable.isEmpty() ? storageModes : codes.value(b.codeTable);
@@ -78,7 +79,7 @@ void writeStatisticsHeadings(xlsx::Worksheet& s, const QMap<QString, QMap<QStrin
         for (int i = 0; i < b.rowCaptions.size(); ++i)
             s.setValue(b.baseRow + i, b.captionColumn, b.rowCaptions[i]);
     }
-    for (const entry::StatisticsSumLine& l : entry::statisticsSumLines()) {
+    for (const enterprisebook::StatisticsSumLine& l : enterprisebook::statisticsSumLines()) {
         s.setValue(l.row - 1, l.captionColumn, l.title);
         s.setBold(xlsx::Range(l.row - 1, l.captionColumn), true);
         s.setValue(l.row, l.captionColumn, l.caption);
@@ -87,10 +88,11 @@ void writeStatisticsHeadings(xlsx::Worksheet& s, const QMap<QString, QMap<QStrin
     }
 }
 
-void writeSummarySheet(xlsx::Worksheet& s, const QString& title, const QString& table,
-                       const QList<entry::SheetCell>& cells, const QMap<QString, QMap<QString, QString>>& codes) {
+void writeFacilitySheet(xlsx::Worksheet& s, const QString& title, const QString& table,
+                        const QList<enterprisebook::SheetCell>& cells,
+                        const QMap<QString, QMap<QString, QString>>& codes) {
     writeTitle(s, title);
-    for (const entry::SheetCell& cell : cells) {
+    for (const enterprisebook::SheetCell& cell : cells) {
         s.setValue(cell.row, cell.column - 1, cellLabel(table, cell) + u"："_s);
         s.setNumberFormat(xlsx::Range(cell.row, cell.column), cellFormat(table, cell));
     }
@@ -102,7 +104,7 @@ void writeSummarySheet(xlsx::Worksheet& s, const QString& title, const QString& 
         s.setColumnWidth(c, c == 3 || c == 6 || c == 9 ? 22 : 12);
 }
 
-void writeListSheet(xlsx::Worksheet& s, const entry::ListSheet& list, const QString& title,
+void writeListSheet(xlsx::Worksheet& s, const enterprisebook::ListSheet& list, const QString& title,
                     const QStringList& headings) {
     writeTitle(s, title);
     s.setValue(3, 2, u"企业名称："_s);
@@ -132,18 +134,18 @@ QStringList captions(const QList<QPair<QString, QString>>& columns) {
 
 }  // namespace
 
-void writeSummaryTemplate(const QString& path) {
+void writeEnterpriseTemplate(const QString& path) {
     const auto codes = readCodeLists(QStringLiteral(SKELVAR_SEED_FOLDER));
     xlsx::Workbook book = xlsx::Workbook::create();
     xlsx::Worksheet& enterprise = book.sheet(1);
     enterprise.setName(u"企业汇总表"_s);
-    writeSummarySheet(enterprise, u"企业仓储设施汇总表"_s, u"tz_qiye"_s, entry::enterpriseCells(), codes);
-    writeSummarySheet(book.addSheet(u"库区汇总表"_s), u"库区仓储设施汇总表"_s, u"tz_kudian"_s,
-                      entry::storageAreaCells(), codes);
+    writeFacilitySheet(enterprise, u"企业仓储设施汇总表"_s, u"tz_qiye"_s, enterprisebook::enterpriseCells(), codes);
+    writeFacilitySheet(book.addSheet(u"库区汇总表"_s), u"库区仓储设施汇总表"_s, u"tz_kudian"_s,
+                       enterprisebook::storageAreaCells(), codes);
 
     const QString kd = u"tz_kudian"_s, cf = u"tz_cangfang"_s, aj = u"tz_aojian"_s, hw = u"tz_huowei"_s,
                   yg = u"tz_youguan"_s;
-    const QList<entry::ListSheet>& lists = entry::listSheets();
+    const QList<enterprisebook::ListSheet>& lists = enterprisebook::listSheets();
     writeListSheet(
         book.addSheet(u"货位油罐清单"_s), lists[0], u"货位（油罐）清单"_s,
         {label(kd, u"kdmc"_s), label(kd, u"kdbm"_s), u"仓房（油罐）名称"_s, u"仓房（油罐）编号"_s, label(aj, u"ajmc"_s),

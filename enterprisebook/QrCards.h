@@ -8,7 +8,7 @@ namespace db {
 class Connection;
 }
 
-namespace entry {
+namespace enterprisebook {
 
 // The key of one storage place. An oil tank stands in as warehouse `ygbm`,
 // bay "000", cargo position "01".
@@ -42,4 +42,4 @@ QList<QrCard> readCards(db::Connection& c, const QString& enterpriseCode);
 void writeQrWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
                      const QString& target);
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace entry {
+namespace enterprisebook {
 
 // The text in code page 936 (GBK); a character that code page cannot hold
 // becomes '?', as the text would on a Chinese Windows desktop.
@@ -16,4 +16,4 @@ QByteArray cp936(const QString& text);
 // Throws ExportError when the bytes do not fit a symbol.
 QByteArray qrPng(const QByteArray& bytes, int modulePixels = 4);
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -1,5 +1,5 @@
 #pragma once
-// The three list sheets of the enterprise summary workbook: cargo positions
+// The three list sheets of the enterprise workbook: cargo positions
 // with oil tanks, warehouses, oil tanks. One numbered line per row, the
 // enterprise in the heading, the signatures under the last line.
 #include <QList>
@@ -14,7 +14,7 @@ namespace xlsx {
 class Worksheet;
 }
 
-namespace entry {
+namespace enterprisebook {
 
 struct ListSheet {
     QString sql;               // one parameter: the enterprise code
@@ -31,4 +31,4 @@ const QList<ListSheet>& listSheets();
 
 void writeListSheet(db::Connection& c, xlsx::Worksheet& sheet, const ListSheet& list, const db::Row& enterprise);
 
-}  // namespace entry
+}  // namespace enterprisebook

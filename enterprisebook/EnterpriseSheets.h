@@ -1,5 +1,5 @@
 #pragma once
-// The enterprise sheet and the storage-area sheets of the enterprise summary
+// The enterprise sheet and the storage-area sheets of the enterprise
 // workbook: which cell shows what. The template generator reads the same
 // lists to put each caption beside its cell.
 #include <QList>
@@ -13,7 +13,7 @@ namespace xlsx {
 class Worksheet;
 }
 
-namespace entry {
+namespace enterprisebook {
 
 enum class CellRule {
     Value,           // the column's text
@@ -44,4 +44,4 @@ void writeStorageAreaSheet(db::Connection& c, xlsx::Worksheet& sheet, const db::
 // A stored date-time text as the user's short date; unreadable text as it is.
 QString shortDate(const QString& stored);
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -1,11 +1,11 @@
-#include "entry/SummarySheets.h"
+#include "enterprisebook/EnterpriseSheets.h"
 
 #include "db/Connection.h"
 #include "survey/DateText.h"
-#include "entry/SummaryStatistics.h"
+#include "enterprisebook/EnterpriseStatistics.h"
 #include "xlsx/Worksheet.h"
 
-namespace entry {
+namespace enterprisebook {
 
 using namespace Qt::StringLiterals;
 
@@ -163,4 +163,4 @@ QString shortDate(const QString& stored) {
     return when.isValid() ? survey::dateText(when.date()) : stored;
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/Error.h"
 #include "xlsx/Workbook.h"
 #include "xlsx/Worksheet.h"

@@ -1,4 +1,4 @@
-#include "entry/WorkbookCommands.h"
+#include "enterprisebook/WorkbookCommands.h"
 
 #include <QTextStream>
 #include <exception>
@@ -7,10 +7,10 @@
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
-#include "entry/QrCards.h"
-#include "entry/SummaryWorkbook.h"
+#include "enterprisebook/QrCards.h"
+#include "enterprisebook/EnterpriseWorkbook.h"
 
-namespace entry {
+namespace enterprisebook {
 
 namespace {
 
@@ -40,11 +40,11 @@ int run(const QStringList& args, QTextStream& err, const char* usage, Writer wri
 }  // namespace
 
 int workbookCommand(const QStringList& args, QTextStream&, QTextStream& err) {
-    return run(args, err, kWorkbookUsage, &writeSummaryWorkbook);
+    return run(args, err, kWorkbookUsage, &writeEnterpriseWorkbook);
 }
 
 int qrCommand(const QStringList& args, QTextStream&, QTextStream& err) {
     return run(args, err, kQrUsage, &writeQrWorkbook);
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -1,4 +1,4 @@
-#include "entry/QrSymbol.h"
+#include "enterprisebook/QrSymbol.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <qrencode.h>
 
-#include "entry/ExportError.h"
+#include "enterprisebook/ExportError.h"
 
-namespace entry {
+namespace enterprisebook {
 
 namespace {
 
@@ -91,4 +91,4 @@ QByteArray qrPng(const QByteArray& bytes, int modulePixels) {
     return png;
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

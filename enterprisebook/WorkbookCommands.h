@@ -7,7 +7,7 @@
 
 class QTextStream;
 
-namespace entry {
+namespace enterprisebook {
 
 // workbook ENTERPRISE_CODE OUT.xlsx
 int workbookCommand(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -17,4 +17,4 @@ int qrCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 inline constexpr const char* kWorkbookUsage = "workbook 企业代码 输出.xlsx       企业汇总报表";
 inline constexpr const char* kQrUsage = "qr 企业代码 输出.xlsx             企业二维码工作簿";
 
-}  // namespace entry
+}  // namespace enterprisebook

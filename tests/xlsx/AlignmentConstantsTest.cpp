@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "xlsx/Workbook.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;
 using xlsx::HAlign;

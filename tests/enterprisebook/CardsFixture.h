@@ -2,6 +2,8 @@
 // An enterprise with two storage areas, warehouses with bays and cargo
 // positions, and oil tanks, for the enterprise workbook and QR card tests;
 // where written workbooks go; decoding QR pictures with zbarimg.
+#include <pugixml.hpp>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "tests/entry/EntryFixture.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 
 namespace cardstest {
 
@@ -155,6 +157,29 @@ inline QByteArray decodeQr(const QByteArray& png) {
     if (out.endsWith('\n'))
         out.chop(1);
     return out;
+}
+
+// Pictures of the first sheet by the cell their top-left corner is in.
+inline QMap<QPair<int, int>, QByteArray> picturesByCell(const QString& workbook) {
+    const auto parts = wbtest::readZip(workbook);
+    QMap<QPair<int, int>, QByteArray> pictures;
+    const auto drawing = parts.find("xl/drawings/drawing1.xml");
+    if (drawing == parts.end())
+        return pictures;
+    pugi::xml_document rels, doc;
+    rels.load_string(parts.at("xl/drawings/_rels/drawing1.xml.rels").c_str());
+    doc.load_string(drawing->second.c_str());
+    std::map<std::string, std::string> media;
+    for (pugi::xml_node r : rels.document_element().children())
+        media[r.attribute("Id").value()] = "xl/" + std::string(r.attribute("Target").value()).substr(3);
+    for (pugi::xpath_node a : doc.select_nodes("//*[local-name()='twoCellAnchor']")) {
+        const pugi::xml_node from = a.node().select_node("*[local-name()='from']").node();
+        const int col = from.select_node("*[local-name()='col']").node().text().as_int() + 1;
+        const int row = from.select_node("*[local-name()='row']").node().text().as_int() + 1;
+        const std::string embed = a.node().select_node(".//*[local-name()='blip']").node().attribute("r:embed").value();
+        pictures[{row, col}] = QByteArray::fromStdString(parts.at(media.at(embed)));
+    }
+    return pictures;
 }
 
 inline bool haveZbar() { return !QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty(); }

@@ -1,29 +1,28 @@
-// The enterprise summary workbook as a person opens it: sheet names and
+// The enterprise workbook as a person opens it: sheet names and
 // order, the cells every rule fills, and an earlier file that survives a
 // failed export.
 #include <QProcess>
 
 #include "widgets/Dialogs.h"
 #include "survey/DateText.h"
-#include "entry/SummaryWorkbook.h"
-#include "entry/WorkbookPrint.h"
+#include "enterprisebook/EnterpriseWorkbook.h"
 #include "xlsx/Workbook.h"
-#include "tests/entry/CardsFixture.h"
+#include "tests/enterprisebook/CardsFixture.h"
 
 using namespace cardstest;
 using entrytest::lastMessage;
 
 namespace {
 
-class SummaryWorkbookTest : public entrytest::EntryTest {
+class EnterpriseWorkbookTest : public entrytest::EntryTest {
   protected:
-    SummaryWorkbookTest() {
+    EnterpriseWorkbookTest() {
         widgets::Messages::setTestMode(true);
         widgets::Dialogs::setTestMode(true);
     }
     xlsx::Workbook write(const QString& name, const QString& code = kCode) {
         const QString out = output(name);
-        entry::writeSummaryWorkbook(c, code, home.file(u"template"_s), out);
+        enterprisebook::writeEnterpriseWorkbook(c, code, home.file(u"template"_s), out);
         return xlsx::Workbook::open(out);
     }
     // Lines of a list sheet from `first` until the footer, cells 1..last.
@@ -45,9 +44,9 @@ struct Cell {
     QString text;
 };
 
-TEST_F(SummaryWorkbookTest, OneSheetPerStorageAreaInCodeOrderThenTheThreeLists) {
+TEST_F(EnterpriseWorkbookTest, OneSheetPerStorageAreaInCodeOrderThenTheThreeLists) {
     wholeEnterprise(c);
-    xlsx::Workbook book = write(u"summary-two-areas.xlsx"_s);
+    xlsx::Workbook book = write(u"enterprise-two-areas.xlsx"_s);
     EXPECT_EQ(book.sheetNames(), QStringList({u"企业汇总表"_s, u"库区汇总表-001"_s, u"库区汇总表-002"_s,
                                               u"货位油罐清单"_s, u"仓房清单"_s, u"油罐清单"_s}));
     // Each area sheet is filled: none is left as the template's copy.
@@ -55,9 +54,9 @@ TEST_F(SummaryWorkbookTest, OneSheetPerStorageAreaInCodeOrderThenTheThreeLists) 
     EXPECT_EQ(book.sheet(3).text(3, 2), u"北库区"_s);
 }
 
-TEST_F(SummaryWorkbookTest, EveryRuleFillsItsCell) {
+TEST_F(EnterpriseWorkbookTest, EveryRuleFillsItsCell) {
     wholeEnterprise(c);
-    xlsx::Workbook book = write(u"summary-cells.xlsx"_s);
+    xlsx::Workbook book = write(u"enterprise-cells.xlsx"_s);
     const QString day = survey::dateText(QDate(2024, 5, 6));
     const Cell cells[] = {
         // The enterprise: plain columns, flags turned into words, counts.
@@ -124,9 +123,9 @@ TEST_F(SummaryWorkbookTest, EveryRuleFillsItsCell) {
     EXPECT_TRUE(book.sheet(u"库区汇总表-001"_s).isEmpty(10, 7));
 }
 
-TEST_F(SummaryWorkbookTest, CargoPositionListPutsEachAreasTanksAfterItsPositions) {
+TEST_F(EnterpriseWorkbookTest, CargoPositionListPutsEachAreasTanksAfterItsPositions) {
     wholeEnterprise(c);
-    xlsx::Workbook book = write(u"summary-positions.xlsx"_s);
+    xlsx::Workbook book = write(u"enterprise-positions.xlsx"_s);
     xlsx::Worksheet& s = book.sheet(u"货位油罐清单"_s);
     const QList<QStringList> got = lines(s, 5, 10);
     const QString k = kCode;
@@ -161,9 +160,9 @@ TEST_F(SummaryWorkbookTest, CargoPositionListPutsEachAreasTanksAfterItsPositions
     EXPECT_FALSE(s.isNumber(5, 3));
 }
 
-TEST_F(SummaryWorkbookTest, WarehouseAndTankListsMarkTechniquesAndLeaveTheRestEmpty) {
+TEST_F(EnterpriseWorkbookTest, WarehouseAndTankListsMarkTechniquesAndLeaveTheRestEmpty) {
     wholeEnterprise(c);
-    xlsx::Workbook book = write(u"summary-lists.xlsx"_s);
+    xlsx::Workbook book = write(u"enterprise-lists.xlsx"_s);
     xlsx::Worksheet& w = book.sheet(u"仓房清单"_s);
     EXPECT_EQ(w.text(6, 1), u"1"_s);
     EXPECT_EQ(w.text(6, 3), u"仓001001"_s);
@@ -181,9 +180,9 @@ TEST_F(SummaryWorkbookTest, WarehouseAndTankListsMarkTechniquesAndLeaveTheRestEm
     EXPECT_EQ(t.text(8, 2), u"填报人："_s);
 }
 
-TEST_F(SummaryWorkbookTest, WithoutStorageAreasTheTemplatesAreaSheetStays) {
+TEST_F(EnterpriseWorkbookTest, WithoutStorageAreasTheTemplatesAreaSheetStays) {
     enterprise(c, kCode);
-    xlsx::Workbook book = write(u"summary-no-area.xlsx"_s);
+    xlsx::Workbook book = write(u"enterprise-no-area.xlsx"_s);
     EXPECT_EQ(book.sheetNames(),
               QStringList({u"企业汇总表"_s, u"库区汇总表"_s, u"货位油罐清单"_s, u"仓房清单"_s, u"油罐清单"_s}));
     EXPECT_EQ(book.sheet(3).text(5, 1), u"填报人："_s);
@@ -191,7 +190,7 @@ TEST_F(SummaryWorkbookTest, WithoutStorageAreasTheTemplatesAreaSheetStays) {
 
 // Keys are compared part by part: enterprise X1 with area 23 is not
 // enterprise X12 with area 3, though both join to "X123".
-TEST_F(SummaryWorkbookTest, KeysThatJoinToTheSameTextStayApart) {
+TEST_F(EnterpriseWorkbookTest, KeysThatJoinToTheSameTextStayApart) {
     const QString quoted = u"X1\"'"_s;  // quotes reach SQL only as bound values
     for (const auto& [code, kd] : {QPair{quoted, u"23"_s}, QPair{quoted + u"2"_s, u"3"_s}}) {
         enterprise(c, code, u"企业"_s + code);
@@ -200,45 +199,14 @@ TEST_F(SummaryWorkbookTest, KeysThatJoinToTheSameTextStayApart) {
         position(c, code, kd, u"001"_s, u"001"_s, u"01"_s);
     }
     insertRow(c, u"tz_cangfang"_s, {{u"qyzzjgdm"_s, quoted}, {u"kdbm"_s, u"2"_s}, {u"cfbm"_s, u"3001"_s}});
-    xlsx::Workbook book = write(u"summary-keys.xlsx"_s, quoted);
+    xlsx::Workbook book = write(u"enterprise-keys.xlsx"_s, quoted);
     xlsx::Worksheet& s = book.sheet(u"货位油罐清单"_s);
     EXPECT_EQ(lines(s, 5, 3), QList<QStringList>({{u"1"_s, u"库23"_s, u"23"_s}}));
     EXPECT_EQ(book.sheet(1).text(3, 2), u"企业"_s + quoted);
 }
 
-TEST_F(SummaryWorkbookTest, AFailedExportLeavesTheChosenFileAsItWas) {
-    wholeEnterprise(c);
-    // An imported storage-area code no sheet name may hold.
-    storageArea(c, kCode, u"0/3"_s, u"坏库区"_s, 0);
-    const QString target = output(u"summary-failed.xlsx"_s);
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("last year's return");
-    f.close();
-    widgets::Dialogs::setNextFileNames({target});
-    entry::printSummaryWorkbook(nullptr, kCode);
-    EXPECT_EQ(lastMessage(), u"报表导出失败！"_s);
-    EXPECT_EQ(widgets::Messages::shown().last().title, u"操作提示"_s);
-    EXPECT_EQ(fileBytes(target), QByteArray("last year's return"));
-    QFile::remove(target);
-}
-
-TEST_F(SummaryWorkbookTest, TheWindowsProposeNameAndDateAndReportSuccess) {
-    wholeEnterprise(c);
-    const QString chosen = output(u"summary-window"_s);
-    QFile::remove(chosen + u".xlsx"_s);
-    widgets::Dialogs::setNextFileNames({chosen});
-    entry::printSummaryWorkbook(nullptr, kCode);
-    EXPECT_EQ(lastMessage(), u"报表导出成功！"_s);
-    EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Warning);
-    ASSERT_EQ(widgets::Dialogs::askedPaths().size(), 1);
-    EXPECT_TRUE(widgets::Dialogs::askedPaths().first().endsWith(
-        entry::summaryWorkbookName(u"示范粮库/东区"_s, QDate::currentDate())));
-    EXPECT_EQ(xlsx::Workbook::open(chosen + u".xlsx"_s).sheetCount(), 6);
-}
-
 // skelvar workbook|qr CODE OUT: the file exactly as named, or an error and no file.
-TEST_F(SummaryWorkbookTest, CommandsWriteExactlyTheGivenFileOrNone) {
+TEST_F(EnterpriseWorkbookTest, CommandsWriteExactlyTheGivenFileOrNone) {
     wholeEnterprise(c);
     db::Registry::closeAll();
     struct Case {

@@ -1,11 +1,11 @@
-#include "entry/SummaryStatistics.h"
+#include "enterprisebook/EnterpriseStatistics.h"
 
 #include <QMap>
 
 #include "db/Connection.h"
 #include "xlsx/Worksheet.h"
 
-namespace entry {
+namespace enterprisebook {
 
 using namespace Qt::StringLiterals;
 
@@ -244,4 +244,4 @@ void writeStatistics(db::Connection& c, xlsx::Worksheet& sheet, const QString& e
         writeSumLine(c, sheet, line, enterpriseCode, storageArea);
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -3,11 +3,11 @@
 // cannot be made. Carries a message fit for standard error or a log.
 #include "errors/Error.h"
 
-namespace entry {
+namespace enterprisebook {
 
 class ExportError : public errors::Error {
   public:
     using errors::Error::Error;
 };
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/BookModel.h"
 #include "xlsx/Workbook.h"
 

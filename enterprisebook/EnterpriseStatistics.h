@@ -1,5 +1,5 @@
 #pragma once
-// The statistics blocks of the enterprise summary sheets: warehouse and tank
+// The statistics blocks of the enterprise workbook's sheets: warehouse and tank
 // counts and capacities by code-list item, written where the sheet's
 // heading for that item stands.
 #include <QList>
@@ -14,7 +14,7 @@ namespace xlsx {
 class Worksheet;
 }
 
-namespace entry {
+namespace enterprisebook {
 
 // One block: statement i fills row baseRow + i, each result's code (BH) in
 // the column given for it, its value (C) as the figure. The heading cells
@@ -55,4 +55,4 @@ const QList<StatisticsSumLine>& statisticsSumLines();
 void writeStatistics(db::Connection& c, xlsx::Worksheet& sheet, const QString& enterpriseCode,
                      const QString& storageArea = {});
 
-}  // namespace entry
+}  // namespace enterprisebook

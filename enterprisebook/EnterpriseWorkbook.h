@@ -8,13 +8,13 @@ namespace db {
 class Connection;
 }
 
-namespace entry {
+namespace enterprisebook {
 
 // Fills a copy of templateFolder/Templete.xlsx in memory and writes it to
 // `target`, replacing it only once the whole workbook is written. Throws
 // ExportError (also for an enterprise that does not exist), xlsx::Error or
 // db::Error; the target is then left as it was.
-void writeSummaryWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
-                          const QString& target);
+void writeEnterpriseWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
+                             const QString& target);
 
-}  // namespace entry
+}  // namespace enterprisebook

@@ -6,7 +6,7 @@
 #include <QtEndian>
 #include <functional>
 
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 #include "xlsx/Workbook.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
-#include "entry/SummaryLists.h"
+#include "enterprisebook/EnterpriseLists.h"
 
 #include "db/Connection.h"
-#include "entry/SummarySheets.h"
+#include "enterprisebook/EnterpriseSheets.h"
 #include "xlsx/Worksheet.h"
 
-namespace entry {
+namespace enterprisebook {
 
 using namespace Qt::StringLiterals;
 
@@ -114,4 +114,4 @@ void writeListSheet(db::Connection& c, xlsx::Worksheet& sheet, const ListSheet& 
     writeFooter(sheet, list, list.firstRow + int(rows.size()), enterprise);
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

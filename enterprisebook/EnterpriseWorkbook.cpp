@@ -1,14 +1,14 @@
-#include "entry/SummaryWorkbook.h"
+#include "enterprisebook/EnterpriseWorkbook.h"
 
 #include <QDir>
 
 #include "db/Connection.h"
-#include "entry/ExportError.h"
-#include "entry/SummaryLists.h"
-#include "entry/SummarySheets.h"
+#include "enterprisebook/ExportError.h"
+#include "enterprisebook/EnterpriseLists.h"
+#include "enterprisebook/EnterpriseSheets.h"
 #include "xlsx/Workbook.h"
 
-namespace entry {
+namespace enterprisebook {
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +38,8 @@ int writeStorageAreas(db::Connection& c, xlsx::Workbook& book, const QString& co
 
 }  // namespace
 
-void writeSummaryWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
-                          const QString& target) {
+void writeEnterpriseWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
+                             const QString& target) {
     const db::Row enterprise = readEnterprise(c, enterpriseCode);
     xlsx::Workbook book = xlsx::Workbook::open(QDir(templateFolder).filePath(u"Templete.xlsx"_s));
     if (book.sheetCount() < 5)
@@ -55,4 +55,4 @@ void writeSummaryWorkbook(db::Connection& c, const QString& enterpriseCode, cons
     book.saveAs(target);
 }
 
-}  // namespace entry
+}  // namespace enterprisebook

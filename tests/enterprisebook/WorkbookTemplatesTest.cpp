@@ -1,11 +1,11 @@
 // The generated templates of the enterprise workbooks: captions beside the
 // cells the export fills, the code lists' items over their columns, and the
 // card sheet's square card areas and pages.
-#include "entry/QrCards.h"
-#include "entry/SummarySheets.h"
-#include "entry/SummaryStatistics.h"
+#include "enterprisebook/QrCards.h"
+#include "enterprisebook/EnterpriseSheets.h"
+#include "enterprisebook/EnterpriseStatistics.h"
 #include "xlsx/Workbook.h"
-#include "tests/entry/CardsFixture.h"
+#include "tests/enterprisebook/CardsFixture.h"
 
 using namespace cardstest;
 
@@ -21,12 +21,12 @@ TEST_F(WorkbookTemplatesTest, SummaryTemplateNamesEveryFilledCellAndEveryCodeCol
     EXPECT_EQ(enterprise.text(3, 1), u"企业名称："_s);
     EXPECT_EQ(enterprise.text(10, 3), u"土地性质_划拨（平方米）："_s);
     EXPECT_EQ(area.text(3, 6), u"库区编号："_s);
-    for (const entry::SheetCell& cell : entry::enterpriseCells()) {
+    for (const enterprisebook::SheetCell& cell : enterprisebook::enterpriseCells()) {
         EXPECT_TRUE(enterprise.isEmpty(cell.row, cell.column)) << cell.row << "," << cell.column;
         EXPECT_FALSE(enterprise.isEmpty(cell.row, cell.column - 1)) << cell.row << "," << cell.column;
     }
     // Headings come from the code lists the statistics group by.
-    for (const entry::StatisticsBlock& b : entry::statisticsBlocks()) {
+    for (const enterprisebook::StatisticsBlock& b : enterprisebook::statisticsBlocks()) {
         if (b.codeTable.isEmpty())
             continue;
         for (const auto& [code, column] : b.columns) {
@@ -50,7 +50,7 @@ TEST_F(WorkbookTemplatesTest, CardAreasAreSquareAndEachPageHoldsThreeCardRows) {
     xlsx::Workbook book = xlsx::Workbook::open(path);
     xlsx::Worksheet& sheet = book.sheet(1);
     for (int i = 0; i < 4; ++i) {
-        const entry::CardCell at = entry::cardCell(i);
+        const enterprisebook::CardCell at = enterprisebook::cardCell(i);
         const xlsx::Rect area = sheet.area(xlsx::Range(at.row, at.column, at.row + 8, at.column));
         EXPECT_NEAR(area.width, area.height, 1.0) << at.column;
     }
@@ -67,7 +67,7 @@ TEST_F(WorkbookTemplatesTest, CardAreasAreSquareAndEachPageHoldsThreeCardRows) {
 TEST_F(WorkbookTemplatesTest, AWrittenCardWorkbookKeepsThePageSetUp) {
     wholeEnterprise(c);
     const QString out = output(u"qr-pages.xlsx"_s);
-    entry::writeQrWorkbook(c, kCode, home.file(u"template"_s), out);
+    enterprisebook::writeQrWorkbook(c, kCode, home.file(u"template"_s), out);
     const std::string xml = wbtest::readZip(out).at("xl/worksheets/sheet1.xml");
     EXPECT_NE(xml.find("fitToWidth=\"1\""), std::string::npos);
     EXPECT_NE(xml.find("<brk id=\"70\""), std::string::npos);

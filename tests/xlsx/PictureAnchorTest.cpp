@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "xlsx/Workbook.h"
-#include "tests/exchange/WorkbookTestSupport.h"
+#include "tests/xlsx/WorkbookTestSupport.h"
 
 using namespace Qt::StringLiterals;
 

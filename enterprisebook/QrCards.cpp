@@ -1,13 +1,13 @@
-#include "entry/QrCards.h"
+#include "enterprisebook/QrCards.h"
 
 #include <QDir>
 
 #include "db/Connection.h"
-#include "entry/ExportError.h"
-#include "entry/QrSymbol.h"
+#include "enterprisebook/ExportError.h"
+#include "enterprisebook/QrSymbol.h"
 #include "xlsx/Workbook.h"
 
-namespace entry {
+namespace enterprisebook {
 
 namespace {
 
@@ -86,4 +86,4 @@ void writeQrWorkbook(db::Connection& c, const QString& enterpriseCode, const QSt
     book.saveAs(target);
 }
 
-}  // namespace entry
+}  // namespace enterprisebook
