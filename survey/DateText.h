@@ -17,5 +17,10 @@ QString dateText(const QDate& day);
 // the program, of the machine, of the C locale or of American English); an
 // invalid QDateTime when nothing fits.
 QDateTime readDateTimeText(const QString& text);
+// The stored form of a date-time text readDateTimeText reads: a text in the
+// stored form already is kept as it stands (no clock is consulted), any
+// other is read and written again; an empty text when nothing fits. What
+// an import of thousands of rows calls for every date cell.
+QString storedDateTimeText(const QString& text);
 
 }  // namespace survey

@@ -130,3 +130,66 @@ TEST(DateText, ReadsEveryStoredForm) {
         }
     }
 }
+
+// The numeric forms are read by hand: exactly what their formats allow.
+TEST(DateText, ReadsTheNumericFormsExactly) {
+    struct Case {
+        const char* text;
+        const char* expected;  // ISO, or "" when not a date-time
+    };
+    const Case cases[] = {
+        {"2026-12-13 04:50:12", "2026-12-13T04:50:12"},
+        {"2026-1-9 4:05:03", "2026-01-09T04:05:03"},
+        {"2026/1/9 14:05:03", "2026-01-09T14:05:03"},
+        {"2026/1/9", "2026-01-09T00:00:00"},
+        {"2026-01-09", "2026-01-09T00:00:00"},
+        {"2024-02-29 23:59:59", "2024-02-29T23:59:59"},
+        {"2026-02-29 00:00:00", ""},  // not a leap year
+        {"2026-04-31", ""},
+        {"2026-12-13 25:00:00", ""},
+        {"2026-12-13 23:60:00", ""},
+        {"2026-12-13 04:50:12x", ""},
+        {"26-12-13 04:50:12", ""},
+        {"2026-123-1 04:50:12", ""},
+    };
+    const DefaultLocale use(QLocale::c());
+    for (const Case& c : cases) {
+        const QDateTime read = survey::readDateTimeText(QString::fromUtf8(c.text));
+        EXPECT_EQ(read.isValid() ? read.toString(Qt::ISODate).toStdString() : std::string(), c.expected) << c.text;
+    }
+}
+
+// An import writes every date cell in the stored form; a text already in
+// it is kept as it stands, even a wall-clock time the local clock skips.
+TEST(DateText, StoredFormKeepsTheFixedFormAndRewritesOthers) {
+    struct Case {
+        const char* text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"2026-12-13 04:50:12", "2026-12-13 04:50:12"},
+        {"  2026-12-13 04:50:12\t", "2026-12-13 04:50:12"},
+        {"2026/12/13 4:50:12", "2026-12-13 04:50:12"},
+        {"2026-12-13", "2026-12-13 00:00:00"},
+        {"12/13/2026 4:50:12 PM", "2026-12-13 16:50:12"},
+        {"2026-12-13T16:50:12", "2026-12-13 16:50:12"},
+        {"2026-02-30 00:00:00", ""},
+        {"gestern", ""},
+        {"", ""},
+    };
+    const DefaultLocale use(kChinese);
+    for (const Case& c : cases)
+        EXPECT_EQ(survey::storedDateTimeText(QString::fromUtf8(c.text)).toStdString(), c.stored) << c.text;
+
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");  // clocks skip 02:00-03:00 on 2026-03-08
+    tzset();
+    const QString skipped = survey::storedDateTimeText(QStringLiteral("2026-03-08 02:30:00"));
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(skipped.toStdString(), "2026-03-08 02:30:00");
+}
