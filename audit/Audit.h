@@ -1,0 +1,35 @@
+#pragma once
+// The data audit: every rule over the scope, findings in rule order. No
+// widgets, no session: the caller passes the connection, the scope and the
+// options (sessionOptions() for the program's own database).
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "audit/AuditRun.h"
+#include "audit/AuditScope.h"
+#include "audit/Finding.h"
+
+namespace db {
+class Connection;
+}
+
+namespace audit {
+
+// Runs every rule (or only those of `ruleIds`, when given). Reads only.
+// Throws db::Error.
+Findings runAudit(db::Connection& c, const AuditScope& scope, const AuditOptions& options,
+                  const QStringList& ruleIds = {});
+
+// How many findings each rule made, by rule id (every rule present).
+QMap<QString, int> countsByRule(const Findings& findings);
+// The same for one region.
+QMap<QString, int> countsByRule(const Findings& findings, const QString& region);
+// The regions the findings name, sorted; an empty region comes last.
+QStringList regionsOf(const Findings& findings);
+
+// "错误 2 条，警告 5 条" and, per rule that found something, "R03 录入窗口… 2".
+QString countsText(const Findings& findings);
+
+}  // namespace audit

@@ -1,0 +1,187 @@
+#include "audit/AuditCommand.h"
+
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <optional>
+
+#include "audit/Audit.h"
+#include "audit/AuditOutput.h"
+#include "db/Connection.h"
+#include "reports/SummaryScope.h"
+#include "settings/Glob.h"
+#include "settings/OwnFiles.h"
+#include "settings/TempFolder.h"
+#include "xlsx/Error.h"
+
+namespace audit {
+
+namespace {
+
+struct Options {
+    std::optional<QString> level;
+    std::optional<QString> region;
+    QString outFile;
+};
+
+std::optional<Options> parseOptions(const QStringList& args, bool summaryEdition, QString& error) {
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--level") && hasValue && !o.level) {
+            o.level = args[++i];
+        } else if (a == QLatin1String("--region") && hasValue && !o.region) {
+            o.region = args[++i];
+        } else if (a == QLatin1String("--out") && hasValue && o.outFile.isEmpty()) {
+            o.outFile = args[++i];
+        } else {
+            error = QStringLiteral("无法识别的参数: %1").arg(a);
+            return std::nullopt;
+        }
+    }
+    if (!summaryEdition && (o.level || o.region)) {
+        error = QStringLiteral("企业版审核本企业，不接受 --level 和 --region");
+        return std::nullopt;
+    }
+    if (o.region && !o.level) {
+        error = QStringLiteral("--region 需要同时给出 --level");
+        return std::nullopt;
+    }
+    if (!o.outFile.isEmpty() && !o.outFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("--out 的文件应以 .csv 或 .xlsx 结尾: %1").arg(o.outFile);
+        return std::nullopt;
+    }
+    return o;
+}
+
+// The level named on the command line with the names of its region, looked
+// up by code, as `report` takes them.
+std::optional<reports::SummaryScope> namedScope(db::Connection& c, const QString& level,
+                                                const std::optional<QString>& region, QString& error) {
+    using reports::LevelKind;
+    reports::SummaryScope s;
+    s.level = level;
+    const LevelKind kind = reports::levelKind(level);
+    if (kind == LevelKind::None) {
+        error = QStringLiteral("未知的汇总级别: %1").arg(level);
+        return std::nullopt;
+    }
+    if (!reports::needsRegion(kind)) {
+        if (region) {
+            error = QStringLiteral("汇总级别“%1”不接受 --region").arg(level);
+            return std::nullopt;
+        }
+        return s;
+    }
+    if (!region) {
+        error = QStringLiteral("汇总级别“%1”需要 --region 代码").arg(level);
+        return std::nullopt;
+    }
+    const QString code = region->trimmed();
+    QList<db::Row> found;
+    if (code.size() == 6) {
+        if (kind == LevelKind::Province)
+            found = c.query(QStringLiteral("SELECT 名称, '', '' FROM province WHERE 代码 = ?"), {code});
+        else if (kind == LevelKind::City)
+            found = c.query(QStringLiteral("SELECT 省, 名称, '' FROM city WHERE 代码 = ?"), {code});
+        else
+            found = c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {code});
+    }
+    if (found.isEmpty()) {
+        error = QStringLiteral("没有代码为 %1 的%2")
+                    .arg(*region, kind == LevelKind::Province ? QStringLiteral("省")
+                                  : kind == LevelKind::City   ? QStringLiteral("地市")
+                                                              : QStringLiteral("县"));
+        return std::nullopt;
+    }
+    s.regionCode = code;
+    s.province = found.first().text(0);
+    s.city = found.first().text(1);
+    s.county = found.first().text(2);
+    return s;
+}
+
+// The level and region stored for the office (first user row).
+reports::SummaryScope storedScope(db::Connection& c) {
+    reports::SummaryScope s;
+    const QList<db::Row> rows =
+        c.query(QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo ORDER BY rowid LIMIT 1"));
+    if (!rows.isEmpty())
+        s = {rows.first().text(0), rows.first().text(1), rows.first().text(2), rows.first().text(3),
+             rows.first().text(4)};
+    return s;
+}
+
+bool writeText(const QString& path, const QString& text, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        error = QStringLiteral("无法写入 %1 [%2]").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& out, QString& error) {
+    if (outFile.isEmpty()) {
+        out << findingsCsv(findings);
+        out.flush();
+        return true;
+    }
+    if (!outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        return writeText(outFile, findingsCsv(findings), error);
+    try {
+        writeFindingsWorkbook(findings, outFile);
+    } catch (const xlsx::Error& e) {
+        error = QStringLiteral("无法写入 %1: %2").arg(outFile, e.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& options, const QStringList& args,
+                 QTextStream& out, QTextStream& err) {
+    QString error;
+    const std::optional<Options> o = parseOptions(args, summaryEdition, error);
+    if (!o) {
+        err << error << "\n用法: skelvar " << kAuditUsage << "\n";
+        return kAuditMisused;
+    }
+    if (!o->outFile.isEmpty() && settings::isOwnFile(o->outFile)) {
+        err << settings::ownFileRefusal(o->outFile) << "\n";
+        return kAuditFailed;
+    }
+    if (!o->outFile.isEmpty())
+        settings::removeLeftoversBeside(settings::glob().programFolder, o->outFile);
+    try {
+        AuditScope scope = AuditScope::wholeDatabase();
+        if (summaryEdition) {
+            const std::optional<reports::SummaryScope> s =
+                o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
+            if (!s) {
+                err << error << "\n用法: skelvar " << kAuditUsage << "\n";
+                return kAuditMisused;
+            }
+            scope = AuditScope::of(*s);
+        }
+        const Findings findings = runAudit(c, scope, options);
+        if (!writeOutput(findings, o->outFile, out, error)) {
+            err << error << "\n";
+            return kAuditFailed;
+        }
+        return hasErrors(findings) ? kAuditErrorsFound : kAuditClean;
+    } catch (const db::Error& e) {
+        err << "数据库错误: " << e.message() << "\n";
+        return kAuditFailed;
+    }
+}
+
+int auditCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+    db::Connection c;
+    return auditCommand(c, settings::glob().config.summaryEdition(), sessionOptions(), args, out, err);
+}
+
+}  // namespace audit

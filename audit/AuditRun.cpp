@@ -1,0 +1,108 @@
+#include "audit/AuditRun.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <cmath>
+
+#include "audit/Rules.h"
+#include "db/Connection.h"
+#include "fields/NewDES.h"
+#include "settings/Glob.h"
+
+namespace audit {
+
+AuditOptions sessionOptions() {
+    const settings::Session& s = settings::glob();
+    AuditOptions o;
+    o.photoFiles = !s.config.summaryEdition();
+    o.programFolder = s.programFolder;
+    for (const char* column : {"cfjd", "cfwd", "ygjd", "ygwd"}) {
+        const QString name = QString::fromLatin1(column);
+        o.cipherKeys.insert(name, s.config.cipherKey(name));
+    }
+    return o;
+}
+
+std::optional<double> decimalValue(const QString& text) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options)
+    : db_(c), options_(options), members_(scopeMembers(c, scope)) {}
+
+int AuditRun::currentYear() const {
+    return options_.currentYear > 0 ? options_.currentYear : QDate::currentDate().year();
+}
+
+bool AuditRun::covers(const QString& qyzzjgdm) const {
+    return members_.enterprises.contains(qyzzjgdm) || members_.coversUnowned;
+}
+
+void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
+                   const QString& message) {
+    const auto it = members_.enterprises.constFind(qyzzjgdm);
+    if (it == members_.enterprises.constEnd() && !members_.coversUnowned)
+        return;
+    Finding f;
+    f.rule = rule_->id;
+    f.severity = rule_->severity;
+    f.qyzzjgdm = qyzzjgdm;
+    if (it != members_.enterprises.constEnd()) {
+        f.qymc = it->name;
+        f.region = it->region;
+    }
+    f.table = table;
+    f.key = key;
+    f.column = column;
+    f.message = message;
+    findings_.append(f);
+}
+
+QString AuditRun::deciphered(const QString& column, const QString& stored) const {
+    return fields::NewDES::decryptColumn(options_.cipherKeys.value(column.toLower()), stored);
+}
+
+const QList<FacilityPosition>& AuditRun::facilityPositions() {
+    if (positions_)
+        return *positions_;
+    positions_.emplace();
+    struct Source {
+        const char* table;
+        const char* keyColumn;
+        const char* longitude;
+        const char* latitude;
+    };
+    for (const Source& src :
+         {Source{"tz_cangfang", "cfbm", "cfjd", "cfwd"}, Source{"tz_youguan", "ygbm", "ygjd", "ygwd"}}) {
+        const QString lon = QString::fromLatin1(src.longitude);
+        const QString lat = QString::fromLatin1(src.latitude);
+        db::Statement s =
+            db_.prepare(QStringLiteral("SELECT qyzzjgdm, kdbm, %1, %2, %3 FROM %4 "
+                                       "WHERE ifnull(%2, '') <> '' OR ifnull(%3, '') <> ''")
+                            .arg(QString::fromLatin1(src.keyColumn), lon, lat, QString::fromLatin1(src.table)));
+        while (s.next()) {
+            const QString code = s.text(0);
+            if (!covers(code))
+                continue;
+            FacilityPosition p;
+            p.table = QString::fromLatin1(src.table);
+            p.qyzzjgdm = code;
+            p.key = {s.text(1), s.text(2)};
+            p.position.longitudeText = deciphered(lon, s.text(3)).trimmed();
+            p.position.latitudeText = deciphered(lat, s.text(4)).trimmed();
+            p.position.longitude = decimalValue(p.position.longitudeText);
+            p.position.latitude = decimalValue(p.position.latitudeText);
+            positions_->append(p);
+        }
+    }
+    return *positions_;
+}
+
+}  // namespace audit

@@ -1,0 +1,90 @@
+#pragma once
+// One run of the data audit: the database, the scope, what the rules need
+// from the caller, and the findings so far. The rules add to it; the
+// facility positions, which two rules read, are deciphered once per run.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "audit/AuditScope.h"
+#include "audit/Finding.h"
+
+namespace db {
+class Connection;
+}
+
+namespace audit {
+
+struct Rule;
+
+struct AuditOptions {
+    // The enterprise edition also looks for the photo files below
+    // upload/images of `programFolder` (a summary office may not have
+    // imported the picture packages).
+    bool photoFiles = false;
+    QString programFolder;  // with a trailing '/'
+    int currentYear = 0;    // 0: the year of today
+    // conf.ini [cipher] key text of each enciphered coordinate column (lower case).
+    QHash<QString, QByteArray> cipherKeys;
+};
+
+// The options for the program's own database and conf.ini.
+AuditOptions sessionOptions();
+
+// A position in decimal degrees, as read or deciphered.
+struct Position {
+    std::optional<double> longitude;
+    std::optional<double> latitude;
+    QString longitudeText;  // as read (deciphered), for messages
+    QString latitudeText;
+};
+
+// A warehouse or tank with its position, and its storage area's key.
+struct FacilityPosition {
+    QString table;  // tz_cangfang or tz_youguan
+    QString qyzzjgdm;
+    QStringList key;  // kdbm, cfbm or ygbm
+    Position position;
+};
+
+class AuditRun {
+  public:
+    AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options);
+
+    db::Connection& db() { return db_; }
+    const AuditOptions& options() const { return options_; }
+    int currentYear() const;
+
+    // Whether rows of the enterprise `qyzzjgdm` (as stored) are audited.
+    bool covers(const QString& qyzzjgdm) const;
+    const ScopeMembers& members() const { return members_; }
+
+    // The rule whose findings follow.
+    void begin(const Rule& rule) { rule_ = &rule; }
+    // A finding of the current rule for a covered enterprise; others pass.
+    void add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
+             const QString& message);
+
+    const Findings& findings() const { return findings_; }
+
+    // Every warehouse and tank of the scope with its deciphered position.
+    const QList<FacilityPosition>& facilityPositions();
+    // The text of a coordinate column as the editors show it.
+    QString deciphered(const QString& column, const QString& stored) const;
+
+  private:
+    db::Connection& db_;
+    AuditOptions options_;
+    ScopeMembers members_;
+    const Rule* rule_ = nullptr;
+    Findings findings_;
+    std::optional<QList<FacilityPosition>> positions_;
+};
+
+// Reads a decimal number as the editors write it; nothing for an empty or
+// malformed text.
+std::optional<double> decimalValue(const QString& text);
+
+}  // namespace audit
