@@ -7,13 +7,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QTableWidget>
+#include <QScopedValueRollback>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "entry/ConfirmDelete.h"
 #include "entry/FacilityDelete.h"
-#include "entry/QueryList.h"
 #include "facilities/Store.h"
 #include "survey/BayCargoChecks.h"
 #include "survey/DateText.h"
@@ -21,6 +20,7 @@
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
+#include "widgets/TextTableModel.h"
 
 namespace entry {
 
@@ -34,55 +34,57 @@ constexpr int kCargoCodeColumn = 3;
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
-QTableWidget* grid(const char* name, QWidget* parent) {
-    auto* t = new QTableWidget(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->verticalHeader()->hide();
-    return t;
-}
-
 struct GridColumn {
     const char* heading;
     int width;
 };
 
-// The rows in place of what was listed, nothing highlighted; the list says
-// nothing of it, since no one chose a row.
-void fill(QTableWidget* t, const QList<db::Row>& rows, const QList<GridColumn>& columns) {
-    const QSignalBlocker quiet(t);
-    showRows(t, rows, int(columns.size()));
+// Column 0 of both lists is the engine's row number, carried but not shown.
+const QList<GridColumn> kBayColumns = {{"ID", 0}, {"廒间名称", 100}, {"廒间编号", 150}, {"备注", 150}};
+const QList<GridColumn> kCargoColumns = {
+    {"ID", 0}, {"廒间编号", 100}, {"货位名称", 100}, {"货位编号", 150}, {"备注", 150}};
+
+QTableView* grid(const char* name, widgets::TextTableModel* rows, const QList<GridColumn>& columns, QWidget* parent) {
+    auto* t = new QTableView(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setModel(rows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->hide();
     for (int column = 0; column < columns.size(); ++column) {
-        t->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(columns.at(column).heading)));
         t->setColumnWidth(column, columns.at(column).width);
+        t->setColumnHidden(column, columns.at(column).width == 0);
     }
-    t->setColumnHidden(0, true);  // the engine's row number
-    t->setCurrentCell(-1, -1);
-    t->clearSelection();
+    return t;
+}
+
+widgets::TextTableModel* rowsOf(const QList<GridColumn>& columns, QObject* parent) {
+    QStringList headings;
+    for (const GridColumn& c : columns)
+        headings << QString::fromUtf8(c.heading);
+    return new widgets::TextTableModel(headings, parent);
 }
 
 // Highlights the row whose `codeColumn` holds `code`, or no row when `code`
 // is empty or not listed; true when a row was found. Set by the window, not
-// chosen by the clerk, so the list says nothing of it.
-bool highlight(QTableWidget* t, int codeColumn, const QString& code) {
-    const QSignalBlocker quiet(t);
-    if (!code.isEmpty())
-        for (int row = 0; row < t->rowCount(); ++row)
-            if (cellText(t, row, codeColumn) == code) {
-                t->setCurrentCell(row, 1);
-                return true;
-            }
-    t->setCurrentCell(-1, -1);
+// chosen by the clerk, so the window does not follow it (`quiet`).
+bool highlight(QTableView* t, const widgets::TextTableModel* rows, int codeColumn, const QString& code, bool& quiet) {
+    const QScopedValueRollback<bool> setByWindow(quiet, true);
+    const int row = code.isEmpty() ? -1 : rows->findRow(codeColumn, code);
+    if (row >= 0) {
+        t->setCurrentIndex(rows->index(row, 1));
+        return true;
+    }
+    t->setCurrentIndex(QModelIndex());
     t->clearSelection();
     return false;
 }
 
 // The row the clerk highlighted, or -1.
-int highlightedRow(const QTableWidget* t) {
-    const QList<QTableWidgetItem*> items = t->selectedItems();
-    return items.isEmpty() ? -1 : items.first()->row();
+int highlightedRow(const QTableView* t) {
+    const QModelIndexList selected = t->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 QPushButton* button(const char* caption, QWidget* parent) {
@@ -99,7 +101,7 @@ struct PanelButtons {
 // Bays and cargo positions are kept alike: the list, under it the name,
 // code and remark boxes with their captions, then the save and delete
 // buttons.
-PanelButtons layOutPanel(QGroupBox* panel, QTableWidget* list, widgets::FieldView& boxes, const char* saveCaption,
+PanelButtons layOutPanel(QGroupBox* panel, QTableView* list, widgets::FieldView& boxes, const char* saveCaption,
                          const char* deleteCaption) {
     QGridLayout* form = boxes.build(panel, 1);
     const PanelButtons made{button(saveCaption, panel), button(deleteCaption, panel)};
@@ -144,11 +146,13 @@ BayCargoWindow::BayCargoWindow(const QString& qyzzjgdm, const QString& kdbm, con
     setObjectName(QStringLiteral("AJHWForm"));
 
     auto* bayPanel = new QGroupBox(QStringLiteral("廒间信息一览"), this);
-    bays_ = grid("BayGrid", bayPanel);
+    bayRows_ = rowsOf(kBayColumns, this);
+    bays_ = grid("BayGrid", bayRows_, kBayColumns, bayPanel);
     const PanelButtons bayButtons = layOutPanel(bayPanel, bays_, bayFields_, "保存廒间信息", "删除廒间信息");
 
     auto* cargoPanel = new QGroupBox(QStringLiteral("货位信息一览"), this);
-    cargo_ = grid("CargoGrid", cargoPanel);
+    cargoRows_ = rowsOf(kCargoColumns, this);
+    cargo_ = grid("CargoGrid", cargoRows_, kCargoColumns, cargoPanel);
     const PanelButtons cargoButtons = layOutPanel(cargoPanel, cargo_, cargoFields_, "保存货位信息", "删除货位信息");
 
     auto* back = button("返回", this);
@@ -169,21 +173,12 @@ BayCargoWindow::BayCargoWindow(const QString& qyzzjgdm, const QString& kdbm, con
     // stored). The arrow keys move the highlight without a click: the row
     // they reach becomes the chosen one too, and a Ctrl+click that takes the
     // highlight away leaves it on the chosen row, so the two never part.
-    connect(bays_, &QTableWidget::cellClicked, this, [this](int row, int) { bayClicked(row); });
-    connect(cargo_, &QTableWidget::cellClicked, this, [this](int row, int) { cargoClicked(row); });
-    connect(bays_, &QTableWidget::itemSelectionChanged, this, [this] {
-        const int row = highlightedRow(bays_);
-        if (row < 0)
-            highlight(bays_, kBayCodeColumn, selectedBay_);
-        else if (cellText(bays_, row, kBayCodeColumn) != selectedBay_)
-            bayClicked(row);
-    });
-    connect(cargo_, &QTableWidget::itemSelectionChanged, this, [this] {
-        const int row = highlightedRow(cargo_);
-        if (row < 0)
-            highlight(cargo_, kCargoCodeColumn, selectedCargo_);
-        else if (cellText(cargo_, row, kCargoCodeColumn) != selectedCargo_)
-            cargoClicked(row);
+    connect(bays_, &QTableView::clicked, this, [this](const QModelIndex& index) { bayClicked(index.row()); });
+    connect(cargo_, &QTableView::clicked, this, [this](const QModelIndex& index) { cargoClicked(index.row()); });
+    connect(bays_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { followHighlight(bays_, bayRows_, kBayCodeColumn, selectedBay_, &BayCargoWindow::bayClicked); });
+    connect(cargo_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        followHighlight(cargo_, cargoRows_, kCargoCodeColumn, selectedCargo_, &BayCargoWindow::cargoClicked);
     });
 
     if (e_.isEmpty() || k_.isEmpty() || b_.isEmpty())
@@ -194,8 +189,19 @@ BayCargoWindow::BayCargoWindow(const QString& qyzzjgdm, const QString& kdbm, con
         widgets::showFailure(this, e);
         return;
     }
-    if (bays_->rowCount() > 0)
+    if (bayRows_->rowCount() > 0)
         bayClicked(0);
+}
+
+void BayCargoWindow::followHighlight(QTableView* list, const widgets::TextTableModel* rows, int codeColumn,
+                                     const QString& chosen, void (BayCargoWindow::*choose)(int)) {
+    if (highlighting_)
+        return;
+    const int row = highlightedRow(list);
+    if (row < 0)
+        highlight(list, rows, codeColumn, chosen, highlighting_);
+    else if (rows->text(row, codeColumn) != chosen)
+        (this->*choose)(row);
 }
 
 survey::Values BayCargoWindow::warehouseKey() const {
@@ -215,60 +221,69 @@ survey::Values BayCargoWindow::cargoKey(const QString& ajbh, const QString& hwbh
 }
 
 void BayCargoWindow::listBays() {
-    fill(bays_,
-         c_.query(QStringLiteral("SELECT ID, ajmc, ajbh, remark FROM tz_aojian WHERE qyzzjgdm = ? AND kdbm = ? "
-                                 "AND cfbm = ? ORDER BY ajbh"),
-                  {e_, k_, b_}),
-         {{"ID", 0}, {"廒间名称", 100}, {"廒间编号", 150}, {"备注", 150}});
-    if (!highlight(bays_, kBayCodeColumn, selectedBay_))
+    db::Statement rows = c_.prepare(
+        QStringLiteral("SELECT ID, ajmc, ajbh, remark FROM tz_aojian WHERE qyzzjgdm = ? AND kdbm = ? AND cfbm = ? "
+                       "ORDER BY ajbh"));
+    rows.bindAll({e_, k_, b_});
+    fill(bays_, bayRows_, rows);
+    if (!highlight(bays_, bayRows_, kBayCodeColumn, selectedBay_, highlighting_))
         selectedBay_.clear();
 }
 
 void BayCargoWindow::listCargo() {
-    fill(cargo_,
-         c_.query(QStringLiteral("SELECT ID, ajbh, hwmc, hwbh, remark FROM tz_huowei WHERE qyzzjgdm = ? AND kdbm = ? "
-                                 "AND cfbm = ? AND ajbh = ? ORDER BY hwbh"),
-                  {e_, k_, b_, selectedBay_}),
-         {{"ID", 0}, {"廒间编号", 100}, {"货位名称", 100}, {"货位编号", 150}, {"备注", 150}});
-    if (!highlight(cargo_, kCargoCodeColumn, selectedCargo_))
+    db::Statement rows =
+        c_.prepare(QStringLiteral("SELECT ID, ajbh, hwmc, hwbh, remark FROM tz_huowei WHERE qyzzjgdm = ? AND kdbm = ? "
+                                  "AND cfbm = ? AND ajbh = ? ORDER BY hwbh"));
+    rows.bindAll({e_, k_, b_, selectedBay_});
+    fill(cargo_, cargoRows_, rows);
+    if (!highlight(cargo_, cargoRows_, kCargoCodeColumn, selectedCargo_, highlighting_))
         selectedCargo_.clear();
 }
 
+void BayCargoWindow::fill(QTableView* list, widgets::TextTableModel* rows, db::Statement& statement) {
+    // The rows in place of what was listed, nothing highlighted; the window
+    // does not follow it, since no one chose a row.
+    const QScopedValueRollback<bool> setByWindow(highlighting_, true);
+    rows->fill(statement);
+    list->setCurrentIndex(QModelIndex());
+    list->clearSelection();
+}
+
 void BayCargoWindow::showBay(int row) {
-    selectedBay_ = cellText(bays_, row, kBayCodeColumn);
-    bayFields_.setText(col("ajmc"), cellText(bays_, row, 1));
+    selectedBay_ = bayRows_->text(row, kBayCodeColumn);
+    bayFields_.setText(col("ajmc"), bayRows_->text(row, 1));
     bayFields_.setText(col("ajbh"), selectedBay_);
-    bayFields_.setText(col("remark"), cellText(bays_, row, 3));
-    highlight(bays_, kBayCodeColumn, selectedBay_);
+    bayFields_.setText(col("remark"), bayRows_->text(row, 3));
+    highlight(bays_, bayRows_, kBayCodeColumn, selectedBay_, highlighting_);
 }
 
 void BayCargoWindow::showCargo(int row) {
-    selectedCargo_ = cellText(cargo_, row, kCargoCodeColumn);
-    cargoFields_.setText(col("hwmc"), cellText(cargo_, row, 2));
+    selectedCargo_ = cargoRows_->text(row, kCargoCodeColumn);
+    cargoFields_.setText(col("hwmc"), cargoRows_->text(row, 2));
     cargoFields_.setText(col("hwbh"), selectedCargo_);
-    cargoFields_.setText(col("remark"), cellText(cargo_, row, 4));
-    highlight(cargo_, kCargoCodeColumn, selectedCargo_);
+    cargoFields_.setText(col("remark"), cargoRows_->text(row, 4));
+    highlight(cargo_, cargoRows_, kCargoCodeColumn, selectedCargo_, highlighting_);
 }
 
 void BayCargoWindow::clearBay() {
     selectedBay_.clear();
     bayFields_.reset();
-    highlight(bays_, kBayCodeColumn, selectedBay_);
+    highlight(bays_, bayRows_, kBayCodeColumn, selectedBay_, highlighting_);
 }
 
 void BayCargoWindow::clearCargo() {
     selectedCargo_.clear();
     cargoFields_.reset();
-    highlight(cargo_, kCargoCodeColumn, selectedCargo_);
+    highlight(cargo_, cargoRows_, kCargoCodeColumn, selectedCargo_, highlighting_);
 }
 
 void BayCargoWindow::bayClicked(int row) {
-    if (row < 0 || row >= bays_->rowCount())
+    if (row < 0 || row >= bayRows_->rowCount())
         return;
     showBay(row);
     try {
         listCargo();
-        if (cargo_->rowCount() > 0)
+        if (cargoRows_->rowCount() > 0)
             showCargo(0);
         else
             clearCargo();
@@ -278,7 +293,7 @@ void BayCargoWindow::bayClicked(int row) {
 }
 
 void BayCargoWindow::cargoClicked(int row) {
-    if (row >= 0 && row < cargo_->rowCount())
+    if (row >= 0 && row < cargoRows_->rowCount())
         showCargo(row);
 }
 
@@ -300,7 +315,7 @@ void BayCargoWindow::saveBay() {
     try {
         clearCargo();
         listBays();
-        if (bays_->rowCount() > 0)
+        if (bayRows_->rowCount() > 0)
             showBay(0);
         else
             clearBay();
@@ -366,7 +381,6 @@ void BayCargoWindow::deleteCargo() {
 }
 
 void BayCargoWindow::done(int result) {
-    emit closed();
     c_.close();
     QDialog::done(result);
 }

@@ -13,7 +13,11 @@
 #include "widgets/FieldView.h"
 
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+
+namespace widgets {
+class TextTableModel;
+}
 
 namespace entry {
 
@@ -22,8 +26,10 @@ class BayCargoWindow : public QDialog {
   public:
     BayCargoWindow(const QString& qyzzjgdm, const QString& kdbm, const QString& cfbm, QWidget* parent = nullptr);
 
-    QTableWidget* bays() const { return bays_; }
-    QTableWidget* cargo() const { return cargo_; }
+    QTableView* bays() const { return bays_; }
+    QTableView* cargo() const { return cargo_; }
+    const widgets::TextTableModel* bayRows() const { return bayRows_; }
+    const widgets::TextTableModel* cargoRows() const { return cargoRows_; }
     QLineEdit* bayName() const { return bayFields_.lineEdit(QStringLiteral("ajmc")); }
     QLineEdit* bayCode() const { return bayFields_.lineEdit(QStringLiteral("ajbh")); }
     QLineEdit* bayRemark() const { return bayFields_.lineEdit(QStringLiteral("remark")); }
@@ -42,9 +48,6 @@ class BayCargoWindow : public QDialog {
     void bayClicked(int row);
     void cargoClicked(int row);
 
-  signals:
-    void closed();
-
   protected:
     void done(int result) override;
 
@@ -58,6 +61,11 @@ class BayCargoWindow : public QDialog {
     void showCargo(int row);
     void clearBay();
     void clearCargo();
+    void fill(QTableView* list, widgets::TextTableModel* rows, db::Statement& statement);
+    // Keeps a list's highlight on its chosen row: a row the clerk reaches
+    // with the keys becomes the chosen one; losing the highlight puts it back.
+    void followHighlight(QTableView* list, const widgets::TextTableModel* rows, int codeColumn, const QString& chosen,
+                         void (BayCargoWindow::*choose)(int));
 
     db::Connection c_;
     QString e_, k_, b_;
@@ -65,8 +73,11 @@ class BayCargoWindow : public QDialog {
     QString selectedCargo_;
     widgets::FieldView bayFields_;
     widgets::FieldView cargoFields_;
-    QTableWidget* bays_ = nullptr;
-    QTableWidget* cargo_ = nullptr;
+    widgets::TextTableModel* bayRows_ = nullptr;
+    widgets::TextTableModel* cargoRows_ = nullptr;
+    QTableView* bays_ = nullptr;
+    QTableView* cargo_ = nullptr;
+    bool highlighting_ = false;  // the window moves a highlight, not the clerk
 };
 
 }  // namespace entry

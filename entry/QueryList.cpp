@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "widgets/InputFilters.h"
 
@@ -47,27 +47,13 @@ void layOutFilters(QGridLayout* grid, const QList<QPair<QString, QWidget*>>& fie
     }
 }
 
-void setUpList(QTableWidget* list) {
+void setUpList(QTableView* list) {
     list->setObjectName(QStringLiteral("DBGrid1"));
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->verticalHeader()->hide();
     new widgets::WheelToKeys(list);
-}
-
-void showRows(QTableWidget* list, const QList<db::Row>& rows, int columns) {
-    list->clear();
-    list->setColumnCount(columns);
-    list->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int col = 0; col < columns; ++col)
-            list->setItem(r, col, new QTableWidgetItem(rows.at(r).text(col)));
-}
-
-QString cellText(const QTableWidget* list, int row, int column) {
-    const QTableWidgetItem* item = list->item(row, column);
-    return item ? item->text() : QString();
 }
 
 }  // namespace entry

@@ -1,17 +1,15 @@
 #pragma once
-// What the query windows build alike: the filter boxes above the list, the
-// list itself and how it shows the rows of a query.
+// What the query windows build alike: the filter boxes above the list and
+// the list itself.
 #include <QList>
 #include <QPair>
 #include <QString>
-
-#include "db/Connection.h"
 
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace entry {
@@ -28,10 +26,6 @@ void layOutFilters(QGridLayout* grid, const QList<QPair<QString, QWidget*>>& fie
 
 // The list "DBGrid1": read only, whole rows, one at a time, no row numbers,
 // the wheel moving the highlight as the arrow keys do.
-void setUpList(QTableWidget* list);
-// The rows of a query, `columns` texts each, in place of what was listed.
-void showRows(QTableWidget* list, const QList<db::Row>& rows, int columns);
-// A cell's text; empty where the row has none.
-QString cellText(const QTableWidget* list, int row, int column);
+void setUpList(QTableView* list);
 
 }  // namespace entry

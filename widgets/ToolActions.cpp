@@ -12,6 +12,8 @@ QToolBar* ToolActions::build(QWidget* parent, const QList<Tool>& tools, const QS
         QAction* a = toolBar->addAction(QString::fromUtf8(t.caption));
         if (t.objectName)
             a->setObjectName(QString::fromLatin1(t.objectName));
+        if (t.run)
+            QObject::connect(a, &QAction::triggered, parent, [run = t.run] { run(); });
         actions_ << a;
     }
     return toolBar;

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "entry/BayCargoWindow.h"
@@ -13,12 +13,11 @@ namespace {
 
 // The code in the highlighted row of a list (the code column of each list),
 // empty when no row is highlighted.
-QString highlighted(const QTableWidget* list, int codeColumn) {
-    const QList<QTableWidgetItem*> items = list->selectedItems();
-    if (items.isEmpty())
+QString highlighted(const QTableView* list, int codeColumn) {
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
         return {};
-    const QTableWidgetItem* code = list->item(items.first()->row(), codeColumn);
-    return code ? code->text() : QString();
+    return list->model()->index(selected.first().row(), codeColumn).data().toString();
 }
 
 // What the clerk sees highlighted is what the buttons act on, in both lists.
@@ -76,7 +75,7 @@ TEST_F(BayTest, OpensOnTheFirstBayAndItsCargoPosition) {
     EXPECT_EQ(f.selectedCargo(), QStringLiteral("01"));
     EXPECT_EQ(f.cargoName()->text(), QStringLiteral("一号仓"));
     EXPECT_TRUE(f.bays()->isColumnHidden(0));
-    EXPECT_EQ(f.bays()->horizontalHeaderItem(2)->text(), QStringLiteral("廒间编号"));
+    EXPECT_EQ(f.bays()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("廒间编号"));
     EXPECT_EQ(highlighted(f.bays(), 2), QStringLiteral("001"));
     expectHighlightIsChoice(f);
 }
@@ -169,7 +168,7 @@ TEST_F(BayTest, NewBayGetsCargoPositionOneAndSavingAgainRenames) {
     EXPECT_EQ(f.bayName()->text(), QStringLiteral("一号仓"));
     EXPECT_TRUE(f.selectedCargo().isEmpty());
     EXPECT_TRUE(f.cargoName()->text().isEmpty());
-    EXPECT_EQ(f.cargo()->rowCount(), 1);
+    EXPECT_EQ(f.cargo()->model()->rowCount(), 1);
 
     typeBay(f, "改名廒", "002", "南侧");
     f.saveBay();
@@ -287,14 +286,14 @@ TEST_F(BayTest, TheHighlightFollowsTheChoiceAfterSavesAndDeletes) {
     f.deleteCargo();
     EXPECT_TRUE(f.selectedCargo().isEmpty());
     EXPECT_TRUE(highlighted(f.cargo(), 3).isEmpty());
-    EXPECT_EQ(f.cargo()->currentRow(), -1);
+    EXPECT_EQ(f.cargo()->currentIndex().row(), -1);
     expectHighlightIsChoice(f);
 
     // Bay saved: the first bay chosen and highlighted, no cargo position.
     typeBay(f, "三号廒", "003");
     f.saveBay();
     EXPECT_EQ(highlighted(f.bays(), 2), QStringLiteral("001"));
-    EXPECT_EQ(f.cargo()->rowCount(), 1);
+    EXPECT_EQ(f.cargo()->model()->rowCount(), 1);
     EXPECT_TRUE(highlighted(f.cargo(), 3).isEmpty());
     expectHighlightIsChoice(f);
     widgets::Messages::clearShown();
@@ -307,11 +306,11 @@ TEST_F(BayTest, TheHighlightFollowsTheChoiceAfterSavesAndDeletes) {
     ASSERT_EQ(f.selectedBay(), QStringLiteral("003"));
     widgets::Messages::setNextAnswers({true});
     f.deleteBay();
-    EXPECT_EQ(f.bays()->rowCount(), 2);
+    EXPECT_EQ(f.bays()->model()->rowCount(), 2);
     EXPECT_TRUE(f.selectedBay().isEmpty());
     EXPECT_TRUE(highlighted(f.bays(), 2).isEmpty());
-    EXPECT_EQ(f.bays()->currentRow(), -1);
-    EXPECT_EQ(f.cargo()->rowCount(), 0);
+    EXPECT_EQ(f.bays()->currentIndex().row(), -1);
+    EXPECT_EQ(f.cargo()->model()->rowCount(), 0);
     expectHighlightIsChoice(f);
     f.saveCargo();
     EXPECT_EQ(lastMessage(), QStringLiteral("请选择廒间"));
@@ -324,9 +323,7 @@ TEST_F(BayTest, ClicksAndArrowKeysChooseTheHighlightedRow) {
     ASSERT_NO_FATAL_FAILURE(secondBayWithTwoCargoPositions(f));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    auto rowCentre = [](QTableWidget* list, int row) {
-        return list->visualRect(list->model()->index(row, 1)).center();
-    };
+    auto rowCentre = [](QTableView* list, int row) { return list->visualRect(list->model()->index(row, 1)).center(); };
 
     QTest::mouseClick(f.bays()->viewport(), Qt::LeftButton, {}, rowCentre(f.bays(), 0));
     EXPECT_EQ(f.selectedBay(), QStringLiteral("001"));

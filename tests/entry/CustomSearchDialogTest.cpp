@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "entry/EnterpriseQueryWindow.h"
@@ -247,8 +247,8 @@ TEST_F(SearchTest, ConditionNarrowsTheEnterpriseList) {
         build(f);
         button(f, "OkButton")->click();
         QStringList codes;
-        for (int r = 0; r < query.list()->rowCount(); ++r)
-            codes << query.list()->item(r, 0)->text();
+        for (int r = 0; r < query.list()->model()->rowCount(); ++r)
+            codes << query.list()->model()->index(r, 0).data().toString();
         return codes;
     };
     EXPECT_EQ(run([&](CustomSearchDialog& f) {
@@ -293,7 +293,7 @@ TEST_F(SearchTest, ConditionOnAColumnTheTableLacksIsRefused) {
     forged.addText(QStringLiteral("qymc) OR (1"), QStringLiteral("x"));
     query.applyCondition(forged);
     EXPECT_EQ(widgets::Messages::shown().last().icon, widgets::Messages::Icon::Critical);
-    EXPECT_EQ(query.list()->rowCount(), 1);
+    EXPECT_EQ(query.list()->model()->rowCount(), 1);
 }
 
 // The catalogue the build delivers: every indicator offered is a real column

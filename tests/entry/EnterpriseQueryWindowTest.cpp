@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "entry/EnterpriseEditor.h"
@@ -36,12 +36,12 @@ class QueryTest : public EntryTest {
     }
     QStringList listedCodes(const EnterpriseQueryWindow& f) {
         QStringList codes;
-        for (int r = 0; r < f.list()->rowCount(); ++r)
-            codes << f.list()->item(r, 0)->text();
+        for (int r = 0; r < f.list()->model()->rowCount(); ++r)
+            codes << f.list()->model()->index(r, 0).data().toString();
         return codes;
     }
     void clickRow(EnterpriseQueryWindow& f, int row) {
-        QTableWidget* list = f.list();
+        QTableView* list = f.list();
         const QRect cell = list->visualRect(list->model()->index(row, 1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
@@ -118,19 +118,19 @@ TEST_F(QueryTest, ListsEveryEnterpriseInRegionOrder) {
     enterprise(QStringLiteral("AAAAAAAAA"), QStringLiteral("甲"), QStringLiteral("110101"), QStringLiteral("北京市"));
     EnterpriseQueryWindow f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("企业信息查询"));
-    QTableWidget* list = f.list();
+    QTableView* list = f.list();
     const QStringList headings = {QStringLiteral("组织机构代码"), QStringLiteral("企业名称"),
                                   QStringLiteral("详细地址"),     QStringLiteral("企业性质"),
                                   QStringLiteral("经营业务类型"), QStringLiteral("隶属关系"),
                                   QStringLiteral("仓房总仓容"),   QStringLiteral("油罐总罐容")};
     const QList<int> widths = {100, 150, 200, 100, 100, 100, 90, 90};
-    ASSERT_EQ(list->columnCount(), 8);
+    ASSERT_EQ(list->model()->columnCount(), 8);
     for (int col = 0; col < 8; ++col) {
-        EXPECT_EQ(list->horizontalHeaderItem(col)->text(), headings.at(col));
+        EXPECT_EQ(list->model()->headerData(col, Qt::Horizontal).toString(), headings.at(col));
         EXPECT_EQ(list->columnWidth(col), widths.at(col));
     }
     EXPECT_EQ(listedCodes(f), QStringList({QStringLiteral("AAAAAAAAA"), QStringLiteral("BBBBBBBBB")}));
-    EXPECT_EQ(list->item(0, 6)->text(), QStringLiteral("1500.5"));
+    EXPECT_EQ(list->model()->index(0, 6).data().toString(), QStringLiteral("1500.5"));
     EXPECT_EQ(f.selectedCode(), QStringLiteral("AAAAAAAAA"));
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -155,7 +155,7 @@ TEST_F(QueryTest, FilterMatchesTypedTextAsAValue) {
     enterprise(QStringLiteral("100000005"), QStringLiteral("无隶属"), QStringLiteral("110104"),
                QStringLiteral("北京市"), QVariant());
     EnterpriseQueryWindow f;
-    EXPECT_EQ(f.list()->rowCount(), 5);
+    EXPECT_EQ(f.list()->model()->rowCount(), 5);
     auto* name = f.findChild<QLineEdit*>(QStringLiteral("NameFilter"));
     auto* province = f.findChild<QComboBox*>(QStringLiteral("ProvinceFilter"));
     auto* search = f.findChild<QPushButton*>(QStringLiteral("SearchButton"));
@@ -187,7 +187,7 @@ TEST_F(QueryTest, FilterMatchesTypedTextAsAValue) {
     // A refresh keeps the filter that ran last.
     name->setText(QString());
     f.refreshList();
-    EXPECT_TRUE(f.list()->rowCount() == 0);
+    EXPECT_TRUE(f.list()->model()->rowCount() == 0);
 }
 
 TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
@@ -197,13 +197,13 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     EnterpriseQueryWindow f;
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTableWidget* list = f.list();
+    QTableView* list = f.list();
     list->setFocus();
     EXPECT_EQ(f.selectedCode(), QStringLiteral("100000001"));
     clickRow(f, 2);
     EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
     QTest::keyClick(list, Qt::Key_Up);
-    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
 
     // The wheel over the list moves the highlight like the arrow keys.
@@ -211,12 +211,12 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     QWheelEvent down(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &down);
-    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(list->currentIndex().row(), 2);
     QWheelEvent up(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &up);
     QApplication::sendEvent(list->viewport(), &up);
-    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->currentIndex().row(), 0);
     EXPECT_EQ(f.selectedCode(), QStringLiteral("100000003"));
 
     // 修改 works on the clicked row, 删除 on the highlighted one.
@@ -226,7 +226,7 @@ TEST_F(QueryTest, OnlyAClickPicksTheEnterpriseToChange) {
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qymc")), QStringLiteral("企业3"));
     f.editor()->close();
     widgets::Messages::setNextAnswers({false});
-    list->setCurrentCell(1, 0);
+    list->setCurrentIndex(list->model()->index(1, 0));
     f.action(QStringLiteral("删除"))->trigger();
     EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("编号为：100000002！")));
 }
@@ -290,7 +290,7 @@ TEST_F(QueryTest, FailedDeleteLeavesEverythingInPlace) {
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("货位被锁定")));
     EXPECT_EQ(familyRows(QStringLiteral("AAAAAAAAA")), 7);
     EXPECT_TRUE(photosExist(photos));
-    EXPECT_EQ(f.list()->rowCount(), 1);
+    EXPECT_EQ(f.list()->model()->rowCount(), 1);
 }
 
 TEST_F(QueryTest, EditorSavesAndClosesRefreshTheList) {
@@ -302,14 +302,14 @@ TEST_F(QueryTest, EditorSavesAndClosesRefreshTheList) {
     EXPECT_FALSE(f.editor()->isModal());
     enterprise(QStringLiteral("CCCCCCCCC"), QStringLiteral("别处写入"), QStringLiteral("110101"),
                QStringLiteral("北京市"));
-    EXPECT_EQ(f.list()->rowCount(), 0);
+    EXPECT_EQ(f.list()->model()->rowCount(), 0);
     emit f.editor()->saved();
     EXPECT_EQ(listedCodes(f), QStringList{QStringLiteral("CCCCCCCCC")});
     EXPECT_EQ(f.selectedCode(), QStringLiteral("CCCCCCCCC"));
     enterprise(QStringLiteral("DDDDDDDDD"), QStringLiteral("又一个"), QStringLiteral("120101"),
                QStringLiteral("天津市"));
     f.editor()->close();
-    EXPECT_EQ(f.list()->rowCount(), 2);
+    EXPECT_EQ(f.list()->model()->rowCount(), 2);
 }
 
 TEST_F(QueryTest, ClosingClosesEveryConnection) {
@@ -361,7 +361,7 @@ TEST_F(QueryTest, CodeNatureAddressAndRelationFiltersAndEnter) {
                QStringLiteral("北京市"), QStringLiteral("中央企业"));
     c.exec(QStringLiteral("UPDATE tz_qiye SET qyxzmc = '民营企业' WHERE qyzzjgdm = '200000002'"));
     EnterpriseQueryWindow f;
-    ASSERT_EQ(f.list()->rowCount(), 2);
+    ASSERT_EQ(f.list()->model()->rowCount(), 2);
     auto* code = f.findChild<QLineEdit*>(QStringLiteral("CodeFilter"));
     auto* address = f.findChild<QLineEdit*>(QStringLiteral("AddressFilter"));
     auto* nature = f.findChild<QComboBox*>(QStringLiteral("NatureFilter"));

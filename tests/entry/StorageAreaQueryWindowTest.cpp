@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "entry/StorageAreaQueryWindow.h"
@@ -23,8 +23,8 @@ class StorageAreaQueryTest : public StorageAreaTest {
 
     static QStringList listed(const StorageAreaQueryWindow& f, int column = 2) {
         QStringList out;
-        for (int r = 0; r < f.list()->rowCount(); ++r)
-            out << f.list()->item(r, column)->text();
+        for (int r = 0; r < f.list()->model()->rowCount(); ++r)
+            out << f.list()->model()->index(r, column).data().toString();
         return out;
     }
     // A storage area with a warehouse, a bay, a cargo position and a tank,
@@ -95,7 +95,7 @@ TEST_F(StorageAreaQueryTest, ListsOnlyThisEnterpriseInOrder) {
                                   QStringLiteral("库区平面示意图"), QStringLiteral("主要出入口照片")};
     const int widths[] = {200, 100, 100, 150, 150, 150};
     for (int col = 0; col < headings.size(); ++col) {
-        EXPECT_EQ(f.list()->horizontalHeaderItem(col)->text(), headings[col]);
+        EXPECT_EQ(f.list()->model()->headerData(col, Qt::Horizontal).toString(), headings[col]);
         EXPECT_EQ(f.list()->columnWidth(col), widths[col]);
     }
     EXPECT_FALSE(f.customButton()->isVisibleTo(&f));
@@ -225,7 +225,7 @@ TEST_F(StorageAreaQueryTest, EditorOpensOnTheSelectedAreaAndRefreshesOnClose) {
     StorageAreaQueryWindow f(kEnterprise);
     QSignalSpy totals(&f, &StorageAreaQueryWindow::totalsChanged);
     QSignalSpy opened(&f, &StorageAreaQueryWindow::editorOpened);
-    QTableWidget* list = f.list();
+    QTableView* list = f.list();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const QRect cell = list->visualRect(list->model()->index(1, 0));
@@ -241,7 +241,7 @@ TEST_F(StorageAreaQueryTest, EditorOpensOnTheSelectedAreaAndRefreshesOnClose) {
     c.exec(QStringLiteral("UPDATE tz_kudian SET kdmc = '改了' WHERE kdbm = '001'"));
     f.editor()->close();
     EXPECT_EQ(totals.count(), 1);
-    EXPECT_EQ(list->item(0, 0)->text(), QStringLiteral("改了"));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("改了"));
 
     f.action(QStringLiteral("添加"))->trigger();
     ASSERT_NE(f.editor(), nullptr);
@@ -249,7 +249,7 @@ TEST_F(StorageAreaQueryTest, EditorOpensOnTheSelectedAreaAndRefreshesOnClose) {
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("qyzzjgdm")), kEnterprise);
     f.editor()->close();
 
-    QSignalSpy closed(&f, &StorageAreaQueryWindow::closed);
+    QSignalSpy closed(&f, &QDialog::finished);
     f.action(QStringLiteral("返回"))->trigger();
     EXPECT_EQ(closed.count(), 1);
 }

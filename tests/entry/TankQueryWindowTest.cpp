@@ -1,8 +1,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include "entry/TankQueryWindow.h"
 #include "tests/entry/TankFixture.h"
@@ -36,8 +37,8 @@ class TankListTest : public TankTest {
     }
     QStringList listed(const TankQueryWindow& f) {
         QStringList numbers;
-        for (int r = 0; r < f.list()->rowCount(); ++r)
-            numbers << f.list()->item(r, 1)->text();
+        for (int r = 0; r < f.list()->model()->rowCount(); ++r)
+            numbers << f.list()->model()->index(r, 1).data().toString();
         return numbers;
     }
     QString photo = storePhotoFile(QStringLiteral("110101_12345678X_001_003_y.jpg"), "photo");
@@ -49,21 +50,36 @@ TEST_F(TankListTest, ListsTheTanksOfItsStorageArea) {
     storeTanks();
     TankQueryWindow f(area());
     EXPECT_EQ(f.windowTitle(), s("油罐信息查询"));
-    QTableWidget* list = f.list();
-    ASSERT_EQ(list->columnCount(), 9);
+    QTableView* list = f.list();
+    ASSERT_EQ(list->model()->columnCount(), 9);
     const QStringList headings = {s("库区名称"), s("油罐编号"), s("油罐名称"), s("油罐规格"),
                                   s("使用情况"), s("油罐状态"), s("实际罐容"), s("油罐照片")};
     for (int col = 0; col < headings.size(); ++col) {
-        EXPECT_EQ(list->horizontalHeaderItem(col)->text(), headings.at(col));
+        EXPECT_EQ(list->model()->headerData(col, Qt::Horizontal).toString(), headings.at(col));
         EXPECT_EQ(list->columnWidth(col), col == 0 ? 200 : 100);
     }
     EXPECT_TRUE(list->isColumnHidden(8));
     EXPECT_EQ(listed(f), (QStringList{"001", "002", "003"}));
-    EXPECT_EQ(list->item(0, 0)->text(), s("东库区001"));
-    EXPECT_EQ(list->item(0, 6)->text(), QStringLiteral("100"));
-    EXPECT_EQ(list->item(2, 8)->text(), kRegion);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), s("东库区001"));
+    EXPECT_EQ(list->model()->index(0, 6).data().toString(), QStringLiteral("100"));
+    EXPECT_EQ(list->model()->index(2, 8).data().toString(), kRegion);
     EXPECT_EQ(f.selectedCode(), QStringLiteral("001"));
     EXPECT_EQ(qobject_cast<QComboBox*>(f.filter(s("油罐状态：")))->itemText(1), s("需大修"));
+}
+
+TEST_F(TankListTest, ToolBarLikeTheOtherQueryWindows) {
+    TankQueryWindow f(area());
+    auto* toolBar = f.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(toolBar);
+    QStringList captions;
+    for (const QAction* a : toolBar->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{s("添加"), s("修改"), s("删除"), s("返回")}));
+    // Only 查询 stays a button, beside the filters.
+    QStringList buttons;
+    for (const QPushButton* b : f.findChildren<QPushButton*>())
+        buttons << b->text();
+    EXPECT_EQ(buttons, QStringList{s("查询")});
 }
 
 TEST_F(TankListTest, FiltersNarrowTheList) {
@@ -92,7 +108,7 @@ TEST_F(TankListTest, FiltersNarrowTheList) {
             edit->setText(s(k.text));
         else
             qobject_cast<QComboBox*>(w)->setCurrentText(s(k.text));
-        f.button(s("查询"))->click();
+        f.findChild<QPushButton*>(QStringLiteral("SearchButton"))->click();
         EXPECT_EQ(listed(f), k.expected);
         EXPECT_EQ(f.selectedCode(), k.expected.isEmpty() ? QString() : k.expected.first());
     }
@@ -132,12 +148,12 @@ TEST_F(TankListTest, EnterInAFilterRunsTheQuery) {
 
 TEST_F(TankListTest, EditNeedsASelectedTank) {
     TankQueryWindow f(area());
-    f.button(s("修改"))->click();
+    f.action(s("修改"))->trigger();
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown().first().text, s("请选择油罐！"));
     EXPECT_EQ(widgets::Messages::shown().first().icon, Icon::Critical);
     EXPECT_FALSE(f.editor());
-    f.button(s("删除"))->click();
+    f.action(s("删除"))->trigger();
     EXPECT_EQ(widgets::Messages::shown().last().text, s("请选择要删除的记录！"));
     EXPECT_EQ(widgets::Messages::shown().last().title, s("操作提示"));
     EXPECT_EQ(widgets::Messages::shown().last().icon, Icon::Warning);
@@ -149,10 +165,10 @@ TEST_F(TankListTest, ClickedTankOpensInTheEditorAndItsSaveRefreshesListAndTotals
     QSignalSpy totals(&f, &TankQueryWindow::totalsChanged);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTableWidget* list = f.list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1, 2)).center());
+    QTableView* list = f.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 2)).center());
     EXPECT_EQ(f.selectedCode(), QStringLiteral("002"));
-    f.button(s("修改"))->click();
+    f.action(s("修改"))->trigger();
     ASSERT_TRUE(f.editor());
     EXPECT_EQ(f.editor()->editingCode(), QStringLiteral("002"));
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("ygmc")), s("乙罐"));
@@ -160,12 +176,12 @@ TEST_F(TankListTest, ClickedTankOpensInTheEditorAndItsSaveRefreshesListAndTotals
     f.editor()->fields().setText(QStringLiteral("shjgr"), QStringLiteral("222"));
     ASSERT_TRUE(f.editor()->save());
     EXPECT_EQ(totals.count(), 1);
-    EXPECT_EQ(list->item(1, 6)->text(), QStringLiteral("222"));
+    EXPECT_EQ(list->model()->index(1, 6).data().toString(), QStringLiteral("222"));
     EXPECT_EQ(areaTotal().toDouble(), 622.0);
     EXPECT_EQ(enterpriseTotal().toDouble(), 1622.0);
     f.editor()->close();
 
-    f.button(s("添加"))->click();
+    f.action(s("添加"))->trigger();
     ASSERT_TRUE(f.editor());
     EXPECT_EQ(f.editor()->editingCode(), QString());
     EXPECT_EQ(f.editor()->fields().text(QStringLiteral("ygmc")), QString());
@@ -180,7 +196,7 @@ TEST_F(TankListTest, DeleteAsksOnceThenRemovesRowPhotoAndTotals) {
     const QString question = s("请确认是否删除油罐信息，编号为：003！");
 
     widgets::Messages::setNextAnswers({false});
-    f.button(s("删除"))->click();
+    f.action(s("删除"))->trigger();
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown().first().text, question);
     EXPECT_EQ(widgets::Messages::shown().first().icon, Icon::Question);
@@ -189,7 +205,7 @@ TEST_F(TankListTest, DeleteAsksOnceThenRemovesRowPhotoAndTotals) {
 
     widgets::Messages::clearShown();
     widgets::Messages::setNextAnswers({true});
-    f.button(s("删除"))->click();
+    f.action(s("删除"))->trigger();
     EXPECT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_FALSE(tank(QStringLiteral("003")).size());
     EXPECT_FALSE(QFile::exists(home.file(kPhotoFolder + QStringLiteral("110101_12345678X_001_003_y.jpg"))));
@@ -197,7 +213,7 @@ TEST_F(TankListTest, DeleteAsksOnceThenRemovesRowPhotoAndTotals) {
     EXPECT_TRUE(areaTotal().isNull());
     EXPECT_EQ(enterpriseTotal().toDouble(), 1000.0);
     EXPECT_EQ(totals.count(), 1);
-    EXPECT_EQ(f.list()->rowCount(), 0);
+    EXPECT_EQ(f.list()->model()->rowCount(), 0);
     EXPECT_EQ(f.selectedCode(), QString());
 }
 
@@ -207,7 +223,7 @@ TEST_F(TankListTest, FailedDeleteKeepsRowAndPhoto) {
     TankQueryWindow f(area());
     QSignalSpy totals(&f, &TankQueryWindow::totalsChanged);
     widgets::Messages::setNextAnswers({true});
-    f.button(s("删除"))->click();
+    f.action(s("删除"))->trigger();
     EXPECT_TRUE(entrytest::lastMessage().contains(QStringLiteral("refused")));
     EXPECT_EQ(tankCount(), 1);
     EXPECT_EQ(fileBytes(kPhotoFolder + QStringLiteral("110101_12345678X_001_003_y.jpg")), QByteArray("photo"));
@@ -217,9 +233,9 @@ TEST_F(TankListTest, FailedDeleteKeepsRowAndPhoto) {
 
 TEST_F(TankListTest, BackClosesAndSaysSo) {
     TankQueryWindow f(area());
-    QSignalSpy closed(&f, &TankQueryWindow::closed);
+    QSignalSpy closed(&f, &QDialog::finished);
     f.show();
-    f.button(s("返回"))->click();
+    f.action(s("返回"))->trigger();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(f.isVisible());
 }

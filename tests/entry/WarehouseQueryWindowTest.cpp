@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "entry/WarehouseQueryWindow.h"
@@ -20,8 +20,8 @@ namespace {
 
 QStringList listedCodes(const WarehouseQueryWindow& f) {
     QStringList codes;
-    for (int r = 0; r < f.list()->rowCount(); ++r)
-        codes << f.list()->item(r, 1)->text();
+    for (int r = 0; r < f.list()->model()->rowCount(); ++r)
+        codes << f.list()->model()->index(r, 1).data().toString();
     return codes;
 }
 
@@ -62,8 +62,8 @@ TEST_F(WarehouseQueryTest, ListsTheWarehousesOfItsStorageAreaOnly) {
     WarehouseQueryWindow f(storageArea());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("仓房信息查询"));
     EXPECT_EQ(listedCodes(f), (QStringList{QStringLiteral("001"), QStringLiteral("002")}));
-    EXPECT_EQ(f.list()->horizontalHeaderItem(0)->text(), QStringLiteral("库区名称"));
-    EXPECT_EQ(f.list()->item(0, 0)->text(), QStringLiteral("东库区"));
+    EXPECT_EQ(f.list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("库区名称"));
+    EXPECT_EQ(f.list()->model()->index(0, 0).data().toString(), QStringLiteral("东库区"));
     EXPECT_EQ(f.list()->columnWidth(0), 200);
     EXPECT_TRUE(f.list()->isColumnHidden(8));
     EXPECT_EQ(f.selectedCode(), QStringLiteral("001"));
@@ -99,11 +99,11 @@ TEST_F(WarehouseQueryTest, FiltersAndPhotoChoice) {
 
 TEST_F(WarehouseQueryTest, EditWithoutSelectionAndDeleteWithoutSelection) {
     WarehouseQueryWindow f(storageArea());
-    f.editWarehouse();
+    f.editRecord();
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown().last().text, QStringLiteral("请选择仓房！"));
     EXPECT_EQ(widgets::Messages::shown().last().icon, Icon::Critical);
-    f.deleteWarehouse();
+    f.deleteRecord();
     EXPECT_EQ(widgets::Messages::shown().last().text, QStringLiteral("请选择要删除的记录！"));
     EXPECT_EQ(widgets::Messages::shown().last().icon, Icon::Warning);
     EXPECT_EQ(f.editor(), nullptr);
@@ -112,13 +112,13 @@ TEST_F(WarehouseQueryTest, EditWithoutSelectionAndDeleteWithoutSelection) {
 TEST_F(WarehouseQueryTest, SavingInTheEditorRefreshesListAndTotals) {
     WarehouseQueryWindow f(storageArea());
     QSignalSpy totals(&f, &WarehouseQueryWindow::totalsChanged);
-    f.addWarehouse();
+    f.addRecord();
     ASSERT_NE(f.editor(), nullptr);
     fillWarehouse(*f.editor());
     ASSERT_TRUE(f.editor()->save());
     EXPECT_EQ(listedCodes(f), QStringList{QStringLiteral("005")});
     EXPECT_EQ(totals.count(), 1);
-    QSignalSpy closed(&f, &WarehouseQueryWindow::closed);
+    QSignalSpy closed(&f, &QDialog::finished);
     f.reject();
     EXPECT_EQ(closed.count(), 1);
 }
@@ -132,7 +132,7 @@ TEST_F(WarehouseQueryTest, DeleteTakesBaysCargoPositionsPhotoAndTotals) {
     for (const QList<bool>& answers : {QList<bool>{false}, QList<bool>{true, false}}) {
         widgets::Messages::clearShown();
         widgets::Messages::setNextAnswers(answers);
-        f.deleteWarehouse();
+        f.deleteRecord();
         EXPECT_EQ(rows("tz_cangfang"), 1);
     }
     EXPECT_EQ(widgets::Messages::shown().at(0).text,
@@ -140,7 +140,7 @@ TEST_F(WarehouseQueryTest, DeleteTakesBaysCargoPositionsPhotoAndTotals) {
     EXPECT_EQ(widgets::Messages::shown().at(1).text,
               QStringLiteral("请再次确认是否删除仓房信息和附带的廒间、货位信息，编号为：001！"));
     widgets::Messages::setNextAnswers({true, true});
-    f.deleteWarehouse();
+    f.deleteRecord();
     EXPECT_EQ(rows("tz_cangfang"), 0);
     EXPECT_EQ(rows("tz_aojian"), 0);
     EXPECT_EQ(rows("tz_huowei"), 0);
@@ -180,7 +180,7 @@ TEST_F(WarehouseQueryTest, AFailingStatementHalfWayLosesNothing) {
 
     WarehouseQueryWindow list(storageArea());
     widgets::Messages::setNextAnswers({true, true});
-    list.deleteWarehouse();
+    list.deleteRecord();
     EXPECT_EQ(rows("tz_cangfang"), 1);
     EXPECT_EQ(rows("tz_aojian"), 1);
     EXPECT_EQ(areaValue("cfzcr").toLongLong(), 1000);
