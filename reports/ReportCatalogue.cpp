@@ -132,6 +132,7 @@ struct SumColumn {
     const char* heading;
     const char* column;
     double divisor;
+    const char* unit = "";
 };
 QList<Figure> sums(std::initializer_list<SumColumn> columns) {
     QList<Figure> out;
@@ -139,6 +140,7 @@ QList<Figure> sums(std::initializer_list<SumColumn> columns) {
         Figure f =
             figure(u(c.heading), Source::Enterprise, QString::fromLatin1(c.column), Condition{}, c.divisor, u(c.group));
         f.condition.column.clear();  // every enterprise
+        f.unit = u(c.unit);
         out << f;
     }
     return out;
@@ -226,13 +228,13 @@ QList<ReportDefinition> buildCatalogue() {
     // 万吨/小时, m² to 万平方米, numbers of machines as stored.
     c << report(9, "9.设备情况表", "Skelvar汇总表--设备情况表", "设备情况表", "THzForm6_9",
                 "单位:千米、万吨/小时、台/套、万平方米",
-                sums({{"物流设施", "铁路专用线", "tlzyx", 1000},
-                      {"物流设施", "其中：有效长度", "yxcd", 1000},
-                      {"物流设施", "专用码头数量", "zymt", 1},
-                      {"烘干设备", "烘干机数量", "hgsbsl", 1},
-                      {"烘干设备", "烘干能力", "hgnl", kTonnes},
-                      {"冷却设备", "谷物冷却机数量", "gwlqj", 1},
-                      {"附属设施", "地坪", "dp", kTonnes}}),
+                sums({{"物流设施", "铁路专用线", "tlzyx", 1000, "千米"},
+                      {"物流设施", "其中：有效长度", "yxcd", 1000, "千米"},
+                      {"物流设施", "专用码头数量", "zymt", 1, "个"},
+                      {"烘干设备", "烘干机数量", "hgsbsl", 1, "台/套"},
+                      {"烘干设备", "烘干能力", "hgnl", kTonnes, "万吨/小时"},
+                      {"冷却设备", "谷物冷却机数量", "gwlqj", 1, "台/套"},
+                      {"附属设施", "地坪", "dp", kTonnes, "万平方米"}}),
                 true);
     c << report(10, "10.接收发放能力情况表", "Skelvar汇总表--接收发放能力情况表", "接收发放能力情况表", "THzForm6_10",
                 "单位:万吨/小时",

@@ -37,6 +37,9 @@ struct Figure {
     Condition condition;
     double divisor = 1;    // the stored value is divided by this for display (1: shown as stored)
     bool isTotal = false;  // "合计": the sum of the row's other figures of the same kind
+    // The column's own unit where the table's unit line lists several that
+    // the kind of figure cannot tell apart (table 9); empty otherwise.
+    QString unit;
 };
 
 struct ReportDefinition {

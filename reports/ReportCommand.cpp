@@ -11,6 +11,7 @@
 #include "reports/ReportCsv.h"
 #include "reports/ReportChart.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportPdf.h"
 #include "reports/ReportWorkbook.h"
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"
@@ -69,8 +70,9 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error) {
         return std::nullopt;
     }
     if (!o.outFile.isEmpty() && !o.outFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        error = QStringLiteral("--out 的文件应以 .csv 或 .xlsx 结尾: %1").arg(o.outFile);
+        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
+        !o.outFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("--out 的文件应以 .csv、.xlsx 或 .pdf 结尾: %1").arg(o.outFile);
         return std::nullopt;
     }
     return o;
@@ -165,6 +167,18 @@ bool writeWorkbook(const QList<ReportGrid>& grids, const QString& path, QString&
     return true;
 }
 
+// Every table with its default chart; nothing is written unless the whole
+// document is.
+bool writePdf(const QList<ReportGrid>& grids, const QString& path, QString& error) {
+    try {
+        writeReportPdf(grids, {}, path);
+    } catch (const ReportPdfError& e) {
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -189,6 +203,13 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
         const QList<ReportGrid> grids = buildReports(c, o->reports, *scope);
         if (o->outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
             if (!writeWorkbook(grids, o->outFile, error)) {
+                err << error << "\n";
+                return kFailed;
+            }
+            return kDone;
+        }
+        if (o->outFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            if (!writePdf(grids, o->outFile, error)) {
                 err << error << "\n";
                 return kFailed;
             }

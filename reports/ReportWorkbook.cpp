@@ -5,6 +5,7 @@
 
 #include "reports/ReportChart.h"
 #include "reports/ReportSheet.h"
+#include "xlsx/PrintLayout.h"
 #include "xlsx/Workbook.h"
 
 namespace reports {
@@ -13,11 +14,24 @@ namespace {
 
 const QString kChartSheet = QStringLiteral("图表");
 const QString kListSheet = QStringLiteral("目录");
-constexpr double kChartWidth = 720;  // points
-constexpr double kChartHeight = 405;
-const QSize kChartPixels(960, 540);
+constexpr double kPointsPerPixel = 0.75;  // the picture at its own size on a 96 dpi screen
 
-xlsx::Rect chartPlace(double left, double top) { return {left, top, kChartWidth, kChartHeight}; }
+// The chart's picture placed at `left`, `top` in its own size, which grows
+// with the table's rows and its longest row name.
+void insertChart(xlsx::Worksheet& s, const ReportGrid& grid, int figure, double left, double top) {
+    const QSize pixels = reportChartSize(grid, figure);
+    s.insertPicture(reportChartPng(grid, figure),
+                    {left, top, pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel});
+}
+
+// However tall the chart has grown, its sheet prints on one landscape page.
+void printOnOnePage(xlsx::Workbook& book, xlsx::Worksheet& s) {
+    xlsx::PrintLayout layout;
+    layout.landscape = true;
+    layout.fitToWidth = 1;
+    layout.fitToHeight = 1;
+    xlsx::setPrintLayout(book, s, layout);
+}
 
 void writeList(xlsx::Worksheet& s, const QList<ReportGrid>& grids) {
     s.setText(1, 1, QStringLiteral("表号"));
@@ -55,7 +69,8 @@ void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString&
     if (xlsx::Worksheet* old = book.findSheet(kChartSheet))
         book.deleteSheet(book.indexOf(*old));
     xlsx::Worksheet& charts = book.addSheet(kChartSheet);
-    charts.insertPicture(reportChartPng(grid, chartFigure, kChartPixels), chartPlace(0, 0));
+    insertChart(charts, grid, chartFigure, 0, 0);
+    printOnOnePage(book, charts);
     book.activate(1);
     book.saveAs(target);
 }
@@ -72,8 +87,7 @@ void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target)
         const int last = fillReportSheet(s, g);
         // Beside the table, clear of its columns, from the table's first row.
         const xlsx::Rect table = s.area(xlsx::Range(1, 1, last, d.columnCount() + 1));
-        s.insertPicture(reportChartPng(g, defaultChartFigure(d), kChartPixels),
-                        chartPlace(table.left + table.width, table.top));
+        insertChart(s, g, defaultChartFigure(d), table.left + table.width, table.top);
     }
     book.activate(1);
     book.saveAs(target);

@@ -1,17 +1,28 @@
 #include "reports/SummaryTableWindow.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "reports/ReportChart.h"
+#include "reports/ReportGridModel.h"
+#include "reports/ReportIndexProgress.h"
+#include "reports/ReportPdf.h"
 #include "reports/ReportWorkbook.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
@@ -27,15 +38,51 @@ constexpr int kRowHeight = 30;
 constexpr int kTableNumberHeight = 50;
 constexpr int kHeadingHeight = 40;
 constexpr int kFirstColumnWidth = 220;
-constexpr int kFigureColumnWidth = 90;
+constexpr int kMinFigureWidth = 64;
+constexpr int kCellPadding = 8;  // the view's text margins on both sides, with room to spare
+constexpr int kWindowPlotWidth = 260;
+constexpr double kDefaultGridShare = 0.62;
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
+const QString kShareKey = QStringLiteral("SummaryTableWindow/gridShare");
 
 SummaryScope sessionScope() {
     const settings::Session& s = settings::glob();
     return {s.summaryLevel, s.summaryRegionCode, s.summaryProvince, s.summaryCity, s.summaryCounty};
 }
 
+// A layout preference of the clerk, not of the installation: kept per user.
+QSettings layoutSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Skelvar"), QStringLiteral("Skelvar"));
+}
+
+// Computing a national table or writing a file may take seconds.
+class BusyCursor {
+  public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The widest run a heading cannot be wrapped inside ("5000-10000吨" breaks
+// only at its dash; Chinese text breaks between any two characters).
+int widestUnbreakable(const QFontMetrics& fm, const QString& text) {
+    static const QRegularExpression run(QStringLiteral("[0-9A-Za-z.%]+"));
+    int widest = 0;
+    for (const QRegularExpressionMatch& m : run.globalMatch(text))
+        widest = std::max(widest, fm.horizontalAdvance(m.captured()));
+    for (const QChar c : text)
+        widest = std::max(widest, fm.horizontalAdvance(c));
+    return widest;
+}
+
 }  // namespace
+
+double SummaryTableWindow::gridShare() {
+    const double share = layoutSettings().value(kShareKey, kDefaultGridShare).toDouble();
+    return share > 0.05 && share < 0.95 ? share : kDefaultGridShare;
+}
 
 SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* parent)
     : QDialog(parent), report_(report) {
@@ -45,14 +92,22 @@ SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* 
     resize(1024, 680);
     setWindowState(windowState() | Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
-    grid_ = new QTableWidget(this);
+    model_ = new ReportGridModel(this);
+    grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
-    grid_->horizontalHeader()->hide();
+    grid_->setModel(model_);
     grid_->verticalHeader()->hide();
+    // The column letters of the saved workbook; dragging their edges widens
+    // a column (double-click fits it to its text).
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setWordWrap(true);
+    grid_->viewport()->installEventFilter(this);
 
-    // The chart beside the grid, of the figure column chosen above it.
+    // The chart beside the grid, of the figure column chosen above it; as
+    // tall as its rows need, scrolled within its pane.
     auto* chartPane = new QWidget(this);
     auto* chartLayout = new QVBoxLayout(chartPane);
     chartLayout->setContentsMargins(0, 0, 0, 0);
@@ -60,30 +115,52 @@ SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* 
     chartColumn_->setObjectName(QStringLiteral("ChartColumn"));
     for (const Figure& f : report.figures)
         chartColumn_->addItem(f.group.isEmpty() ? f.heading : f.group + QLatin1Char(' ') + f.heading);
-    chartView_ = new QChartView(chartPane);
+    chartScroll_ = new QScrollArea(chartPane);
+    chartScroll_->setObjectName(QStringLiteral("ChartScroll"));
+    chartScroll_->setWidgetResizable(true);
+    chartView_ = new QChartView(chartScroll_);
     chartView_->setObjectName(QStringLiteral("Chart"));
     chartView_->setRenderHint(QPainter::Antialiasing);
+    chartScroll_->setWidget(chartView_);
     chartLayout->addWidget(chartColumn_);
-    chartLayout->addWidget(chartView_);
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(grid_);
-    splitter->addWidget(chartPane);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    layout->addWidget(splitter);
+    chartLayout->addWidget(chartScroll_);
+    splitter_ = new QSplitter(this);
+    splitter_->setObjectName(QStringLiteral("GridChartSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(grid_);
+    splitter_->addWidget(chartPane);
+    layout->addWidget(splitter_);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter_->sizes();
+        const int whole = sizes.value(0) + sizes.value(1);
+        if (whole > 0)
+            layoutSettings().setValue(kShareKey, double(sizes.value(0)) / whole);
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     saveButton_ = new QPushButton(QStringLiteral("保存表格"), this);
     saveButton_->setObjectName(QStringLiteral("BitBtn1"));
+    pdfButton_ = new QPushButton(QStringLiteral("导出PDF"), this);
+    pdfButton_->setObjectName(QStringLiteral("PdfButton"));
     auto* back = new QPushButton(QStringLiteral("返  回"), this);
     back->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(saveButton_);
+    buttons->addWidget(pdfButton_);
     buttons->addWidget(back);
     layout->addLayout(buttons);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &QPushButton::clicked, this, &SummaryTableWindow::saveWorkbook);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int) { highlightRow(row); });
+    connect(pdfButton_, &QPushButton::clicked, this, &SummaryTableWindow::exportPdf);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { highlightRow(current.row()); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+        if (layingOut_)
+            return;
+        if (section == 0)
+            firstColumnByUser_ = true;
+        layoutGrid();
+    });
 
     fill();
     chartColumn_->setCurrentIndex(defaultChartFigure(report));
@@ -91,7 +168,11 @@ SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* 
     showChart(chartColumn_->currentIndex());
 }
 
+int SummaryTableWindow::highlightedRow() const { return model_->highlightedRow(); }
+
 void SummaryTableWindow::fill() {
+    addMissingReportIndexes(parentWidget(), conn_);
+    BusyCursor busy;
     ReportGrid g;
     try {
         g = buildReport(conn_, report_, sessionScope());
@@ -100,29 +181,117 @@ void SummaryTableWindow::fill() {
         widgets::showFailure(this, e);
         g = buildReport(conn_, report_, SummaryScope{});
     }
-    showGrid(g);
     table_ = g;
+    model_->setGrid(g);
+    for (const GridSpan& s : g.spans)
+        grid_->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
+    layoutGrid();
+}
+
+// Column widths: the first fits the longest row name (or what the clerk
+// dragged it to); the figure columns share the rest of the view, never
+// narrower than their widest figure or a heading's unbreakable part. Then
+// the heading rows grow until every heading shows whole.
+void SummaryTableWindow::layoutGrid() {
+    const int columns = model_->columnCount();
+    if (columns == 0)
+        return;
+    layingOut_ = true;
+    const QFontMetrics fm(grid_->font());
+    int firstWidth = grid_->columnWidth(0);
+    if (!firstColumnByUser_) {
+        firstWidth = kFirstColumnWidth;
+        for (int r = table_.totalRow; r < model_->rowCount(); ++r)
+            firstWidth = std::max(firstWidth, fm.horizontalAdvance(table_.cells[r][0]) + kCellPadding);
+        grid_->setColumnWidth(0, firstWidth);
+    }
+    int minFigure = kMinFigureWidth;
+    for (int r = 3; r < model_->rowCount(); ++r)
+        for (int c = 1; c < columns; ++c) {
+            const QString& text = table_.cells[r][c];
+            const int need = model_->isHeadingRow(r) ? widestUnbreakable(fm, text) : fm.horizontalAdvance(text);
+            minFigure = std::max(minFigure, need + kCellPadding);
+        }
+    const int available = grid_->viewport()->width() - firstWidth;
+    const int figureWidth = columns > 1 ? std::max(minFigure, available / (columns - 1)) : minFigure;
+    for (int c = 1; c < columns; ++c)
+        grid_->setColumnWidth(c, figureWidth);
+    fitRowHeights();
+    layingOut_ = false;
+}
+
+void SummaryTableWindow::fitRowHeights() {
+    const QFontMetrics fm(grid_->font());
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        int height = r == 0 ? kTableNumberHeight : model_->isHeadingRow(r) ? kHeadingHeight : kRowHeight;
+        if (r < table_.totalRow) {
+            for (int c = 0; c < model_->columnCount(); ++c) {
+                const QString& text = table_.cells[r][c];
+                if (text.isEmpty() || grid_->rowSpan(r, c) > 1)
+                    continue;
+                int width = 0;
+                for (int k = c; k < c + grid_->columnSpan(r, c); ++k)
+                    width += grid_->columnWidth(k);
+                const QRect need = fm.boundingRect(QRect(0, 0, std::max(1, width - kCellPadding), 10000),
+                                                   Qt::TextWordWrap | Qt::AlignHCenter, text);
+                height = std::max(height, need.height() + kCellPadding);
+            }
+        }
+        grid_->setRowHeight(r, height);
+    }
+}
+
+void SummaryTableWindow::applySplit() {
+    const int whole = splitter_->width() - splitter_->handleWidth();
+    if (whole <= 0)
+        return;
+    const int gridWidth = int(whole * gridShare() + 0.5);
+    splitter_->setSizes({gridWidth, whole - gridWidth});
+}
+
+void SummaryTableWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    applySplit();
+}
+
+void SummaryTableWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    applySplit();
+}
+
+bool SummaryTableWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize && !layingOut_)
+        layoutGrid();
+    return QDialog::eventFilter(watched, event);
 }
 
 void SummaryTableWindow::showChart(int figure) {
     QChart* old = chartView_->chart();
     chartView_->setChart(makeReportChart(table_, figure));
+    chartView_->setMinimumSize(reportChartSize(table_, figure, kWindowPlotWidth));
     // The view does not delete a chart it is given instead of its own.
     delete old;
 }
 
-void SummaryTableWindow::saveWorkbook() {
+QString SummaryTableWindow::askTarget(const QString& title, const QString& filter, const QString& suffix) {
     const QString proposed = defaultReportFileName(sessionScope(), report_.title, QDate::currentDate());
-    QString target = widgets::Dialogs::saveFileName(this, QStringLiteral("保存表格"),
-                                                    settings::glob().programFolder + proposed + QStringLiteral(".xlsx"),
-                                                    kWorkbookFilter, QStringLiteral("xlsx"));
+    QString target = widgets::Dialogs::saveFileName(this, title, settings::glob().programFolder + proposed + suffix,
+                                                    filter, suffix.mid(1));
+    if (target.isEmpty())
+        return {};
+    if (!target.endsWith(suffix, Qt::CaseInsensitive))
+        target += suffix;
+    if (widgets::refusedAsOwnFile(this, target))
+        return {};
+    return target;
+}
+
+void SummaryTableWindow::saveWorkbook() {
+    const QString target = askTarget(QStringLiteral("保存表格"), kWorkbookFilter, QStringLiteral(".xlsx"));
     if (target.isEmpty())
         return;
-    if (!target.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        target += QStringLiteral(".xlsx");
-    if (widgets::refusedAsOwnFile(this, target))
-        return;
     try {
+        BusyCursor busy;
         writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
     } catch (const xlsx::Error& e) {
         // The chosen file is written only once complete, so it is as it was.
@@ -132,39 +301,24 @@ void SummaryTableWindow::saveWorkbook() {
     widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
-void SummaryTableWindow::showGrid(const ReportGrid& g) {
-    const int columns = g.columnCount();
-    grid_->setColumnCount(columns);
-    grid_->setRowCount(g.cells.size());
-    for (int r = 0; r < g.cells.size(); ++r) {
-        for (int col = 0; col < columns; ++col) {
-            auto* item = new QTableWidgetItem(g.cells[r][col]);
-            const bool centred = col > 0 || r == 1;
-            item->setTextAlignment(Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft));
-            grid_->setItem(r, col, item);
-        }
-        grid_->setRowHeight(r, r == 0 ? kTableNumberHeight : r == 3 ? kHeadingHeight : kRowHeight);
+void SummaryTableWindow::exportPdf() {
+    const QString target = askTarget(QStringLiteral("导出PDF"), kPdfFilter, QStringLiteral(".pdf"));
+    if (target.isEmpty())
+        return;
+    try {
+        BusyCursor busy;
+        writeReportPdf({table_}, {chartColumn_->currentIndex()}, target);
+    } catch (const ReportPdfError& e) {
+        widgets::showFailure(this, e);
+        return;
     }
-    for (const GridSpan& s : g.spans)
-        grid_->setSpan(s.row, s.column, s.rowSpan, s.columnSpan);
-    grid_->setColumnWidth(0, kFirstColumnWidth);
-    for (int col = 1; col < columns; ++col)
-        grid_->setColumnWidth(col, kFigureColumnWidth);
-    firstSelectableRow_ = g.totalRow;
+    widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
 void SummaryTableWindow::highlightRow(int row) {
-    if (row < firstSelectableRow_ || row == highlighted_)
+    if (row < table_.totalRow || row == model_->highlightedRow())
         return;
-    auto paint = [this](int r, const QColor& colour) {
-        for (int col = 0; col < grid_->columnCount(); ++col)
-            if (QTableWidgetItem* item = grid_->item(r, col))
-                item->setBackground(colour);
-    };
-    if (highlighted_ >= 0)
-        paint(highlighted_, Qt::white);
-    paint(row, Qt::yellow);
-    highlighted_ = row;
+    model_->setHighlightedRow(row);
 }
 
 void SummaryTableWindow::done(int result) {

@@ -1,11 +1,14 @@
 // Build step: writes doc/ccdata_blank.db from the seed files.
 //   make_blank_db OUTPUT SEED_FOLDER
-// The key, user and password are the delivered defaults (README).
+// The key, user and password are the delivered defaults (README). The
+// indexes the summary tables read through are part of the schema, so a new
+// office's first report does not wait for them.
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "db/Connection.h"
 #include "db/Seed.h"
+#include "reports/ReportIndexes.h"
 #include "settings/Config.h"
 #include "survey/Schema.h"
 
@@ -19,7 +22,11 @@ int main(int argc, char** argv) {
     }
     try {
         db::createBlankDatabase(args[1], settings::Config().dbPassword, args[2], QStringLiteral("admin"),
-                                QStringLiteral("123456"), survey::createSchema);
+                                QStringLiteral("123456"), [](db::Connection& c) {
+                                    survey::createSchema(c);
+                                    for (const QString& sql : reports::reportIndexStatements())
+                                        c.exec(sql);
+                                });
     } catch (const db::Error& e) {
         err << "make_blank_db: " << e.message() << "\n";
         return 1;

@@ -80,6 +80,31 @@ TEST(BlankDatabase, AccountPasswordIsHashedAndFileIsEnciphered) {
     EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
 }
 
+// A new office's first summary table does not wait for indexes to be built:
+// they come with the blank database, led by the enterprise code (warehouses,
+// tanks) or the county code (enterprises).
+TEST(BlankDatabase, HoldsTheIndexesTheSummaryTablesReadThrough) {
+    testsupport::TestHome home;
+    db::Connection c;
+    struct Case {
+        const char* index;
+        const char* table;
+        const char* firstColumn;
+    };
+    for (const Case& k :
+         {Case{"ix_qiye_report", "tz_qiye", "xzqhdm"}, Case{"ix_cangfang_report", "tz_cangfang", "qyzzjgdm"},
+          Case{"ix_youguan_report", "tz_youguan", "qyzzjgdm"}}) {
+        const QString name = QString::fromLatin1(k.index);
+        ASSERT_TRUE(db::hasIndex(c, name)) << k.index;
+        EXPECT_EQ(c.scalar("SELECT tbl_name FROM sqlite_master WHERE name = ?", {name}).toString(),
+                  QString::fromLatin1(k.table));
+        const QList<db::Row> columns = c.query(QStringLiteral("PRAGMA index_info(%1)").arg(name));
+        ASSERT_FALSE(columns.isEmpty()) << k.index;
+        EXPECT_EQ(columns.first().text(QStringLiteral("name")), QString::fromLatin1(k.firstColumn));
+    }
+    EXPECT_FALSE(db::hasIndex(c, QStringLiteral("ix_no_such_index")));
+}
+
 TEST(Passwords, SaltedAndRejectsMalformedStoredText) {
     const QString a = db::hashPassword(QStringLiteral("secret"));
     const QString b = db::hashPassword(QStringLiteral("secret"));

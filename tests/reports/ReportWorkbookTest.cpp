@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -14,8 +14,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
+#include <algorithm>
 #include <memory>
 
 #include "ReportFixture.h"
@@ -207,23 +208,28 @@ TEST(ReportChart, BarsOfTheRowsInGridOrderWithoutTotalOrHeadingRowsAndUnrounded)
     writeHubei();
     const ReportGrid g = grid(11, kHubei);
     std::unique_ptr<QChart> chart(reports::makeReportChart(g, reports::defaultChartFigure(*g.definition)));
-    auto* series = qobject_cast<QBarSeries*>(chart->series().value(0));
+    auto* series = qobject_cast<QHorizontalBarSeries*>(chart->series().value(0));
     ASSERT_NE(series, nullptr);
     QBarSet* set = series->barSets().value(0);
     ASSERT_NE(set, nullptr);
-    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    // Bars lie horizontally: the row names run down the left, the grid's
+    // first row at the top, where the axis ends (its categories and the
+    // bars are listed bottom-up).
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).value(0));
     ASSERT_NE(axis, nullptr);
-    const QStringList categories = axis->categories();
+    QStringList categories = axis->categories();
+    std::reverse(categories.begin(), categories.end());
     ASSERT_EQ(categories.size(), 13 + 4);
-    EXPECT_EQ(set->count(), 17);
+    ASSERT_EQ(set->count(), 17);
+    auto bar = [set](int topDown) { return set->at(set->count() - 1 - topDown); };
     EXPECT_FALSE(categories.contains(QStringLiteral("总计")));
     EXPECT_FALSE(categories.contains(QStringLiteral("省直辖县")));
     EXPECT_EQ(categories.first(), QStringLiteral("武汉市"));
     const int xiantao = int(categories.indexOf(QStringLiteral("仙桃市")));
     ASSERT_GE(xiantao, 13);
-    EXPECT_DOUBLE_EQ(set->at(xiantao), 1.23456);
-    EXPECT_DOUBLE_EQ(set->at(0), 3.00004);
-    EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("万吨"));
+    EXPECT_DOUBLE_EQ(bar(xiantao), 1.23456);
+    EXPECT_DOUBLE_EQ(bar(0), 3.00004);
+    EXPECT_EQ(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("万吨"));
 
     // Tables of enterprises and capacities: each column in its own unit.
     EXPECT_EQ(reports::figureUnit(*reports::reportByNumber(1), 0), QStringLiteral("户"));
@@ -278,7 +284,7 @@ TEST_F(WindowSave, WritesTheWorkbookWithTheChosenChartAndSaysSo) {
     EXPECT_EQ(widgets::Messages::shown().first().title, QStringLiteral("提示"));
     EXPECT_EQ(widgets::Messages::shown().first().text, QStringLiteral("保存成功！"));
     xlsx::Workbook book = xlsx::Workbook::open(path);
-    EXPECT_EQ(book.sheet(1).text(3, 1), f.grid()->item(2, 0)->text());
+    EXPECT_EQ(book.sheet(1).text(3, 1), f.grid()->model()->index(2, 0).data().toString());
     EXPECT_EQ(book.sheet(QStringLiteral("图表")).pictureCount(), 1);
 }
 

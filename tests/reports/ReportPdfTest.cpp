@@ -1,0 +1,142 @@
+// Summary tables as PDF: A4 landscape pages, the headings at the top of
+// every page of a table, its chart on a page of its own, the Chinese font
+// embedded; `report N|all --out FILE.pdf` and its refusals. The pages are
+// drawn to pictures under build/test-output/pdf/ for people to look at
+// (with Ghostscript where it is installed); the text is read back per page
+// through the fonts' own Unicode maps, as a reader's search finds it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include "PdfText.h"
+#include "ReportFixture.h"
+#include "db/Connection.h"
+#include "reports/ReportCommand.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPdf.h"
+#include "support/TestHome.h"
+
+namespace {
+
+using reports::ReportGrid;
+
+const reports::SummaryScope kNational{QStringLiteral("国家汇总"), {}, {}, {}, {}};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int pageCount(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+// Each page as a picture, for people to look at.
+void keepPictures(const QString& pdf, const QString& prefix) {
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        return;
+    const QString folder = testsupport::outputFolder(QStringLiteral("pdf"));
+    QProcess::execute(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r60",
+                           "-sOutputFile=" + folder + prefix + "-page%02d.png", pdf});
+}
+
+class ReportPdf : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db::Connection c;
+        reporttest::writeSurvey(c, 120);
+    }
+    testsupport::TestHome home;
+};
+
+TEST_F(ReportPdf, ANationalTableRunsOverPagesWithItsHeadingsOnEachAndItsChartAfter) {
+    db::Connection c;
+    const ReportGrid g = reports::buildReport(c, *reports::reportByNumber(1), kNational);
+    const QString path = testsupport::outputFolder(QStringLiteral("pdf")) + QStringLiteral("table1-national.pdf");
+    QFile::remove(path);
+    reports::writeReportPdf({g}, {}, path);
+    const QByteArray pdf = readAll(path);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    // A4 landscape: 842 x 595 points.
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), 842, 1);
+    EXPECT_NEAR(m.captured(2).toDouble(), 595, 1);
+    // Every font used is embedded, and one of them carries the Chinese.
+    const int fonts = int(pdf.count("/Type /FontDescriptor"));
+    EXPECT_GT(fonts, 0);
+    EXPECT_EQ(int(pdf.count("/FontFile2")) + int(pdf.count("/FontFile3")), fonts);
+    EXPECT_TRUE(pdf.contains("CJK") || pdf.contains("Droid"));
+
+    const int pages = pageCount(pdf);
+    EXPECT_GE(pages, 3);  // 31 provinces do not fit one page, then the chart
+    keepPictures(path, QStringLiteral("table1-national"));
+    const QStringList texts = pdftext::pages(pdf);
+    ASSERT_EQ(texts.size(), pages);
+    auto squeezed = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    QString tableText;
+    for (int i = 0; i < pages - 1; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString t = squeezed(texts[i]);
+        for (const char* heading :
+             {"表1", "单位性质情况表", "地区", "国有企业", "港澳台商投资企业", "企业数量", "单位:户、万吨"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(heading))) << heading << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("第%1页").arg(i + 1)));
+        tableText += t;
+    }
+    for (int r = g.totalRow; r < g.cells.size(); ++r)
+        EXPECT_TRUE(tableText.contains(squeezed(g.cells[r][0]))) << g.cells[r][0].toStdString();
+    EXPECT_TRUE(tableText.contains(QStringLiteral("汇总人：")));
+    // Copied or searched text reads as printed: no radical stands in for an
+    // ideograph that shares its glyph (⼭西省 for 山西省).
+    for (const QString& t : texts)
+        for (const QChar ch : t)
+            EXPECT_FALSE(ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) << t.toStdString();
+    const QString chart = squeezed(texts.last());
+    EXPECT_TRUE(chart.contains(QStringLiteral("新疆维吾尔自治区")));
+    EXPECT_TRUE(chart.contains(QStringLiteral("户")));
+}
+
+TEST_F(ReportPdf, TheCommandWritesOneOrEveryTableAndRefusesWhatItCannotWrite) {
+    struct Case {
+        QStringList args;
+        int code;
+        int minPages;
+        const char* error;
+    };
+    const QString folder = testsupport::outputFolder(QStringLiteral("pdf"));
+    const Case cases[] = {
+        {{"11", "--out", folder + "command-table11.PDF"}, 0, 2, ""},
+        {{"all", "--level", "省级汇总", "--region", "420000", "--out", folder + "command-all-hubei.pdf"}, 0, 54, ""},
+        {{"11", "--out", home.file("no-such-folder/x.pdf")}, 1, 0, "无法写入"},
+        {{"11", "--out", home.file("x.pdfx")}, 2, 0, ".pdf"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args.join(' ').toStdString());
+        const QString target = k.args.last();
+        QFile::remove(target);
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        db::Connection c;
+        EXPECT_EQ(reports::reportCommand(c, k.args, o, e), k.code);
+        e.flush();
+        if (k.code == 0) {
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            EXPECT_GE(pageCount(readAll(target)), k.minPages);
+        } else {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(k.error))) << err.toStdString();
+            EXPECT_FALSE(QFile::exists(target));
+        }
+    }
+    EXPECT_TRUE(QString::fromUtf8(reports::kReportUsage).contains(QStringLiteral("文件.pdf")));
+}
+
+}  // namespace
