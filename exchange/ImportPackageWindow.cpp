@@ -8,8 +8,10 @@
 
 #include <algorithm>
 
+#include "exchange/ImportListWindow.h"
+#include "exchange/OutcomeText.h"
+#include "exchange/PackageRun.h"
 #include "settings/Glob.h"
-#include "survey/Tables.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
 
@@ -18,30 +20,28 @@ namespace exchange {
 namespace {
 
 const char* const kFilter = "ZIP文件(*.zip)";
+const QString kIndent = QStringLiteral("  ");
+const QString kListSeparator = QStringLiteral("，");
+const QString kImported = QStringLiteral("文件导入成功！");
+const QString kImportFailed = QStringLiteral("文件导入失败！");
+const QString kNothingFound = QStringLiteral("没有找到相应文件，导入结束");
 
-// Rows per table under the names the clerks know ("企业 1 行，库区 3 行").
-QString countsText(const TableRowCounts& counts) {
-    QStringList parts;
-    for (const auto& [table, n] : counts)
-        parts << QStringLiteral("%1 %2 行").arg(survey::table(table).caption).arg(n);
-    return parts.join(QStringLiteral("，"));
+QString nameOf(const PackageOutcome& o) { return QFileInfo(o.file).fileName(); }
+
+QStringList indented(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines)
+        out << kIndent + line;
+    return out;
 }
 
-QString rowsText(const PackageOutcome& o) { return countsText(o.rows); }
+QString failureText(const PackageOutcome& o) {
+    return kImportFailed + QStringLiteral("\n\n") + nameOf(o) + QStringLiteral("：") + o.reason;
+}
 
-// What a package left out although it was imported: rows of enterprises it
-// does not carry and photos it could not file. One indented line each.
-QStringList warningLines(const PackageOutcome& o) {
-    QStringList lines;
-    if (!o.foreignRows.isEmpty()) {
-        QString line = QStringLiteral("  其他企业的数据未导入：") + countsText(o.foreignRows);
-        if (!o.foreignCodes.isEmpty())
-            line += QStringLiteral("（企业代码：%1）").arg(o.foreignCodes.join(QStringLiteral("，")));
-        lines << line;
-    }
-    if (!o.unfiled.isEmpty())
-        lines << QStringLiteral("  未入库的照片：") + o.unfiled.join(QStringLiteral("，"));
-    return lines;
+// Something a run can do: import data, or at least file a data package's photos.
+bool importable(const PackageOutcome& o) {
+    return !o.refused() || (o.refusal == Refusal::NothingToImport && o.photos > 0);
 }
 
 }  // namespace
@@ -60,95 +60,42 @@ QStringList ImportPackageWindow::choosePackages(const QString& caption) {
     return widgets::Dialogs::openFileNames(this, caption, QString(), QString::fromUtf8(kFilter));
 }
 
+ImportOptions ImportPackageWindow::options(bool dryRun) const {
+    const settings::Session& session = settings::glob();
+    ImportOptions o;
+    o.dryRun = dryRun;
+    o.scope.level = session.summaryLevel;
+    o.scope.regionCode = session.summaryRegionCode;
+    o.scope.province = session.summaryProvince;
+    o.scope.city = session.summaryCity;
+    o.scope.county = session.summaryCounty;
+    return o;
+}
+
 void ImportPackageWindow::stepProgress() {
     progress_->setValue(progress_->value() + 1);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// After several packages, or one that left something out: what each
-// imported package brought (as `brought` says it) with what it left out, and
-// why each refused one was refused.
-void ImportPackageWindow::showClosingList(const QList<PackageOutcome>& outcomes,
-                                          const std::function<QString(const PackageOutcome&)>& brought) {
-    QStringList imported, refused;
-    bool warnings = false;
-    for (const PackageOutcome& o : outcomes) {
-        const QString name = QFileInfo(o.file).fileName() + QStringLiteral("：");
-        if (o.refused()) {
-            refused << name + o.reason;
-            continue;
-        }
-        imported << name + brought(o) << warningLines(o);
-        warnings = warnings || o.hasWarnings();
-    }
-    QStringList text;
-    text << (refused.isEmpty() ? QStringLiteral("文件导入成功！") : QStringLiteral("导入失败"));
-    if (!imported.isEmpty())
-        text << QString() << QStringLiteral("已导入：") << imported;
-    if (!refused.isEmpty())
-        text << QString() << QStringLiteral("未导入：") << refused;
-    if (!refused.isEmpty())
-        widgets::Messages::critical(this, QStringLiteral("错误"), text.join(u'\n'));
-    else if (warnings)
-        widgets::Messages::warning(this, QStringLiteral("提示"), text.join(u'\n'));
-    else
-        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
-}
-
-QString ImportPackageWindow::previewText(const QList<PackageOutcome>& preview) {
-    QStringList lines;
-    for (const PackageOutcome& o : preview) {
-        lines << QFileInfo(o.file).fileName() + QStringLiteral("：");
-        if (o.refused()) {
-            lines << QStringLiteral("  不能导入：") + o.reason;
-            continue;
-        }
-        if (!o.added.isEmpty())
-            lines << QStringLiteral("  新增企业：") + o.added.join(QStringLiteral("，"));
-        for (const StoredEnterprise& e : o.replaced)
-            lines << QStringLiteral("  覆盖企业：%1 %2").arg(e.code, e.name);
-        if (!o.duplicateCodes.isEmpty())
-            lines << QStringLiteral("  重复的企业代码（只导入一条）：") + o.duplicateCodes.join(QStringLiteral("，"));
-        lines << QStringLiteral("  ") + rowsText(o);
-        lines << warningLines(o);
-    }
-    lines << QString() << QStringLiteral("是否导入？");
-    return lines.join(u'\n');
-}
-
-// Asked once for all chosen packages; the answer also stands for replacing
-// the stored enterprises a workbook brings.
-bool ImportPackageWindow::confirm(const QStringList& files) {
-    const settings::Session& session = settings::glob();
-    ImportOptions dry;
-    dry.dryRun = true;
-    QList<PackageOutcome> preview;
-    for (const QString& file : files)
-        preview << importDataPackage(db_, session.programFolder, session.config.dbPassword, file, dry);
-    return widgets::Messages::question(this, QStringLiteral("提示"), previewText(preview));
-}
-
-QList<PackageOutcome> ImportPackageWindow::importEach(const QStringList& files,
-                                                      const std::function<PackageOutcome(const QString&)>& importOne) {
-    progress_->setRange(0, files.size());
+void ImportPackageWindow::runEach(const QStringList& files, const std::function<void(const QString&)>& importOne) {
+    setBusy(true);
+    progress_->setRange(0, int(files.size()));
     progress_->setValue(0);
-    QList<PackageOutcome> outcomes;
     for (const QString& file : files) {
-        outcomes << importOne(file);
+        importOne(file);
         stepProgress();
     }
-    return outcomes;
+    setBusy(false);
 }
 
-void ImportPackageWindow::importDataPackages() {
-    const QStringList files = choosePackages(QStringLiteral("选择数据包"));
-    if (files.isEmpty() || !confirm(files))
-        return;
+QList<PackageOutcome> ImportPackageWindow::importRun(const QStringList& files, bool dryRun) {
     const settings::Session& session = settings::glob();
-    setBusy(true);
-    const QList<PackageOutcome> outcomes = importEach(files, [&](const QString& file) {
-        return importDataPackage(db_, session.programFolder, session.config.dbPassword, file, {});
-    });
+    PackageRun run(db_, session.programFolder, session.config.dbPassword, options(dryRun));
+    runEach(files, [&run](const QString& file) { run.importData(file); });
+    return run.outcomes();
+}
+
+void ImportPackageWindow::compact(const QList<PackageOutcome>& outcomes) {
     try {
         if (std::any_of(outcomes.cbegin(), outcomes.cend(),
                         [](const PackageOutcome& o) { return o.changedDatabase(); }))
@@ -156,34 +103,131 @@ void ImportPackageWindow::importDataPackages() {
     } catch (const db::Error&) {
         widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("压缩数据库失败！"));
     }
-    setBusy(false);
-    if (outcomes.size() == 1 && !outcomes.first().refused() && !outcomes.first().hasWarnings()) {
-        widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
+}
+
+QString ImportPackageWindow::previewText(const PackageOutcome& o) {
+    QStringList lines;
+    lines << nameOf(o) + QStringLiteral("：");
+    if (!o.added.isEmpty()) {
+        QStringList named;
+        for (const QString& code : o.added)
+            named << enterpriseText(o, code);
+        lines << kIndent + QStringLiteral("新增企业：") + named.join(kListSeparator);
+    }
+    for (const StoredEnterprise& e : o.replaced)
+        lines << kIndent + QStringLiteral("覆盖企业：%1 %2").arg(e.code, e.name);
+    if (!o.duplicateCodes.isEmpty())
+        lines << kIndent + QStringLiteral("重复的企业代码（只导入一条）：") + o.duplicateCodes.join(kListSeparator);
+    lines << kIndent + rowCountsText(o.rows);
+    lines << indented(noteLines(o));
+    lines << QString() << QStringLiteral("是否导入？");
+    return lines.join(u'\n');
+}
+
+void ImportPackageWindow::importDataPackages() {
+    const QStringList files = choosePackages(QStringLiteral("选择数据包"));
+    if (files.size() == 1)
+        importOneDataPackage(files.first());
+    else if (files.size() > 1)
+        importDataRun(files);
+}
+
+// One package: the preview as a question, then one message. A package that
+// cannot be imported is not asked about.
+void ImportPackageWindow::importOneDataPackage(const QString& file) {
+    const PackageOutcome preview = importRun({file}, true).first();
+    if (preview.refused() && !importable(preview)) {
+        widgets::Messages::information(this, QStringLiteral("提示"), failureText(preview));
         return;
     }
-    showClosingList(outcomes, rowsText);
+    if (!preview.refused() && !widgets::Messages::question(this, QStringLiteral("操作提示"), previewText(preview)))
+        return;
+    const QList<PackageOutcome> outcomes = importRun({file}, false);
+    compact(outcomes);
+    showOneDataOutcome(outcomes.first());
+}
+
+void ImportPackageWindow::showOneDataOutcome(const PackageOutcome& o) {
+    if (o.refusal == Refusal::NothingToImport) {
+        QStringList text{kNothingFound};
+        if (!o.unfiled.isEmpty())
+            text << QString() << QStringLiteral("未入库的照片：") + o.unfiled.join(kListSeparator);
+        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
+    } else if (o.refused()) {
+        widgets::Messages::information(this, QStringLiteral("提示"), failureText(o));
+    } else if (o.hasWarnings()) {
+        showClosingMessage(o, rowCountsText(o.rows));
+    } else {
+        widgets::Messages::information(this, QStringLiteral("提示"), kImported);
+    }
+}
+
+// A package imported with something to look at: what it brought, and below
+// it what it left out or what to check.
+void ImportPackageWindow::showClosingMessage(const PackageOutcome& o, const QString& brought) {
+    QStringList text{kImported, QString(), QStringLiteral("已导入："), nameOf(o) + QStringLiteral("：") + brought};
+    text << indented(noteLines(o));
+    widgets::Messages::warning(this, QStringLiteral("提示"), text.join(u'\n'));
+}
+
+bool ImportPackageWindow::showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows,
+                                   bool ask) {
+    ImportListWindow list(title, heading, rows, ask ? QStringLiteral("是否导入？") : QString(), this);
+    return list.exec() == QDialog::Accepted && ask;
+}
+
+// Several packages: one preview list, one question (none when nothing can be
+// imported), one list of what happened.
+void ImportPackageWindow::importDataRun(const QStringList& files) {
+    const QList<PackageOutcome> preview = importRun(files, true);
+    const QList<ImportListRow> previewRows = importListRows(preview, ImportPhase::Preview);
+    const bool anything = std::any_of(preview.cbegin(), preview.cend(), importable);
+    QString heading = importListSummary(previewRows, ImportPhase::Preview);
+    if (!anything)
+        heading += QStringLiteral("没有可以导入的数据包。");
+    if (!showList(QStringLiteral("操作提示"), heading, previewRows, anything))
+        return;
+    const QList<PackageOutcome> outcomes = importRun(files, false);
+    compact(outcomes);
+    const QList<ImportListRow> rows = importListRows(outcomes, ImportPhase::DataResult);
+    const bool allImported =
+        std::none_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.refused(); });
+    showList(allImported ? QStringLiteral("提示") : QStringLiteral("错误"),
+             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' +
+                 importListSummary(rows, ImportPhase::DataResult),
+             rows, false);
+}
+
+void ImportPackageWindow::showOnePictureOutcome(const PackageOutcome& o) {
+    if (o.refusal == Refusal::NothingToImport)
+        widgets::Messages::information(this, QStringLiteral("提示"), kNothingFound);
+    else if (o.refused())
+        widgets::Messages::information(this, QStringLiteral("提示"), kImportFailed + u'\n' + o.reason);
+    else if (o.hasWarnings())
+        showClosingMessage(o, QStringLiteral("%1 张照片").arg(o.photos));
+    else
+        widgets::Messages::information(this, QStringLiteral("提示"), kImported);
 }
 
 void ImportPackageWindow::importPicturePackage() {
     const QStringList files = choosePackages(QStringLiteral("选择图片包"));
     if (files.isEmpty())
         return;
-    setBusy(true);
-    const QList<PackageOutcome> outcomes = importEach(files, [&](const QString& file) {
-        return exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
+    QList<PackageOutcome> outcomes;
+    runEach(files, [&](const QString& file) {
+        outcomes << exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
     });
-    setBusy(false);
-    if (outcomes.size() == 1 && !outcomes.first().hasWarnings()) {
-        const PackageOutcome& o = outcomes.first();
-        if (!o.refused())
-            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入成功！"));
-        else if (o.refusal == Refusal::NothingToImport)
-            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("没有找到相应文件，导入结束"));
-        else
-            widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("文件导入失败！\n") + o.reason);
+    if (outcomes.size() == 1) {
+        showOnePictureOutcome(outcomes.first());
         return;
     }
-    showClosingList(outcomes, [](const PackageOutcome& o) { return QStringLiteral("%1 张照片").arg(o.photos); });
+    const QList<ImportListRow> rows = importListRows(outcomes, ImportPhase::PictureResult);
+    const bool allImported =
+        std::none_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.refused(); });
+    showList(allImported ? QStringLiteral("提示") : QStringLiteral("错误"),
+             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' +
+                 importListSummary(rows, ImportPhase::PictureResult),
+             rows, false);
 }
 
 }  // namespace exchange

@@ -1,12 +1,14 @@
 #pragma once
 // "上报数据入库": a summary office imports the data and picture packages of
 // the units below it, with a preview of what the packages hold before
-// anything is written.
+// anything is written. One package is answered with message boxes; a run of
+// several with a list window (ImportListWindow), before and after.
 #include <QList>
 
 #include <functional>
 
 #include "db/Connection.h"
+#include "exchange/ImportListModel.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageWindow.h"
 
@@ -17,8 +19,8 @@ class ImportPackageWindow : public PackageWindow {
   public:
     explicit ImportPackageWindow(QWidget* parent = nullptr);
 
-    // The text of the question asked before a data import.
-    static QString previewText(const QList<PackageOutcome>& preview);
+    // The text of the question asked before importing one data package.
+    static QString previewText(const PackageOutcome& preview);
 
   public slots:
     void importDataPackages();
@@ -27,13 +29,22 @@ class ImportPackageWindow : public PackageWindow {
   private:
     // The open dialog titled `caption`; several packages may be chosen.
     QStringList choosePackages(const QString& caption);
-    bool confirm(const QStringList& files);
+    ImportOptions options(bool dryRun) const;
     void stepProgress();
-    // Imports the packages one after the other under the progress bar.
-    QList<PackageOutcome> importEach(const QStringList& files,
-                                     const std::function<PackageOutcome(const QString&)>& importOne);
-    void showClosingList(const QList<PackageOutcome>& outcomes,
-                         const std::function<QString(const PackageOutcome&)>& brought);
+    // Runs `importOne` on each file under the progress bar.
+    void runEach(const QStringList& files, const std::function<void(const QString&)>& importOne);
+    QList<PackageOutcome> importRun(const QStringList& files, bool dryRun);
+    void compact(const QList<PackageOutcome>& outcomes);
+
+    void importOneDataPackage(const QString& file);
+    void importDataRun(const QStringList& files);
+    // False when the list was only shown (`ask` false) or the clerk declined.
+    bool showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows, bool ask);
+    // The message boxes after one package, or before and after one that
+    // cannot be imported.
+    void showOneDataOutcome(const PackageOutcome& o);
+    void showOnePictureOutcome(const PackageOutcome& o);
+    void showClosingMessage(const PackageOutcome& o, const QString& brought);
 
     db::Connection db_;
 };

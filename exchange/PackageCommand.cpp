@@ -9,6 +9,7 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageMaker.h"
+#include "exchange/PackageRun.h"
 #include "settings/Glob.h"
 
 #include <functional>
@@ -54,6 +55,18 @@ int makePhotos(const QString& out, QTextStream& err, const QString& programFolde
         makePicturePackage(c, programFolder, out);
         return 0;
     });
+}
+
+// The office's level and region, as the summary-level window stored them
+// in the first user row; what enterprises outside the region are told by.
+reports::SummaryScope officeScope(db::Connection& c) {
+    reports::SummaryScope s;
+    const QList<db::Row> rows = c.query(QStringLiteral("SELECT hzjb, hzxzqh FROM userinfo ORDER BY rowid LIMIT 1"));
+    if (!rows.isEmpty()) {
+        s.level = rows.first().text(0);
+        s.regionCode = rows.first().text(1);
+    }
+    return s;
 }
 
 }  // namespace
@@ -105,13 +118,29 @@ int importCommand(const QStringList& args, QTextStream& out, QTextStream& err, c
     try {
         db::Connection c;
         const QString key = settings::glob().config.dbPassword;
-        for (const QString& file : files) {
-            const PackageOutcome o = photos ? importPicturePackage(c, programFolder, file, options)
-                                            : importDataPackage(c, programFolder, key, file, options);
-            out << (photos ? picturesLine(o) : outcomeLine(o)) << "\n";
+        options.scope = officeScope(c);
+        QList<PackageOutcome> outcomes;
+        if (photos) {
+            for (const QString& file : files) {
+                outcomes << importPicturePackage(c, programFolder, file, options);
+                out << picturesLine(outcomes.last()) << "\n";
+                out.flush();
+            }
+        } else {
+            // A later package may supersede an enterprise of an earlier one,
+            // so the lines come when the run has ended.
+            PackageRun run(c, programFolder, key, options);
+            for (const QString& file : files)
+                run.importData(file);
+            outcomes = run.outcomes();
+            for (const PackageOutcome& o : outcomes)
+                out << outcomeLine(o) << "\n";
             out.flush();
-            // Warnings (rows or photos left out) stand beside a success: only a
-            // refusal makes the exit code 1.
+        }
+        // Warnings (rows or photos left out, copies superseded, older copies,
+        // enterprises outside the region) stand beside a success: only a
+        // refusal makes the exit code 1.
+        for (const PackageOutcome& o : outcomes) {
             allImported = allImported && !o.refused();
             changed = changed || (o.changedDatabase() && !options.dryRun);
         }

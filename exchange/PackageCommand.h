@@ -9,8 +9,10 @@
 //
 // import prints one line per package, naming what it left out (rows and
 // photos of enterprises the package does not carry, photos that could not
-// be filed). Exit codes: 0 every package done, whatever it left out; 1 any
-// refused (or a package could not be made); 2 usage.
+// be filed, copies another package of the run holds newer) and what the
+// office should look at (older copies replacing stored ones, enterprises
+// outside its region); data packages' lines come when the run has ended. Exit codes: 0 every package done, whatever it
+// left out; 1 any refused (or a package could not be made); 2 usage.
 #include <QStringList>
 
 class QTextStream;

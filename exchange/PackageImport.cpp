@@ -15,9 +15,11 @@
 #include "exchange/ExchangeColumns.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
+#include "exchange/PackageRegion.h"
 #include "exchange/WorkbookImport.h"
 #include "facilities/Store.h"
 #include "fields/Photo.h"
+#include "survey/DateText.h"
 #include "survey/Tables.h"
 #include "survey/ValueCheck.h"
 #include "xlsx/Error.h"
@@ -241,33 +243,86 @@ void checkPackageValues(db::Connection& c) {
     }
 }
 
-// The enterprises the package carries: one per code, whatever its case.
-QStringList packageEnterprises(db::Connection& c) {
-    QStringList codes;
+// The enterprises the package carries: one per code, whatever its case,
+// each as its first row has it (the row the merge copies).
+QList<EnterpriseCopy> packageCopies(db::Connection& c) {
+    QList<EnterpriseCopy> copies;
     for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT MIN(qyzzjgdm) FROM pkg.tz_qiye WHERE qyzzjgdm IS NOT NULL GROUP BY qyzzjgdm COLLATE NOCASE "
-             "ORDER BY 1")))
-        codes << r.text(0);
+             "SELECT qyzzjgdm, qymc, xgsj, tbsj FROM pkg.tz_qiye WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye "
+             "WHERE qyzzjgdm IS NOT NULL GROUP BY qyzzjgdm COLLATE NOCASE) ORDER BY qyzzjgdm")))
+        copies.append({r.text(0), r.text(1), changeTime(r.text(2), r.text(3))});
+    return copies;
+}
+
+QStringList codesOf(const QList<EnterpriseCopy>& copies) {
+    QStringList codes;
+    for (const EnterpriseCopy& e : copies)
+        codes << e.code;
     return codes;
 }
 
-// Which enterprises the package brings, which of them replace stored ones,
-// and which codes its tz_qiye holds twice.
-void describeEnterprises(db::Connection& c, PackageOutcome& o) {
-    QSet<QString> stored;
+// The stored copies of the enterprises a package carries, by upper-case code.
+QHash<QString, EnterpriseCopy> storedCopies(db::Connection& c, const QList<EnterpriseCopy>& carried) {
+    QHash<QString, EnterpriseCopy> stored;
+    for (const EnterpriseCopy& e : carried) {
+        const QList<db::Row> rows = c.query(QStringLiteral("SELECT qyzzjgdm, qymc, xgsj, tbsj FROM main.tz_qiye "
+                                                           "WHERE qyzzjgdm = ? ORDER BY rowid LIMIT 1"),
+                                            {e.code});
+        if (!rows.isEmpty())
+            stored.insert(e.code.toUpper(), {rows.first().text(0), rows.first().text(1),
+                                             changeTime(rows.first().text(2), rows.first().text(3))});
+    }
+    return stored;
+}
+
+// Which enterprises of a package are written and which stay out, and what
+// each written one does to the database.
+struct EnterprisePlan {
+    QStringList write;       // taken, codes as the package has them
+    QStringList superseded;  // another package of the run keeps a newer copy
+    QStringList kept;        // stored before the run and kept as stored
+    QStringList leftOut() const { return superseded + kept; }
+};
+
+EnterprisePlan planEnterprises(db::Connection& c, const QList<EnterpriseCopy>& carried, const RunHook& run,
+                               bool overwrite, PackageOutcome& o) {
+    o.carried = carried;
+    const QHash<QString, EnterpriseCopy> storedNow = storedCopies(c, carried);
+    RunView view;
+    if (run) {
+        view = run(carried, storedNow);
+    } else {
+        for (auto it = storedNow.cbegin(); it != storedNow.cend(); ++it)
+            view.storedBefore.insert(it.key(), it.value());
+    }
+    EnterprisePlan plan;
+    for (const EnterpriseCopy& e : carried) {
+        const QString key = e.code.toUpper();
+        const std::optional<EnterpriseCopy> before = view.storedBefore.value(key);
+        if (view.leaveOut.contains(key)) {
+            plan.superseded << e.code;
+        } else if (before && !overwrite) {
+            plan.kept << e.code;
+        } else if (!before) {
+            plan.write << e.code;
+            o.added << e.code;
+        } else {
+            plan.write << e.code;
+            o.replaced.append({before->code, before->name});
+            if (changedBefore(e.changed, before->changed))
+                o.older.append(*before);
+        }
+    }
+    return plan;
+}
+
+// The codes the package's tz_qiye holds more than once.
+QStringList duplicateCodes(db::Connection& c) {
+    QStringList codes;
     for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT qyzzjgdm, qymc FROM main.tz_qiye WHERE qyzzjgdm IN (SELECT qyzzjgdm FROM pkg.tz_qiye) "
-             "GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
-        o.replaced.append({r.text(0), r.text(1)});
-        stored.insert(r.text(0).toUpper());
-    }
-    for (const db::Row& r :
-         c.query(QStringLiteral("SELECT qyzzjgdm, COUNT(*) FROM pkg.tz_qiye GROUP BY qyzzjgdm ORDER BY qyzzjgdm"))) {
-        if (!stored.contains(r.text(0).toUpper()))
-            o.added << r.text(0);
-        if (r.integer(QStringLiteral("COUNT(*)")) > 1)
-            o.duplicateCodes << r.text(0);
-    }
+             "SELECT MIN(qyzzjgdm) FROM pkg.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE HAVING COUNT(*) > 1 ORDER BY 1")))
+        codes << r.text(0);
+    return codes;
 }
 
 // The enterprises named by the package's rows that its tz_qiye does not
@@ -292,22 +347,15 @@ QStringList foreignEnterprises(db::Connection& c, const TableRowCounts& foreignR
     return codes;
 }
 
-// Every enterprise of the package goes first with everything it owns, then
-// every table is filled with the rows of those enterprises: whatever order
-// the tables come in, nothing the package brings is deleted again. Rows of
-// any other enterprise stay out and are counted.
-void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringList carried, bool overwrite,
-                   PackageOutcome& o) {
-    if (!overwrite) {
-        // Every stored enterprise stays as it is, whatever the package's route.
-        const QStringList kept = batch.keepStoredEnterprises(QStringLiteral("pkg"));
-        QSet<QString> keptCodes;
-        for (const QString& code : kept)
-            keptCodes.insert(code.toUpper());
-        carried.removeIf([&keptCodes](const QString& code) { return keptCodes.contains(code.toUpper()); });
-        o.replaced.clear();
-    }
-    batch.removeEnterprises(carried);
+// Every enterprise the package brings goes first with everything it owns,
+// then every table is filled with the rows of those enterprises: whatever
+// order the tables come in, nothing the package brings is deleted again.
+// Rows of any other enterprise stay out and are counted.
+void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, const EnterprisePlan& plan, PackageOutcome& o) {
+    const QStringList leftOut = plan.leftOut();
+    if (!leftOut.isEmpty())
+        batch.leaveOut(leftOut);
+    batch.removeEnterprises(plan.write);
     for (const QString& table : exchangeTables()) {
         const survey::Table& t = survey::table(table);
         const int copied = batch.copyAttachedRows(QStringLiteral("pkg"), t);
@@ -315,12 +363,13 @@ void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringLis
         // The enterprise table's only rows left out are second copies of a code.
         if (t.name == QLatin1String("tz_qiye"))
             continue;
-        // Every row not copied is another enterprise's, unless stored
-        // enterprises were kept; only then are the rows left out counted one by one.
+        // Every row not copied is another enterprise's, unless some of the
+        // package's own enterprises stayed out; only then are the rows left
+        // out counted one by one.
         const int all =
             int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1").arg(db::quoteIdentifier(t.name))).toLongLong());
         const int foreign =
-            overwrite || all == copied
+            leftOut.isEmpty() || all == copied
                 ? all - copied
                 : int(c.scalar(QStringLiteral("SELECT COUNT(*) FROM pkg.%1 WHERE qyzzjgdm COLLATE NOCASE "
                                               "NOT IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
@@ -332,21 +381,33 @@ void mergeDatabase(db::Connection& c, facilities::ImportBatch& batch, QStringLis
     o.foreignCodes = foreignEnterprises(c, o.foreignRows);
 }
 
+QStringList without(QStringList codes, const QStringList& leftOut) {
+    QSet<QString> out;
+    for (const QString& code : leftOut)
+        out.insert(code.toUpper());
+    codes.removeIf([&out](const QString& code) { return out.contains(code.trimmed().toUpper()); });
+    return codes;
+}
+
 void importDatabaseMember(db::Connection& c, const QString& programFolder, const QString& path, const QString& key,
-                          const ImportOptions& options, const QList<facilities::ImportedPhoto>& plans,
-                          PackageOutcome& o) {
+                          const ImportOptions& options, const RunHook& run,
+                          const QList<facilities::ImportedPhoto>& plans, PackageOutcome& o) {
     Attached attached(c, path, key);
     checkPackageDatabase(c);
     checkPackageValues(c);
-    const QStringList carried = packageEnterprises(c);
+    const QList<EnterpriseCopy> carried = packageCopies(c);
     if (carried.isEmpty())
         throw Refused(Refusal::BadPackage, kNoEnterprise);
     try {
-        const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, carried, o);
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
-        describeEnterprises(c, o);
-        mergeDatabase(c, batch, carried, options.overwrite, o);
+        const EnterprisePlan plan = planEnterprises(c, carried, run, options.overwrite, o);
+        // Photos of a copy another package supersedes would overwrite the newer copy's.
+        const QList<facilities::ImportedPhoto> photos =
+            carriedPhotos(plans, without(codesOf(carried), plan.superseded), o);
+        o.duplicateCodes = duplicateCodes(c);
+        mergeDatabase(c, batch, plan, o);
+        o.outside = enterprisesOutside(c, options.scope, plan.write);
         finish(batch, photos, options, o);
     } catch (const db::Error& e) {
         writingFailed(e.message());
@@ -355,21 +416,48 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
 
 // ---- the workbook member ------------------------------------------------------
 
-// Which enterprises of the workbook are new here and which replace stored ones.
-void describeWorkbook(db::Connection& c, const ReadWorkbook& book, PackageOutcome& o) {
-    for (const QString& code : book.carried) {
-        const QList<db::Row> stored =
-            c.query(QStringLiteral("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = ? LIMIT 1"), {code});
-        if (stored.isEmpty())
-            o.added << code;
-        else if (!book.keeps(code))
-            o.replaced.append({code, stored.first().text(0)});
+// The enterprises of the workbook's 企业 sheet, each as its first row has it.
+QList<EnterpriseCopy> workbookCopies(const ReadWorkbook& book) {
+    QList<EnterpriseCopy> copies;
+    QSet<QString> seen;
+    for (const TableRows& t : book.tables) {
+        if (t.mapped.table != QLatin1String("tz_qiye"))
+            continue;
+        auto column = [&t](const char* name) {
+            for (int i = 0; i < t.mapped.columns.size(); ++i)
+                if (t.mapped.columns[i].column.name == QLatin1String(name))
+                    return i;
+            return -1;
+        };
+        const int name = column("qymc"), xgsj = column("xgsj"), tbsj = column("tbsj");
+        for (const DataRow& row : t.rows) {
+            const QString code = row.enterprise.trimmed();
+            if (row.filledCells == 0 || code.isEmpty() || seen.contains(code.toUpper()))
+                continue;
+            seen.insert(code.toUpper());
+            auto text = [&row](int i) { return i >= 0 ? row.values.value(i).toString() : QString(); };
+            copies.append({code, text(name), changeTime(text(xgsj), text(tbsj))});
+        }
     }
+    return copies;
+}
+
+// The plan put into the workbook's own terms: what stays out is kept as
+// stored, and whatever is stored now of a written enterprise is replaced
+// (a copy an earlier package of the run brought, too).
+void applyPlan(db::Connection& c, const EnterprisePlan& plan, ReadWorkbook& book) {
+    book.keep.clear();
+    for (const QString& code : plan.leftOut())
+        book.keep.insert(code.trimmed().toUpper());
+    book.replace.clear();
+    for (const QString& code : plan.write)
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM main.tz_qiye WHERE qyzzjgdm = ?"), {code}).toLongLong() > 0)
+            book.replace << code;
 }
 
 void importWorkbookMember(db::Connection& c, const QString& programFolder, const QString& path,
-                          const ImportOptions& options, const QList<facilities::ImportedPhoto>& plans,
-                          PackageOutcome& o) {
+                          const ImportOptions& options, const RunHook& run,
+                          const QList<facilities::ImportedPhoto>& plans, PackageOutcome& o) {
     ReadWorkbook book;
     try {
         const bool overwrite = options.overwrite;
@@ -381,8 +469,9 @@ void importWorkbookMember(db::Connection& c, const QString& programFolder, const
     if (book.carried.isEmpty())
         throw Refused(Refusal::BadPackage, kNoEnterprise);
     try {
-        describeWorkbook(c, book, o);
-        const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, book.carried, o);
+        const EnterprisePlan plan = planEnterprises(c, workbookCopies(book), run, options.overwrite, o);
+        applyPlan(c, plan, book);
+        const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, without(book.carried, plan.superseded), o);
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
         const WorkbookWrite written = writeDataWorkbook(batch, book, OtherEnterprises::Skip);
@@ -392,6 +481,7 @@ void importWorkbookMember(db::Connection& c, const QString& programFolder, const
                 o.foreignRows.append({t.table, t.foreign});
         }
         o.foreignCodes = written.foreignCodes;
+        o.outside = enterprisesOutside(c, options.scope, plan.write);
         finish(batch, photos, options, o);
     } catch (const db::Error& e) {
         writingFailed(e.message());
@@ -422,9 +512,25 @@ Members sortMembers(const QList<UnpackedMember>& all) {
     // A package is written in one transaction, so it carries one data file.
     if (m.data.size() > 1)
         throw Error(QStringLiteral("数据包中有不止一个数据文件"));
-    if (m.data.isEmpty())
+    if (m.data.isEmpty() && m.photos.isEmpty())
         throw Refused(Refusal::NothingToImport, kNothingToImport);
     return m;
+}
+
+// Photos without rows (a picture package, or a data package that holds only
+// photos): each one filed is there to stay, so one that cannot be filed is
+// named rather than the package refused.
+void filePhotos(db::Connection& c, const QString& programFolder, const QList<facilities::ImportedPhoto>& plans,
+                const ImportOptions& options, PackageOutcome& o) {
+    if (options.dryRun) {
+        o.photos = int(plans.size());
+        return;
+    }
+    facilities::Store store(c, fields::PhotoSettings{programFolder});
+    const facilities::ImportResult filed = store.filePhotos(plans);
+    o.photos = filed.photosFiled;
+    o.photosReplaced = filed.photosReplaced;
+    o.unfiled = filed.unfiled;
 }
 
 PackageOutcome refusedOutcome(const QString& file, Refusal kind, const QString& reason) {
@@ -455,17 +561,30 @@ PackageOutcome guarded(const QString& zipPath, Work work) {
 
 PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder, const QString& key,
                                  const QString& zipPath, const ImportOptions& options) {
+    return importDataPackage(c, programFolder, key, zipPath, options, RunHook());
+}
+
+PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder, const QString& key,
+                                 const QString& zipPath, const ImportOptions& options, const RunHook& run) {
     return guarded(zipPath, [&](PackageOutcome& o) {
         const auto folder = unpackFolder(programFolder);
         const Members members = sortMembers(unpackArchive(zipPath, folder->path(), options.limits));
         QList<facilities::ImportedPhoto> plans;
         for (const UnpackedMember& m : members.photos)
             plans << planPhoto(c, programFolder, m);
+        if (members.data.isEmpty()) {
+            // Only photos: they are filed, and the package counts as one with
+            // nothing to import.
+            filePhotos(c, programFolder, plans, options, o);
+            o.refusal = Refusal::NothingToImport;
+            o.reason = kNothingToImport;
+            return;
+        }
         const UnpackedMember& data = members.data.first();
         if (nameEnds(data.name, ".db"))
-            importDatabaseMember(c, programFolder, data.path, key, options, plans, o);
+            importDatabaseMember(c, programFolder, data.path, key, options, run, plans, o);
         else
-            importWorkbookMember(c, programFolder, data.path, options, plans, o);
+            importWorkbookMember(c, programFolder, data.path, options, run, plans, o);
     });
 }
 
@@ -482,17 +601,7 @@ PackageOutcome importPicturePackage(db::Connection& c, const QString& programFol
         }
         if (plans.isEmpty())
             throw Refused(Refusal::NothingToImport, kNothingToImport);
-        if (options.dryRun) {
-            o.photos = int(plans.size());
-            return;
-        }
-        // Photos without rows: each one filed is there to stay, so one that
-        // cannot be filed is named rather than the package refused.
-        facilities::Store store(c, fields::PhotoSettings{programFolder});
-        const facilities::ImportResult filed = store.filePhotos(plans);
-        o.photos = filed.photosFiled;
-        o.photosReplaced = filed.photosReplaced;
-        o.unfiled = filed.unfiled;
+        filePhotos(c, programFolder, plans, options, o);
     });
 }
 
@@ -523,6 +632,18 @@ QString outcomeLine(const PackageOutcome& o) {
         line += QStringLiteral(" foreign-codes=") + o.foreignCodes.join(u',');
     if (!o.unfiled.isEmpty())
         line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
+    QStringList superseded;
+    for (const RunCopy& s : o.superseded)
+        superseded << s.code + u'@' + s.other;
+    if (!superseded.isEmpty())
+        line += QStringLiteral(" superseded=") + superseded.join(u',');
+    QStringList older;
+    for (const EnterpriseCopy& e : o.older)
+        older << e.code;
+    if (!older.isEmpty())
+        line += QStringLiteral(" older=") + older.join(u',');
+    if (!o.outside.isEmpty())
+        line += QStringLiteral(" outside=") + o.outside.join(u',');
     return line;
 }
 
@@ -533,6 +654,24 @@ QString picturesLine(const PackageOutcome& o) {
     if (!o.unfiled.isEmpty())
         line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
     return line;
+}
+
+QDateTime changeTime(const QString& xgsj, const QString& tbsj) {
+    const QDateTime changed = survey::readDateTimeText(xgsj.trimmed());
+    return changed.isValid() ? changed : survey::readDateTimeText(tbsj.trimmed());
+}
+
+bool changedBefore(const QDateTime& a, const QDateTime& b) {
+    if (!a.isValid())
+        return b.isValid();
+    return b.isValid() && a < b;
+}
+
+QString PackageOutcome::nameOf(const QString& code) const {
+    for (const EnterpriseCopy& e : carried)
+        if (e.code.compare(code, Qt::CaseInsensitive) == 0)
+            return e.name;
+    return QString();
 }
 
 bool compactIfWorthwhile(db::Connection& c) {

@@ -7,15 +7,24 @@
 // written; its rows are written through the facilities store in one
 // transaction and its photos filed only after the commit, so a refused
 // package leaves the database and the photo folder exactly as they were.
+// (A data package holding nothing but photos files them and counts as one
+// with nothing to import.)
 //
 // A package changes only the enterprises its 企业 table carries: rows and
 // photos of any other enterprise are left out and named in the outcome.
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 #include "exchange/PackageArchive.h"
+#include "reports/SummaryScope.h"
 
 namespace db {
 class Connection;
@@ -27,6 +36,9 @@ struct ImportOptions {
     bool overwrite = true;  // the answer to "replace a stored enterprise?" for workbook members
     bool dryRun = false;    // report what would happen, change nothing
     ArchiveLimits limits;
+    // The importing office's level and region: enterprises outside it are
+    // named. No level: nothing to compare with.
+    reports::SummaryScope scope;
 };
 
 struct StoredEnterprise {
@@ -45,6 +57,27 @@ enum class Refusal {
 
 using TableRowCounts = QList<QPair<QString, int>>;
 
+// One enterprise as a package or the database holds it: its name and when
+// its enterprise row was changed last (xgsj, or tbsj when xgsj cannot be
+// read; invalid when neither can, which counts as older than any time).
+struct EnterpriseCopy {
+    QString code;
+    QString name;
+    QDateTime changed;
+};
+
+// The time of an enterprise row from its xgsj and tbsj texts.
+QDateTime changeTime(const QString& xgsj, const QString& tbsj);
+// True when a copy changed at `a` is older than one changed at `b`.
+bool changedBefore(const QDateTime& a, const QDateTime& b);
+
+// An enterprise that another package of the same run carries too.
+struct RunCopy {
+    QString code;
+    QString name;   // as this package carries it
+    QString other;  // the other package's file
+};
+
 struct [[nodiscard]] PackageOutcome {
     QString file;
     Refusal refusal = Refusal::None;
@@ -59,15 +92,46 @@ struct [[nodiscard]] PackageOutcome {
     TableRowCounts foreignRows;  // rows left out per table: their enterprise is not in the package
     QStringList foreignCodes;    // the enterprises those rows name
     QStringList unfiled;         // photo members left out or not filed after the commit
+    // The package's enterprises, one per code, whether taken or not.
+    QList<EnterpriseCopy> carried;
+    // Copies not taken: `other`, a package of the same run, holds a newer
+    // one (or one as new, coming later).
+    QList<RunCopy> superseded;
+    // Copies taken over those of `other`, a package of the same run.
+    QList<RunCopy> prevailed;
+    QList<EnterpriseCopy> older;  // stored copies that a copy changed before them replaces
+    QStringList outside;          // enterprises outside the office's region
 
     bool refused() const { return refusal != Refusal::None; }
     bool changedDatabase() const { return !refused() && !rows.isEmpty(); }
-    bool hasWarnings() const { return !foreignRows.isEmpty() || !unfiled.isEmpty(); }
+    bool hasWarnings() const {
+        return !foreignRows.isEmpty() || !unfiled.isEmpty() || !superseded.isEmpty() || !older.isEmpty() ||
+               !outside.isEmpty();
+    }
+    // The name the package gives the enterprise `code` (empty when it does not carry it).
+    QString nameOf(const QString& code) const;
 };
+
+// What the run a package belongs to says about its enterprises before any is
+// written. Codes in upper case.
+struct RunView {
+    QSet<QString> leaveOut;  // another package of the run keeps a newer copy
+    // The stored copy of each enterprise as it was before the run began;
+    // nullopt when it was not stored.
+    QHash<QString, std::optional<EnterpriseCopy>> storedBefore;
+};
+// Given the copies a package carries and the stored copies found now (by
+// upper-case code), the run's view of them.
+using RunHook =
+    std::function<RunView(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow)>;
 
 // Imports one data package. Never throws: a refusal comes back in the outcome.
 PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder, const QString& key,
                                  const QString& zipPath, const ImportOptions& options);
+// The same as one package of a run (see PackageRun): `run` decides which of
+// its enterprises it leaves out.
+PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder, const QString& key,
+                                 const QString& zipPath, const ImportOptions& options, const RunHook& run);
 
 // Imports one picture package: every member a JPEG photo named after a
 // known county code, filed under that county's photo folder.
@@ -76,7 +140,8 @@ PackageOutcome importPicturePackage(db::Connection& c, const QString& programFol
 
 // "<file>: replaced=N added=N rows=<table>:N,..." followed, when there is
 // something to say, by " duplicates=", " foreign=<table>:N,...",
-// " foreign-codes=" and " unfiled="; or "<file>: refused: <reason>".
+// " foreign-codes=", " unfiled=", " superseded=<code>@<file kept>,...",
+// " older=<code>,..." and " outside=<code>,..."; or "<file>: refused: <reason>".
 QString outcomeLine(const PackageOutcome& o);
 // "<file>: photos=N replaced=N" and " unfiled=" when some were not filed.
 QString picturesLine(const PackageOutcome& o);

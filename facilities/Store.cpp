@@ -185,19 +185,26 @@ void ImportBatch::removeEnterprises(const QStringList& codes) {
 }
 
 QStringList ImportBatch::keepStoredEnterprises(const QString& schema) {
-    db::Connection& c = store_.c_;
-    // A temporary table inside the batch's transaction: a dry run rolls it back with the rest.
-    c.execScript(
-        QStringLiteral("DROP TABLE IF EXISTS temp.import_kept;"
-                       "CREATE TEMP TABLE import_kept (code TEXT PRIMARY KEY COLLATE NOCASE)"));
-    c.exec(QStringLiteral("INSERT OR IGNORE INTO temp.import_kept SELECT qyzzjgdm FROM %1.tz_qiye "
-                          "WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM main.tz_qiye)")
-               .arg(schema));
-    keepsStored_ = true;
     QStringList codes;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT code FROM temp.import_kept ORDER BY code")))
+    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT MIN(qyzzjgdm) FROM %1.tz_qiye WHERE qyzzjgdm "
+                                                           "COLLATE NOCASE IN (SELECT qyzzjgdm FROM main.tz_qiye) "
+                                                           "GROUP BY qyzzjgdm COLLATE NOCASE ORDER BY 1 COLLATE NOCASE")
+                                                .arg(schema)))
         codes << r.text(0);
+    leaveOut(codes);
     return codes;
+}
+
+void ImportBatch::leaveOut(const QStringList& codes) {
+    db::Connection& c = store_.c_;
+    if (!keepsStored_) {
+        // A temporary table inside the batch's transaction: a dry run rolls it back with the rest.
+        c.execScript(
+            QStringLiteral("DROP TABLE IF EXISTS temp.import_kept;"
+                           "CREATE TEMP TABLE import_kept (code TEXT PRIMARY KEY COLLATE NOCASE)"));
+        keepsStored_ = true;
+    }
+    runForEach(c, QStringLiteral("INSERT OR IGNORE INTO temp.import_kept VALUES (?)"), codes);
 }
 
 int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {

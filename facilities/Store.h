@@ -136,6 +136,10 @@ class ImportBatch {
     // `schema`.tz_qiye that is stored already (codes compared without regard
     // to case) stays out of copyAttachedRows. Returns their codes.
     QStringList keepStoredEnterprises(const QString& schema);
+    // Package route: these enterprises stay out of copyAttachedRows too
+    // (codes compared without regard to case), stored or not: another
+    // package of the same run brings a newer copy of them.
+    void leaveOut(const QStringList& codes);
 
     // Package route: copies the package columns of `table` from the attached
     // database `schema` for the enterprises its tz_qiye carries, and only

@@ -4,15 +4,24 @@
 // refused import must leave unchanged.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <zip.h>
 
 #include "db/Connection.h"
+#include "exchange/ImportListWindow.h"
 #include "facilities/Store.h"
 #include "survey/DateText.h"
 #include "tests/exchange/ExchangeFixture.h"
@@ -145,5 +154,55 @@ inline QList<QVariantList> schema(db::Connection& c) {
         rows << QVariantList{r.value(0), r.value(1), r.value(2)};
     return rows;
 }
+
+// What a list window of a run of packages showed.
+struct ListSeen {
+    QString title;
+    QString heading;
+    QList<exchange::ImportListRow> rows;
+    bool asked = false;  // it had 取消 and a question
+    QString copied;      // the text its 复制 button put on the clipboard
+};
+
+// Answers the list windows the import opens, as a clerk would: reads what
+// each shows, presses 复制, then 确定 or 取消 by the next answer (确定 when
+// none is left or the window does not ask).
+class ListAnswers {
+  public:
+    explicit ListAnswers(QList<bool> answers = {}) : answers_(std::move(answers)) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answerOpenList(); });
+        timer_.start();
+    }
+    const QList<ListSeen>& seen() const { return seen_; }
+    // Called with each list window as it opens, before it is answered.
+    std::function<void(exchange::ImportListWindow*)> onOpen;
+
+  private:
+    void answerOpenList() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* list = qobject_cast<exchange::ImportListWindow*>(w);
+            if (!list || !list->isVisible() || list->property("answered").toBool())
+                continue;
+            list->setProperty("answered", true);
+            ListSeen s;
+            s.title = list->windowTitle();
+            s.heading = list->heading()->text();
+            s.rows = list->model()->listRows();
+            s.asked = list->cancelButton() != nullptr;
+            QTest::mouseClick(list->copyButton(), Qt::LeftButton);
+            s.copied = QApplication::clipboard()->text();
+            seen_ << s;
+            if (onOpen)
+                onOpen(list);
+            const bool accept = answers_.isEmpty() ? true : answers_.takeFirst();
+            QTest::mouseClick(accept || !s.asked ? list->okButton() : list->cancelButton(), Qt::LeftButton);
+        }
+    }
+
+    QList<bool> answers_;
+    QList<ListSeen> seen_;
+    QTimer timer_;
+};
 
 }  // namespace pkgtest

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -330,12 +331,6 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
          },
          {},
          {}},
-        {"photos only",
-         [&] {
-             return QList<Member>{{u"110101_a.jpg"_s, photo}};
-         },
-         {},
-         {}},
     };
 
     Home to;
@@ -378,4 +373,25 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     pkgtest::writeZip(to.file(u"pics.zip"_s), {{u"110101_a.jpg"_s, photo}, {u"../110101_b.jpg"_s, photo}});
     EXPECT_TRUE(exchange::importPicturePackage(*to.c, to.path(), to.file(u"pics.zip"_s), {}).refused());
     EXPECT_EQ(pkgtest::filesBelow(to.file(u"upload"_s)), images);
+
+    // A data package of photos alone imports nothing, but its photos are
+    // filed under their county's folder, as a picture package's would be.
+    const QString photosOnly = to.file(u"photos.zip"_s);
+    pkgtest::writeZip(photosOnly, {{u"110101_a.jpg"_s, photo}});
+    const exchange::PackageOutcome o = exchange::importDataPackage(*to.c, to.path(), key, photosOnly, {});
+    EXPECT_EQ(o.refusal, exchange::Refusal::NothingToImport);
+    EXPECT_EQ(o.photos, 1);
+    EXPECT_EQ(exchange::outcomeLine(o), photosOnly + u": refused: 没有找到相应文件"_s);
+    EXPECT_EQ(extest::snapshot(*to.c), rows);
+    EXPECT_EQ(pkgtest::schema(*to.c), schema);
+    QMap<QString, QByteArray> filed = pkgtest::filesBelow(to.file(u"upload"_s));
+    const QStringList added = QSet<QString>(filed.keyBegin(), filed.keyEnd())
+                                  .subtract(QSet<QString>(images.keyBegin(), images.keyEnd()))
+                                  .values();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added[0].startsWith(u"images/北京市/"_s) && added[0].endsWith(u"/110101_a.jpg"_s))
+        << added[0].toStdString();
+    EXPECT_EQ(filed.take(added[0]), photo);
+    EXPECT_EQ(filed, images);
+    EXPECT_TRUE(QDir(to.file(u"temp"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

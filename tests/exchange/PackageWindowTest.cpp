@@ -3,7 +3,11 @@
 // question, and the lines and exit codes of the commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <QDateTime>
+#include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QProgressBar>
@@ -111,6 +115,7 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     QTest::mouseClick(form.dataButton(), Qt::LeftButton);
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown()[0].icon, Icon::Question);
+    EXPECT_EQ(widgets::Messages::shown()[0].title, u"操作提示"_s);
     EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(u"覆盖企业：000123456 旧名"_s))
         << widgets::Messages::shown()[0].text.toStdString();
     EXPECT_EQ(extest::snapshot(*to.c), before);
@@ -124,18 +129,57 @@ TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     EXPECT_EQ(widgets::Messages::shown()[1].text, u"文件导入成功！"_s);
     EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye"_s).toString(), u"新名"_s);
 
-    // A broken package says which and why.
+    // A broken package is not asked about: one message says it failed, which and why.
     pkgtest::writeZip(to.file(u"bad.zip"_s), {{u"../x"_s, "x"}});
     widgets::Messages::clearShown();
     widgets::Dialogs::setNextFileNames({to.file(u"bad.zip"_s)});
     widgets::Messages::setNextAnswers({true});
     QTest::mouseClick(form.dataButton(), Qt::LeftButton);
-    ASSERT_EQ(widgets::Messages::shown().size(), 2);
-    EXPECT_EQ(widgets::Messages::shown()[1].title, u"错误"_s);
-    EXPECT_TRUE(widgets::Messages::shown()[1].text.contains(u"bad.zip"_s));
+    ASSERT_EQ(widgets::Messages::shown().size(), 1);
+    EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
+    EXPECT_TRUE(widgets::Messages::shown()[0].text.startsWith(u"文件导入失败！\n\nbad.zip："_s))
+        << widgets::Messages::shown()[0].text.toStdString();
 }
 
-TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingList) {
+// One package, as the user meets the ends of a data import: a damaged
+// archive, a data package holding only photos (filed all the same), a
+// package without enterprises. None is asked about.
+TEST(PackageWindow, OnePackageThatCannotBeImportedIsToldInOneMessage) {
+    Home to;
+    const QString damaged = to.file(u"damaged.zip"_s), photos = to.file(u"photos.zip"_s);
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not really a zip archive");
+    f.close();
+    pkgtest::writeZip(photos, {{u"110101_000123456_001_p.jpg"_s, pkgtest::jpegBytes("one")}});
+    struct Case {
+        QString zip;
+        QString text;  // the message starts with it
+        bool filed;
+    };
+    for (const Case& c : {Case{damaged, u"文件导入失败！\n\ndamaged.zip："_s, false},
+                          Case{photos, u"没有找到相应文件，导入结束"_s, true}}) {
+        SCOPED_TRACE(c.zip.toStdString());
+        exchange::ImportPackageWindow form;
+        const QList<QVariantList> before = extest::snapshot(*to.c);
+        widgets::Messages::clearShown();
+        widgets::Dialogs::setNextFileNames({c.zip});
+        widgets::Messages::setNextAnswers({false});  // a question would be declined
+        QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+        ASSERT_EQ(widgets::Messages::shown().size(), 1);
+        EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
+        EXPECT_TRUE(widgets::Messages::shown()[0].text.startsWith(c.text))
+            << widgets::Messages::shown()[0].text.toStdString();
+        EXPECT_EQ(extest::snapshot(*to.c), before);
+        const QMap<QString, QByteArray> filed = pkgtest::filesBelow(to.file(u"upload/images"_s));
+        EXPECT_EQ(std::any_of(filed.keyBegin(), filed.keyEnd(),
+                              [](const QString& path) { return path.endsWith(u"110101_000123456_001_p.jpg"_s); }),
+                  c.filed);
+        EXPECT_TRUE(form.dataButton()->isEnabled());
+    }
+}
+
+TEST(PackageWindow, SeveralPackagesAtOnceOneListToAskOneProgressBarAndAClosingList) {
     Home from;
     const QStringList codes = {u"000000001"_s, u"000000002"_s};
     QStringList zips;
@@ -150,24 +194,56 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
     pkgtest::writeZip(from.file(u"bad.zip"_s), {{u"a\\..\\b"_s, "x"}});
     Home to;
     exchange::ImportPackageWindow form;
+    using Mark = exchange::ImportListRow::Mark;
+
+    // Declined: nothing changes, and no message box is shown.
+    const QList<QVariantList> before = extest::snapshot(*to.c);
+    const QString chosen = zips[0] + u"\n"_s + from.file(u"bad.zip"_s) + u"\n"_s + zips[1];
+    {
+        widgets::Messages::clearShown();
+        widgets::Dialogs::setNextFileNames({chosen});
+        pkgtest::ListAnswers answers({false});
+        QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_TRUE(answers.seen()[0].asked);
+        EXPECT_TRUE(widgets::Messages::shown().isEmpty());
+        EXPECT_EQ(extest::snapshot(*to.c), before);
+    }
 
     widgets::Messages::clearShown();
-    widgets::Dialogs::setNextFileNames({zips[0] + u"\n"_s + from.file(u"bad.zip"_s) + u"\n"_s + zips[1]});
-    widgets::Messages::setNextAnswers({true});
+    widgets::Dialogs::setNextFileNames({chosen});
+    auto answers = std::make_unique<pkgtest::ListAnswers>(QList<bool>{true});
     QTest::mouseClick(form.dataButton(), Qt::LeftButton);
-    ASSERT_EQ(widgets::Messages::shown().size(), 2);
-    const QString preview = widgets::Messages::shown()[0].text;
-    EXPECT_TRUE(preview.contains(u"新增企业：000000001"_s) && preview.contains(u"新增企业：000000002"_s))
-        << preview.toStdString();
-    EXPECT_TRUE(preview.contains(u"bad.zip：\n  不能导入："_s)) << preview.toStdString();
-    const auto& closing = widgets::Messages::shown()[1];
+    EXPECT_TRUE(widgets::Messages::shown().isEmpty());
+    ASSERT_EQ(answers->seen().size(), 2);
+    const pkgtest::ListSeen preview = answers->seen()[0];
+    EXPECT_EQ(preview.title, u"操作提示"_s);
+    EXPECT_EQ(preview.heading, u"共 3 个数据包：1 个不能导入，2 个可以导入。"_s);
+    // The refused package first and marked, then the others in the order chosen, each enterprise named.
+    ASSERT_EQ(preview.rows.size(), 3);
+    EXPECT_EQ(preview.rows[0].package, u"bad.zip"_s);
+    EXPECT_EQ(preview.rows[0].mark, Mark::Refused);
+    EXPECT_EQ(preview.rows[0].action, u"不能导入"_s);
+    EXPECT_FALSE(preview.rows[0].notes.isEmpty());
+    EXPECT_EQ(preview.rows[1].package, u"000000001.zip"_s);
+    EXPECT_EQ(preview.rows[1].mark, Mark::Plain);
+    EXPECT_EQ(preview.rows[1].enterprises, u"000000001 粮库1（新增）"_s);
+    EXPECT_EQ(preview.rows[1].action, u"将导入：新增 1 家"_s);
+    EXPECT_EQ(preview.rows[1].rows, u"企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行"_s);
+    EXPECT_EQ(preview.rows[2].enterprises, u"000000002 粮库2（新增）"_s);
+    EXPECT_TRUE(preview.copied.startsWith(u"数据包\t企业\t处理\t行数\t原因及提示\nbad.zip\t\t不能导入\t"_s))
+        << preview.copied.toStdString();
+    EXPECT_EQ(preview.copied.count(u'\n'), 4);
+
+    const pkgtest::ListSeen closing = answers->seen()[1];
+    answers.reset();
     EXPECT_EQ(closing.title, u"错误"_s);
-    EXPECT_EQ(closing.icon, Icon::Critical);
-    EXPECT_TRUE(closing.text.startsWith(
-        u"导入失败\n\n已导入：\n000000001.zip：企业 1 行，库区 1 行，仓房 1 行，油罐 1 行，廒间 1 行，货位 1 行"_s))
-        << closing.text.toStdString();
-    EXPECT_TRUE(closing.text.contains(u"\n000000002.zip："_s));
-    EXPECT_TRUE(closing.text.contains(u"未导入：\nbad.zip："_s));
+    EXPECT_FALSE(closing.asked);
+    EXPECT_EQ(closing.heading, u"导入失败\n共 3 个数据包：1 个未导入，2 个已导入。"_s);
+    ASSERT_EQ(closing.rows.size(), 3);
+    EXPECT_EQ(closing.rows[0].package, u"bad.zip"_s);
+    EXPECT_EQ(closing.rows[0].action, u"未导入"_s);
+    EXPECT_EQ(closing.rows[1].action, u"已导入：新增 1 家"_s);
     EXPECT_EQ(form.progress()->maximum(), 3);
     EXPECT_EQ(form.progress()->value(), 3);
     EXPECT_EQ(
@@ -183,11 +259,74 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneQuestionOneProgressBarAndAClosingLis
     }
     widgets::Messages::clearShown();
     widgets::Dialogs::setNextFileNames({pictureZips.join(u'\n')});
+    pkgtest::ListAnswers pictures;
     QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
-    ASSERT_EQ(widgets::Messages::shown().size(), 1);
-    EXPECT_EQ(widgets::Messages::shown()[0].title, u"提示"_s);
-    EXPECT_EQ(widgets::Messages::shown()[0].text,
-              u"文件导入成功！\n\n已导入：\n110101_a.jpg.zip：1 张照片\n110101_b.jpg.zip：1 张照片"_s);
+    EXPECT_TRUE(widgets::Messages::shown().isEmpty());
+    ASSERT_EQ(pictures.seen().size(), 1);
+    EXPECT_EQ(pictures.seen()[0].title, u"提示"_s);
+    EXPECT_EQ(pictures.seen()[0].heading, u"文件导入成功！\n共 2 个图片包：2 个已导入。"_s);
+    ASSERT_EQ(pictures.seen()[0].rows.size(), 2);
+    EXPECT_EQ(pictures.seen()[0].rows[0].package, u"110101_a.jpg.zip"_s);
+    EXPECT_EQ(pictures.seen()[0].rows[0].rows, u"照片 1 张"_s);
+}
+
+// Nothing to import in a run: the list says so and asks nothing.
+TEST(PackageWindow, ARunWhereEveryPackageIsRefusedIsNotAskedAbout) {
+    Home to;
+    QStringList zips;
+    for (const QString& name : {u"a.zip"_s, u"b.zip"_s}) {
+        zips << to.file(name);
+        pkgtest::writeZip(zips.last(), {{u"../escape"_s, "x"}});
+    }
+    exchange::ImportPackageWindow form;
+    const QList<QVariantList> before = extest::snapshot(*to.c);
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({zips.join(u'\n')});
+    pkgtest::ListAnswers answers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_FALSE(answers.seen()[0].asked);
+    EXPECT_EQ(answers.seen()[0].heading, u"共 2 个数据包：2 个不能导入。没有可以导入的数据包。"_s);
+    EXPECT_TRUE(widgets::Messages::shown().isEmpty());
+    EXPECT_EQ(extest::snapshot(*to.c), before);
+}
+
+// Two packages carrying one enterprise: the list names it, both packages and
+// the copy kept, before and after; the newer copy is stored.
+TEST(PackageWindow, ARunNamesTheEnterpriseTwoPackagesCarryAndTheCopyKept) {
+    Home from;
+    QStringList zips;
+    for (const auto& [name, xgsj] :
+         {std::pair{u"新名"_s, u"2024-07-01 09:00:00"_s}, std::pair{u"旧名"_s, u"2024-01-01 09:00:00"_s}}) {
+        Home one;
+        pkgtest::fillEnterprise(*one.c, kCode, name);
+        one.c->exec(u"UPDATE tz_qiye SET xgsj = ?"_s, {xgsj});
+        zips << from.file(name + u".zip"_s);
+        ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(),
+                                              QDateTime::currentDateTime())
+                        .made);
+    }
+    Home to;
+    exchange::ImportPackageWindow form;
+    widgets::Dialogs::setNextFileNames({zips.join(u'\n')});
+    pkgtest::ListAnswers answers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 2);
+    for (const pkgtest::ListSeen& seen : answers.seen()) {
+        ASSERT_EQ(seen.rows.size(), 2);
+        // The package whose copy gives way comes first, marked.
+        EXPECT_EQ(seen.rows[0].package, u"旧名.zip"_s);
+        EXPECT_EQ(seen.rows[0].mark, exchange::ImportListRow::Mark::Noted);
+        EXPECT_EQ(seen.rows[0].enterprises, u"000123456 旧名（采用 新名.zip 中的一份）"_s);
+        EXPECT_EQ(seen.rows[0].notes,
+                  u"企业 000123456 旧名 也在 新名.zip 中：保留 新名.zip 中的一份（2024-07-01 09:00:00），"
+                  u"本包的一份（2024-01-01 09:00:00）不导入"_s);
+        EXPECT_EQ(seen.rows[1].package, u"新名.zip"_s);
+        EXPECT_EQ(
+            seen.rows[1].notes,
+            u"企业 000123456 新名 也在 旧名.zip 中（2024-01-01 09:00:00）：保留本包的一份（2024-07-01 09:00:00）"_s);
+    }
+    EXPECT_EQ(to.c->scalar(u"SELECT group_concat(qymc) FROM tz_qiye"_s).toString(), u"新名"_s);
 }
 
 TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {

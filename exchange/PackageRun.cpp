@@ -1,0 +1,88 @@
+#include "exchange/PackageRun.h"
+
+namespace exchange {
+
+namespace {
+
+void removeCode(QStringList& codes, const QString& key) {
+    codes.removeIf([&key](const QString& code) { return code.toUpper() == key; });
+}
+
+template <typename Enterprise>
+void removeCode(QList<Enterprise>& list, const QString& key) {
+    list.removeIf([&key](const Enterprise& e) { return e.code.toUpper() == key; });
+}
+
+// An earlier package's copy that a later one replaced: it neither adds nor
+// replaces anything in the end.
+void forget(PackageOutcome& o, const QString& key) {
+    removeCode(o.added, key);
+    removeCode(o.replaced, key);
+    removeCode(o.older, key);
+    removeCode(o.outside, key);
+}
+
+}  // namespace
+
+PackageRun::PackageRun(db::Connection& c, const QString& programFolder, const QString& key,
+                       const ImportOptions& options)
+    : c_(c), programFolder_(programFolder), key_(key), options_(options) {}
+
+void PackageRun::importData(const QString& zipPath) {
+    RunView seen;
+    PackageOutcome o = importDataPackage(
+        c_, programFolder_, key_, zipPath, options_,
+        [this, &seen](const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) {
+            seen = view(carried, storedNow);
+            return seen;
+        });
+    outcomes_ << o;
+    if (!outcomes_.last().refused())
+        settle(int(outcomes_.size()) - 1, seen);
+}
+
+RunView PackageRun::view(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) const {
+    RunView v;
+    for (const EnterpriseCopy& e : carried) {
+        const QString key = e.code.toUpper();
+        const auto held = holders_.constFind(key);
+        if (held == holders_.cend()) {
+            const auto stored = storedNow.constFind(key);
+            v.storedBefore.insert(key,
+                                  stored == storedNow.cend() ? std::nullopt : std::optional<EnterpriseCopy>(*stored));
+            continue;
+        }
+        // What is stored now is the held copy; what counts is what the
+        // office had before the run.
+        v.storedBefore.insert(key, held->storedBefore);
+        // The later package wins a tie.
+        if (changedBefore(e.changed, held->copy.changed))
+            v.leaveOut.insert(key);
+    }
+    return v;
+}
+
+void PackageRun::settle(int index, const RunView& v) {
+    for (const EnterpriseCopy& e : outcomes_[index].carried) {
+        const QString key = e.code.toUpper();
+        const auto held = holders_.find(key);
+        if (v.leaveOut.contains(key)) {
+            PackageOutcome& keeper = outcomes_[held->outcome];
+            outcomes_[index].superseded.append({e.code, e.name, keeper.file});
+            keeper.prevailed.append({held->copy.code, held->copy.name, outcomes_[index].file});
+            continue;
+        }
+        const std::optional<EnterpriseCopy> before = v.storedBefore.value(key);
+        if (before && !options_.overwrite)
+            continue;  // kept as stored: this package wrote nothing of it
+        if (held != holders_.end()) {
+            PackageOutcome& earlier = outcomes_[held->outcome];
+            earlier.superseded.append({held->copy.code, held->copy.name, outcomes_[index].file});
+            outcomes_[index].prevailed.append({e.code, e.name, earlier.file});
+            forget(earlier, key);
+        }
+        holders_.insert(key, Holder{index, e, before});
+    }
+}
+
+}  // namespace exchange
