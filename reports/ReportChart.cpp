@@ -29,7 +29,7 @@ constexpr int kBarPitch = 26;    // pixels per row: a bar and a line of text
 constexpr int kChrome = 150;     // title, value axis with its title, margins
 constexpr int kNameMargin = 60;  // between the chart's edge, the names and the bars
 constexpr int kMinimumHeight = 400;
-constexpr int kMinimumBeyondPlot = 360;
+constexpr int kMinimumBeyondPlot = 160;
 
 QFont labelFont() {
     QFont f = reportFont();

@@ -33,7 +33,7 @@ bool isWholeFigure(const ReportDefinition& report, int figure);
 
 // The pixels the chart needs: taller with every row, wider with the longest
 // row name plus `plotWidth` for the bars, never smaller than a readable
-// minimum (of `plotWidth` + 360 pixels across).
+// minimum (of `plotWidth` + 160 pixels across).
 inline constexpr int kChartPlotWidth = 600;
 QSize reportChartSize(const ReportGrid& grid, int figure, int plotWidth = kChartPlotWidth);
 

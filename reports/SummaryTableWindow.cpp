@@ -37,10 +37,10 @@ namespace {
 constexpr int kRowHeight = 30;
 constexpr int kTableNumberHeight = 50;
 constexpr int kHeadingHeight = 40;
-constexpr int kFirstColumnWidth = 220;
-constexpr int kMinFigureWidth = 64;
+constexpr int kFirstColumnWidth = 100;  // "地区" and short names; longer names widen it
+constexpr int kMinFigureWidth = 48;
 constexpr int kCellPadding = 8;  // the view's text margins on both sides, with room to spare
-constexpr int kWindowPlotWidth = 260;
+constexpr int kWindowPlotWidth = 200;
 constexpr double kDefaultGridShare = 0.62;
 const QString kWorkbookFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
 const QString kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
@@ -104,6 +104,8 @@ SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* 
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setWordWrap(true);
+    // Focus only at a click, so no cell looks chosen before the clerk chooses.
+    grid_->setFocusPolicy(Qt::ClickFocus);
     grid_->viewport()->installEventFilter(this);
 
     // The chart beside the grid, of the figure column chosen above it; as

@@ -115,6 +115,21 @@ QImage summaryTable() {
     return grabWindow(form);
 }
 
+// Table 1 of the whole country on a full-HD desktop: 15 columns and the 31
+// provinces, beside the chart of every province's number of enterprises.
+QImage nationalTable() {
+    settings::Session& s = settings::glob();
+    s.summaryLevel = QStringLiteral("国家汇总");
+    s.summaryRegionCode.clear();
+    s.summaryProvince.clear();
+    s.summaryCity.clear();
+    s.summaryCounty.clear();
+    reports::SummaryTableWindow form(*reports::reportByNumber(1));
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1600, 900);
+    return grabWindow(form);
+}
+
 }  // namespace
 
 const QList<Shot>& shots() {
@@ -133,6 +148,7 @@ const QList<Shot>& shots() {
         {QStringLiteral("importdata.png"), Edition::Summary, importData},
         {QStringLiteral("hzjb.png"), Edition::Summary, summaryLevel},
         {QStringLiteral("report.png"), Edition::Summary, summaryTable},
+        {QStringLiteral("report-national.png"), Edition::Summary, nationalTable},
     };
     return all;
 }
