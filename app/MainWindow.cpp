@@ -15,6 +15,7 @@
 #include "entry/EnterpriseQueryWindow.h"
 #include "exchange/ImportPackageWindow.h"
 #include "exchange/MakePackageWindow.h"
+#include "reports/ReportIndexProgress.h"
 #include "reports/SummaryTableWindow.h"
 #include "reports/SummaryLevelDialog.h"
 #include "reports/ReportCatalogue.h"
@@ -101,6 +102,12 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
     // next statement.
     db::Registry::closeAll();
     db::Registry::reopenAll();
+    // An office's database from before the report indexes gets them now,
+    // under a progress dialog, rather than during its first summary table.
+    if (settings::glob().config.summaryEdition()) {
+        db::Connection c;
+        reports::addMissingReportIndexes(this, c);
+    }
 }
 
 QMenu* MainWindow::addMenu(QMenuBar* bar, const QString& caption, const QString& objectName) {
