@@ -27,7 +27,8 @@ QueryDescription enterprises() {
         {"生成二维码", QueryTool::OnSelected, "QrAction", printQrCards},
     };
     d.from = QStringLiteral("FROM tz_qiye WHERE 1=1");
-    d.order = QStringLiteral(" ORDER BY xzqhdm");
+    d.orderBy = {QStringLiteral("xzqhdm")};
+    d.listIndex = QStringLiteral("ix_qiye_list");
     d.columns = {
         {"qyzzjgdm", caption("qyzzjgdm"), 100}, {"qymc", caption("qymc"), 150},
         {"xxdz", caption("xxdz"), 200},         {"qyxzmc", QStringLiteral("企业性质"), 100},

@@ -29,11 +29,23 @@ namespace {
 
 const QString kAsk = QStringLiteral("操作提示");
 
-QString selectStatement(const QueryDescription& d) {
+QString selectStatement(const QueryDescription& d, const QString& where) {
     QStringList columns;
     for (const QueryColumn& c : d.columns)
         columns << QString::fromLatin1(c.select);
-    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') + d.from;
+    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') + d.from + where +
+           QStringLiteral(" ORDER BY ") + d.orderBy.join(QStringLiteral(", "));
+}
+
+QString listIndexStatement(const QueryDescription& d) {
+    QStringList columns = d.orderBy;
+    for (const QueryColumn& c : d.columns)
+        columns << QString::fromLatin1(c.select);
+    for (const QueryFilter& f : d.filters)
+        columns << QString::fromLatin1(f.column);
+    columns.removeDuplicates();
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(d.listIndex, d.table, columns.join(QStringLiteral(", ")));
 }
 
 QStringList headings(const QList<QueryColumn>& columns) {
@@ -139,11 +151,22 @@ void QueryWindow::buildList() {
 }
 
 void QueryWindow::start() {
+    ensureListIndex();
     try {
         fillChoices();
         openList(QString(), {});
     } catch (const db::Error& e) {
         widgets::showFailure(this, e);
+    }
+}
+
+void QueryWindow::ensureListIndex() {
+    if (d_.listIndex.isEmpty())
+        return;
+    try {
+        c_.exec(listIndexStatement(d_));
+    } catch (const db::Error&) {
+        // Read only or busy: the list is right without the index, only slower.
     }
 }
 
@@ -168,7 +191,7 @@ QVariantList QueryWindow::parentValues() const {
 }
 
 void QueryWindow::openList(const QString& where, const QVariantList& params) {
-    db::Statement statement = c_.prepare(selectStatement(d_) + where + d_.order);
+    db::Statement statement = c_.prepare(selectStatement(d_, where));
     statement.bindAll(parentValues() + params);
     rows_->fill(statement);
     where_ = where;

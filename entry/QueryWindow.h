@@ -67,9 +67,13 @@ struct QueryDescription {
     QList<QueryTool> tools;
     // The list: what follows SELECT and its columns, up to the WHERE with
     // one `?` a parent key column (in the order of the parent key), and the
-    // ORDER BY.
+    // columns it is ordered by.
     QString from;
-    QString order;
+    QStringList orderBy;
+    // An index of `table` led by the order and holding every listed and
+    // filtered column, so the list of a large table is read from the narrow
+    // index in its order instead of from the wide rows. Empty: none.
+    QString listIndex;
     QList<QueryColumn> columns;
     int codeColumn;     // the column holding the record's own code
     int currentColumn;  // the cell the highlight starts on after a fill
@@ -148,6 +152,7 @@ class QueryWindow : public QDialog {
     QWidget* buildFilters();
     QWidget* makeFilter(const QueryFilter& f, QWidget* parent);
     void buildList();
+    void ensureListIndex();
     void fillChoices();
     void openList(const QString& where, const QVariantList& params);
     void showColumns();

@@ -23,7 +23,7 @@ QueryDescription storageAreas() {
         {"返回", QueryTool::Back},
     };
     d.from = QStringLiteral("FROM tz_kudian WHERE qyzzjgdm = ?");
-    d.order = QStringLiteral(" ORDER BY xzqhdm, qyzzjgdm, kdbm");
+    d.orderBy = {QStringLiteral("xzqhdm"), QStringLiteral("qyzzjgdm"), QStringLiteral("kdbm")};
     d.columns = {
         {"kdmc", QStringLiteral("库区名称"), 200},           {"qyzzjgdm", QStringLiteral("组织机构代码"), 100},
         {"kdbm", QStringLiteral("库区编码"), 100},           {"xxdz", QStringLiteral("详细地址"), 150},

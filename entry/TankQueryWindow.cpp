@@ -19,7 +19,7 @@ QueryDescription tanks() {
     d.from = QStringLiteral(
         "FROM tz_youguan AS yg LEFT JOIN tz_kudian AS kd ON yg.qyzzjgdm = kd.qyzzjgdm AND kd.kdbm = yg.kdbm "
         "WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?");
-    d.order = QStringLiteral(" ORDER BY yg.qyzzjgdm, yg.kdbm, yg.ygbm");
+    d.orderBy = {QStringLiteral("yg.qyzzjgdm"), QStringLiteral("yg.kdbm"), QStringLiteral("yg.ygbm")};
     // The county code travels in a ninth column the clerk does not see.
     d.columns = {
         {"kd.kdmc", QStringLiteral("库区名称"), 200},

@@ -21,7 +21,7 @@ QueryDescription warehouses() {
     d.from = QStringLiteral(
         "FROM tz_cangfang AS cf LEFT JOIN tz_kudian AS kd ON cf.qyzzjgdm = kd.qyzzjgdm AND cf.kdbm = kd.kdbm "
         "WHERE cf.qyzzjgdm = ? AND cf.kdbm = ?");
-    d.order = QStringLiteral(" ORDER BY cf.qyzzjgdm, cf.kdbm, cf.cfbm");
+    d.orderBy = {QStringLiteral("cf.qyzzjgdm"), QStringLiteral("cf.kdbm"), QStringLiteral("cf.cfbm")};
     // The county code travels in a ninth column the clerk does not see.
     d.columns = {
         {"kd.kdmc", QStringLiteral("库区名称"), 200},     {"cf.cfbm", QStringLiteral("仓房编号"), 100},

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 
+#include "entry/EnterpriseQueryWindow.h"
 #include "entry/TankQueryWindow.h"
 #include "tests/entry/TankFixture.h"
 #include "widgets/TextTableModel.h"
@@ -119,4 +120,50 @@ TEST_F(ChildListTest, ClosingAnEditorRefreshesTheListAndTotals) {
     f.editor()->close();
     EXPECT_EQ(f.rows()->text(0, 2), s("改名罐"));
     EXPECT_EQ(totals.count(), 1);
+}
+
+namespace {
+
+class EnterpriseListIndexTest : public entrytest::EntryTest {
+  protected:
+    QStringList indexColumns(const QString& index) {
+        QStringList out;
+        for (const db::Row& r : c.query(QStringLiteral("PRAGMA index_info(%1)").arg(index)))
+            out << r.text(QStringLiteral("name"));
+        return out;
+    }
+};
+
+}  // namespace
+
+// A national list is read from a narrow index in region order, not from the
+// wide enterprise rows; the search boxes compare columns the index holds.
+TEST_F(EnterpriseListIndexTest, TheWindowAddsTheIndexItsListAndSearchRead) {
+    entrytest::insertRow(
+        c, QStringLiteral("tz_qiye"),
+        {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
+    c.close();
+    entry::EnterpriseQueryWindow f;
+    EXPECT_EQ(
+        indexColumns(QStringLiteral("ix_qiye_list")),
+        (QStringList{"xzqhdm", "qyzzjgdm", "qymc", "xxdz", "qyxzmc", "jyywlxmc", "lsgx", "cfzcr", "ygzcr", "sheng"}));
+    const QString plan =
+        c.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr "
+                               "FROM tz_qiye WHERE 1=1 AND sheng LIKE ? ORDER BY xzqhdm"),
+                {QStringLiteral("%%")})
+            .first()
+            .text(3);
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ix_qiye_list"))) << plan.toStdString();
+    EXPECT_EQ(f.rows()->rowCount(), 1);
+}
+
+TEST_F(EnterpriseListIndexTest, ADatabaseThatRefusesTheIndexStillLists) {
+    entrytest::insertRow(
+        c, QStringLiteral("tz_qiye"),
+        {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
+    c.exec(QStringLiteral("CREATE TABLE ix_qiye_list (x)"));  // the name taken
+    c.close();
+    entry::EnterpriseQueryWindow f;
+    EXPECT_EQ(f.rows()->text(0, 0), QStringLiteral("100000001"));
+    EXPECT_TRUE(widgets::Messages::shown().isEmpty());
 }
