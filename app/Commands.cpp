@@ -16,6 +16,7 @@
 #include "app/LoginDialog.h"
 #include "app/FieldCommands.h"
 #include "app/ProgramFolders.h"
+#include "audit/AuditCommand.h"
 #include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageCommand.h"
@@ -45,6 +46,10 @@ const QList<Command>& commands() {
         {"report", reports::kReportUsage,
          [](const QStringList& args, QTextStream& out, QTextStream& err) {
              return reports::reportCommand(args, out, err);
+         }},
+        {"audit", audit::kAuditUsage,
+         [](const QStringList& args, QTextStream& out, QTextStream& err) {
+             return audit::auditCommand(args, out, err);
          }},
         {"workbook", enterprisebook::kWorkbookUsage, enterprisebook::workbookCommand},
         {"qr", enterprisebook::kQrUsage, enterprisebook::qrCommand},

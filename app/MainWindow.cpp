@@ -11,6 +11,8 @@
 #include "app/AboutDialog.h"
 #include "app/Maintenance.h"
 #include "app/UserEditDialog.h"
+#include "audit/window/AuditWindow.h"
+#include "audit/window/PackageAudit.h"
 #include "db/Connection.h"
 #include "entry/EnterpriseQueryWindow.h"
 #include "exchange/ImportPackageWindow.h"
@@ -169,10 +171,20 @@ void MainWindow::buildMenus() {
     menus_.insert(facilities->title(), facilities);
     addReportItems(facilities, 11, 27);
 
+    // The audit looks at what the office sums, or at what the enterprise enters.
+    QMenu* auditMenu = settings::glob().config.summaryEdition() ? reports : dataMenu;
+    connect(addItem(auditMenu, QStringLiteral("数据审核"), QStringLiteral("NAudit")), &QAction::triggered, this,
+            [this] {
+                audit::AuditWindow form(this);
+                form.exec();
+            });
+
     QMenu* transfer = addMenu(bar, QStringLiteral("数据传输"), QStringLiteral("N4"));
     connect(addItem(transfer, QStringLiteral("制作上报文件"), QStringLiteral("N41")), &QAction::triggered, this,
             [this] {
                 exchange::MakePackageWindow form(this);
+                if (!settings::glob().config.summaryEdition())
+                    audit::showAuditInPackageWindow(form);
                 form.exec();
             });
     connect(addItem(transfer, QStringLiteral("上报数据入库"), QStringLiteral("N42")), &QAction::triggered, this,

@@ -1,7 +1,7 @@
 #pragma once
 // The data audit: every rule over the scope, findings in rule order. No
 // widgets, no session: the caller passes the connection, the scope and the
-// options (sessionOptions() for the program's own database).
+// options (AuditSession.h gives them for the program's own database).
 #include <QList>
 #include <QMap>
 #include <QString>

@@ -7,6 +7,7 @@
 
 #include "audit/Audit.h"
 #include "audit/AuditOutput.h"
+#include "audit/AuditSession.h"
 #include "db/Connection.h"
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"

@@ -8,21 +8,8 @@
 #include "audit/Rules.h"
 #include "db/Connection.h"
 #include "fields/NewDES.h"
-#include "settings/Glob.h"
 
 namespace audit {
-
-AuditOptions sessionOptions() {
-    const settings::Session& s = settings::glob();
-    AuditOptions o;
-    o.photoFiles = !s.config.summaryEdition();
-    o.programFolder = s.programFolder;
-    for (const char* column : {"cfjd", "cfwd", "ygjd", "ygwd"}) {
-        const QString name = QString::fromLatin1(column);
-        o.cipherKeys.insert(name, s.config.cipherKey(name));
-    }
-    return o;
-}
 
 std::optional<double> decimalValue(const QString& text) {
     QLocale c = QLocale::c();

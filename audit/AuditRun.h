@@ -30,9 +30,6 @@ struct AuditOptions {
     QHash<QString, QByteArray> cipherKeys;
 };
 
-// The options for the program's own database and conf.ini.
-AuditOptions sessionOptions();
-
 // A position in decimal degrees, as read or deciphered.
 struct Position {
     std::optional<double> longitude;

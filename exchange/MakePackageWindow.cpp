@@ -1,6 +1,7 @@
 #include "exchange/MakePackageWindow.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -23,6 +24,25 @@ MakePackageWindow::MakePackageWindow(QWidget* parent)
     }
     connect(dataButton_, &QPushButton::clicked, this, &MakePackageWindow::makeDataPackage);
     connect(pictureButton_, &QPushButton::clicked, this, &MakePackageWindow::makePicturePackage);
+}
+
+void MakePackageWindow::showAudit(const QString& summary, const QString& details, std::function<void()> showList) {
+    if (!auditLabel_) {
+        // Below the progress bar, in room added for it.
+        setFixedSize(width(), height() + 70);
+        auditLabel_ = new QLabel(this);
+        auditLabel_->setObjectName(QStringLiteral("auditLabel"));
+        auditLabel_->setGeometry(30, 300, width() - 60, 24);
+        auditButton_ = new QPushButton(QStringLiteral("查看审核结果"), this);
+        auditButton_->setObjectName(QStringLiteral("auditButton"));
+        auditButton_->setGeometry((width() - 140) / 2, 332, 140, 30);
+    }
+    auditLabel_->setText(summary);
+    auditLabel_->setToolTip(details);
+    auditLabel_->show();
+    auditButton_->disconnect(this);
+    connect(auditButton_, &QPushButton::clicked, this, std::move(showList));
+    auditButton_->show();
 }
 
 QString MakePackageWindow::chooseName(const std::function<QString()>& proposal) {

@@ -6,12 +6,21 @@
 #include "db/Connection.h"
 #include "exchange/PackageWindow.h"
 
+class QLabel;
+class QPushButton;
+
 namespace exchange {
 
 class MakePackageWindow : public PackageWindow {
     Q_OBJECT
   public:
     explicit MakePackageWindow(QWidget* parent = nullptr);
+
+    // Shows the audit's `summary` (one line, `details` on hover) with a
+    // button that calls `showList`; nothing is blocked by it.
+    void showAudit(const QString& summary, const QString& details, std::function<void()> showList);
+    QLabel* auditLabel() const { return auditLabel_; }
+    QPushButton* auditButton() const { return auditButton_; }
 
   public slots:
     void makeDataPackage();
@@ -26,6 +35,8 @@ class MakePackageWindow : public PackageWindow {
     void make(const std::function<QString()>& work);
 
     db::Connection db_;
+    QLabel* auditLabel_ = nullptr;
+    QPushButton* auditButton_ = nullptr;
 };
 
 }  // namespace exchange

@@ -6,6 +6,7 @@
 
 #include "PlantedSurvey.h"
 #include "audit/Audit.h"
+#include "audit/AuditSession.h"
 #include "audit/Rules.h"
 #include "support/TestHome.h"
 

@@ -7,6 +7,7 @@
 
 #include "PlantedSurvey.h"
 #include "audit/Audit.h"
+#include "audit/AuditSession.h"
 #include "support/TestHome.h"
 
 namespace {
