@@ -36,9 +36,6 @@ const RunCopy* supersededCopy(const PackageOutcome& o, const QString& code) {
     return nullptr;
 }
 
-// A photo-only data package files its photos although it imports no data.
-bool photosOnly(const PackageOutcome& o) { return o.refusal == Refusal::NothingToImport && o.photos > 0; }
-
 QString enterpriseLines(const PackageOutcome& o) {
     QStringList lines;
     for (const EnterpriseCopy& e : o.carried) {
@@ -60,7 +57,7 @@ QString actionText(const PackageOutcome& o, ImportPhase phase) {
     const bool preview = phase == ImportPhase::Preview;
     if (phase == ImportPhase::PictureResult)
         return o.refused() ? QStringLiteral("未导入") : QStringLiteral("已入库");
-    if (photosOnly(o))
+    if (o.photosOnly())
         return preview ? QStringLiteral("没有数据文件，只将照片入库") : QStringLiteral("没有数据文件，照片已入库");
     if (o.refused())
         return preview ? QStringLiteral("不能导入") : QStringLiteral("未导入");
@@ -86,9 +83,9 @@ QString rowsText(const PackageOutcome& o) {
 }
 
 ImportListRow::Mark markOf(const PackageOutcome& o) {
-    if (o.refused() && !photosOnly(o))
+    if (o.refused() && !o.photosOnly())
         return ImportListRow::Mark::Refused;
-    return o.hasWarnings() || photosOnly(o) ? ImportListRow::Mark::Noted : ImportListRow::Mark::Plain;
+    return o.hasWarnings() || o.photosOnly() ? ImportListRow::Mark::Noted : ImportListRow::Mark::Plain;
 }
 
 QString shortened(const QString& lines) {

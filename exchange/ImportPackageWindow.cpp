@@ -40,9 +40,7 @@ QString failureText(const PackageOutcome& o) {
 }
 
 // Something a run can do: import data, or at least file a data package's photos.
-bool importable(const PackageOutcome& o) {
-    return !o.refused() || (o.refusal == Refusal::NothingToImport && o.photos > 0);
-}
+bool importable(const PackageOutcome& o) { return !o.refused() || o.photosOnly(); }
 
 }  // namespace
 
@@ -189,13 +187,17 @@ void ImportPackageWindow::importDataRun(const QStringList& files) {
         return;
     const QList<PackageOutcome> outcomes = importRun(files, false);
     compact(outcomes);
-    const QList<ImportListRow> rows = importListRows(outcomes, ImportPhase::DataResult);
-    const bool allImported =
-        std::none_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.refused(); });
+    showResultList(outcomes, ImportPhase::DataResult);
+}
+
+// After a run of several packages: "文件导入成功！" when each did what it
+// could, "导入失败" (title "错误") when any was refused, over the list.
+void ImportPackageWindow::showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase) {
+    const QList<ImportListRow> rows = importListRows(outcomes, phase);
+    const bool allImported = std::all_of(outcomes.cbegin(), outcomes.cend(), importable);
     showList(allImported ? QStringLiteral("提示") : QStringLiteral("错误"),
-             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' +
-                 importListSummary(rows, ImportPhase::DataResult),
-             rows, false);
+             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' + importListSummary(rows, phase), rows,
+             false);
 }
 
 void ImportPackageWindow::showOnePictureOutcome(const PackageOutcome& o) {
@@ -221,13 +223,7 @@ void ImportPackageWindow::importPicturePackage() {
         showOnePictureOutcome(outcomes.first());
         return;
     }
-    const QList<ImportListRow> rows = importListRows(outcomes, ImportPhase::PictureResult);
-    const bool allImported =
-        std::none_of(outcomes.cbegin(), outcomes.cend(), [](const PackageOutcome& o) { return o.refused(); });
-    showList(allImported ? QStringLiteral("提示") : QStringLiteral("错误"),
-             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' +
-                 importListSummary(rows, ImportPhase::PictureResult),
-             rows, false);
+    showResultList(outcomes, ImportPhase::PictureResult);
 }
 
 }  // namespace exchange

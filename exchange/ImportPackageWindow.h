@@ -40,6 +40,7 @@ class ImportPackageWindow : public PackageWindow {
     void importDataRun(const QStringList& files);
     // False when the list was only shown (`ask` false) or the clerk declined.
     bool showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows, bool ask);
+    void showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase);
     // The message boxes after one package, or before and after one that
     // cannot be imported.
     void showOneDataOutcome(const PackageOutcome& o);

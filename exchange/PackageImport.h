@@ -104,6 +104,8 @@ struct [[nodiscard]] PackageOutcome {
 
     bool refused() const { return refusal != Refusal::None; }
     bool changedDatabase() const { return !refused() && !rows.isEmpty(); }
+    // A data package of photos alone: nothing imported, its photos filed.
+    bool photosOnly() const { return refusal == Refusal::NothingToImport && photos > 0; }
     bool hasWarnings() const {
         return !foreignRows.isEmpty() || !unfiled.isEmpty() || !superseded.isEmpty() || !older.isEmpty() ||
                !outside.isEmpty();

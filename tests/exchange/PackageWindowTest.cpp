@@ -417,3 +417,84 @@ TEST(PackageWindow, APicturePackageWithoutPhotosSaysNothingWasFound) {
     QTest::mouseClick(form.dataButton(), Qt::LeftButton);  // cancelled: no name left
     EXPECT_EQ(widgets::Dialogs::askedCaptions(), (QStringList{u"选择图片包"_s, u"选择数据包"_s}));
 }
+
+// One package whose enterprise the office should look at: the question says
+// why before anything is written, and the closing message says it again
+// beside the success.
+TEST(PackageWindow, OnePackageNamesAnOlderCopyAndAnEnterpriseOutsideTheRegion) {
+    struct Case {
+        const char* what;
+        QString storedTime;  // empty: not stored
+        QString county;
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"older than the stored copy", u"2024-08-01 10:00:00"_s, u"110101"_s,
+         u"企业 000123456 新名：本包的一份（2024-03-01 10:00:00）比库中已有的“旧名”（2024-08-01 10:00:00）旧"_s},
+        {"outside the office's county", {}, u"120101"_s, u"不在本单位汇总范围内的企业：000123456 新名"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Home from;
+        pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
+        from.c->exec(u"UPDATE tz_qiye SET xgsj = '2024-03-01 10:00:00', xzqhdm = ?"_s, {c.county});
+        const QString zip = from.file(u"p.zip"_s);
+        ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip,
+                                              QDateTime::currentDateTime())
+                        .made);
+        Home to;
+        if (!c.storedTime.isEmpty()) {
+            pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
+            to.c->exec(u"UPDATE tz_qiye SET xgsj = ?"_s, {c.storedTime});
+        }
+        settings::glob().summaryLevel = u"县级汇总"_s;
+        settings::glob().summaryRegionCode = u"110101"_s;
+        exchange::ImportPackageWindow form;
+        widgets::Messages::clearShown();
+        widgets::Dialogs::setNextFileNames({zip});
+        widgets::Messages::setNextAnswers({true});
+        QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+        settings::glob().summaryLevel.clear();
+        settings::glob().summaryRegionCode.clear();
+        ASSERT_EQ(widgets::Messages::shown().size(), 2);
+        EXPECT_EQ(widgets::Messages::shown()[0].title, u"操作提示"_s);
+        EXPECT_TRUE(widgets::Messages::shown()[0].text.contains(u"\n  "_s + c.note + u"\n"_s))
+            << widgets::Messages::shown()[0].text.toStdString();
+        const auto& closing = widgets::Messages::shown()[1];
+        EXPECT_EQ(closing.icon, Icon::Warning);
+        EXPECT_TRUE(closing.text.startsWith(u"文件导入成功！"_s));
+        EXPECT_TRUE(closing.text.endsWith(u"\n  "_s + c.note)) << closing.text.toStdString();
+        EXPECT_EQ(to.c->scalar(u"SELECT qymc FROM tz_qiye"_s).toString(), u"新名"_s);
+    }
+}
+
+// In a run, a data package of photos alone still has something to do: the
+// run is asked about, its photos are filed, and the list says it had no data.
+TEST(PackageWindow, APhotoOnlyPackageInARunIsFiledAndNoted) {
+    Home to;
+    const QString photos = to.file(u"photos.zip"_s), broken = to.file(u"broken.zip"_s);
+    pkgtest::writeZip(photos, {{u"110101_000123456_001_p.jpg"_s, pkgtest::jpegBytes("one")}});
+    pkgtest::writeZip(broken, {{u"../escape"_s, "x"}});
+    exchange::ImportPackageWindow form;
+    widgets::Messages::clearShown();
+    widgets::Dialogs::setNextFileNames({photos + u'\n' + broken});
+    pkgtest::ListAnswers answers({true});
+    QTest::mouseClick(form.dataButton(), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 2);
+    EXPECT_TRUE(answers.seen()[0].asked);
+    using Mark = exchange::ImportListRow::Mark;
+    for (const auto& [seen, action] : {std::pair{answers.seen()[0], u"没有数据文件，只将照片入库"_s},
+                                       std::pair{answers.seen()[1], u"没有数据文件，照片已入库"_s}}) {
+        ASSERT_EQ(seen.rows.size(), 2);
+        EXPECT_EQ(seen.rows[0].package, u"broken.zip"_s);
+        EXPECT_EQ(seen.rows[0].mark, Mark::Refused);
+        EXPECT_EQ(seen.rows[1].mark, Mark::Noted);
+        EXPECT_EQ(seen.rows[1].action, action);
+        EXPECT_EQ(seen.rows[1].rows, u"照片 1 张"_s);
+        EXPECT_EQ(seen.rows[1].notes, u"没有找到相应文件"_s);
+    }
+    EXPECT_EQ(answers.seen()[1].title, u"错误"_s);
+    const QMap<QString, QByteArray> filed = pkgtest::filesBelow(to.file(u"upload/images"_s));
+    EXPECT_EQ(filed.size(), 1);
+    EXPECT_TRUE(filed.firstKey().endsWith(u"/110101_000123456_001_p.jpg"_s));
+}
