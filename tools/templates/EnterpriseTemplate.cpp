@@ -3,10 +3,13 @@
 // caption sits beside the cell the export fills, read from the same cell
 // lists and the survey tables' own captions.
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "enterprisebook/EnterpriseLists.h"
 #include "enterprisebook/EnterpriseSheets.h"
 #include "enterprisebook/EnterpriseStatistics.h"
+#include "xlsx/PrintLayout.h"
 #include "xlsx/Workbook.h"
 #include "survey/Tables.h"
 #include "tools/templates/CodeLists.h"
@@ -62,6 +65,76 @@ QString cellFormat(const QString& table, const enterprisebook::SheetCell& cell) 
     return u"General"_s;
 }
 
+// The width a text needs, in the digit widths a column is measured in: a
+// Chinese character takes two, and one more keeps it off the next cell.
+double textWidth(const QString& text) {
+    double width = 1;
+    for (const QChar ch : text)
+        width += ch.unicode() >= 0x2E80 ? 2 : 1;
+    return width;
+}
+
+// Widens every column to the longest text the template puts in it below the
+// title, so no caption is cut off by the value beside it.
+void fitColumnsToText(xlsx::Worksheet& s) {
+    for (int column = 1; column <= s.lastUsedColumn(); ++column) {
+        double needed = 0;
+        for (int row = 2; row <= s.lastUsedRow(); ++row)
+            needed = std::max(needed, textWidth(s.text(row, column)));
+        if (needed > s.columnWidth(column))
+            s.setColumnWidth(column, needed);
+    }
+}
+
+void drawGrid(xlsx::Worksheet& s, const xlsx::Range& range) {
+    for (auto item : {xlsx::BorderItem::Left, xlsx::BorderItem::Top, xlsx::BorderItem::Right, xlsx::BorderItem::Bottom})
+        s.setBorder(range, item, xlsx::LineStyle::Continuous, xlsx::BorderWeight::Thin);
+}
+
+// Every caption with its value, every statistics block with its headings,
+// ruled as the paper return is.
+void drawFacilityGrids(xlsx::Worksheet& s, const QList<enterprisebook::SheetCell>& cells) {
+    for (const enterprisebook::SheetCell& cell : cells)
+        drawGrid(s, xlsx::Range(cell.row, cell.column - 1, cell.row, cell.column));
+    for (const enterprisebook::StatisticsBlock& b : enterprisebook::statisticsBlocks()) {
+        int last = b.captionColumn;
+        for (const auto& column : b.columns)
+            last = std::max(last, column.second);
+        const int top = std::min(b.titleRow, b.baseRow - 1);
+        drawGrid(s, xlsx::Range(top, b.captionColumn, b.baseRow + int(b.rowCaptions.size()) - 1, last));
+    }
+    for (const enterprisebook::StatisticsSumLine& l : enterprisebook::statisticsSumLines())
+        drawGrid(s, xlsx::Range(l.row - 1, l.captionColumn, l.row, l.firstColumn + int(l.flags.size()) - 1));
+}
+
+// A facility sheet is wide and short: one landscape page across.
+void setFacilityPrint(xlsx::Workbook& book, xlsx::Worksheet& s) {
+    xlsx::PrintLayout layout;
+    layout.landscape = true;
+    layout.fitToWidth = 1;
+    xlsx::setPrintLayout(book, s, layout);
+}
+
+// A list is one page wide and as many pages long as it has lines, its title
+// and column headings on top of every page.
+void setListPrint(xlsx::Workbook& book, xlsx::Worksheet& s, const enterprisebook::ListSheet& list, bool landscape) {
+    xlsx::PrintLayout layout;
+    layout.landscape = landscape;
+    layout.fitToWidth = 1;
+    layout.titleFirstRow = 1;
+    layout.titleLastRow = list.firstRow - 1;
+    xlsx::setPrintLayout(book, s, layout);
+}
+
+// The cargo position code joins every key part of the position.
+double positionCodeWidth() {
+    int length = 0;
+    const survey::Table& positions = survey::table(u"tz_huowei"_s);
+    for (const QString& key : positions.keyColumns())
+        length += positions.column(key).exactLength;
+    return length + 2;
+}
+
 void writeTitle(xlsx::Worksheet& s, const QString& title) {
     s.setValue(1, 1, title);
     s.setFont(xlsx::Range(1, 1), u"宋体"_s, 16);
@@ -102,6 +175,8 @@ void writeFacilitySheet(xlsx::Worksheet& s, const QString& title, const QString&
     s.setColumnWidth(2, 24);
     for (int c = 3; c <= 20; ++c)
         s.setColumnWidth(c, c == 3 || c == 6 || c == 9 ? 22 : 12);
+    fitColumnsToText(s);
+    drawFacilityGrids(s, cells);
 }
 
 void writeListSheet(xlsx::Worksheet& s, const enterprisebook::ListSheet& list, const QString& title,
@@ -118,11 +193,20 @@ void writeListSheet(xlsx::Worksheet& s, const enterprisebook::ListSheet& list, c
     s.setBold(heading, true);
     s.setWrapText(heading, true);
     s.setAlignment(heading, xlsx::HAlign::Center, xlsx::VAlign::Center);
-    for (auto item : {xlsx::BorderItem::Left, xlsx::BorderItem::Top, xlsx::BorderItem::Right, xlsx::BorderItem::Bottom})
-        s.setBorder(heading, item, xlsx::LineStyle::Continuous, xlsx::BorderWeight::Thin);
+    drawGrid(s, heading);
     s.setColumnWidth(1, 6);
     for (int c = 2; c <= list.lastColumn; ++c)
         s.setColumnWidth(c, 14);
+    // A ticked technique or fitting shows only "有": its column is as narrow
+    // as its wrapped heading allows, which leaves the wide lists larger print.
+    for (int i = 0; i < list.flags.size(); ++i)
+        s.setColumnWidth(2 + list.plainFields + i, 10);
+    // Calc shows a row of a loaded workbook one line high unless the row
+    // says otherwise: the heading row is as tall as its longest heading.
+    int lines = 1;
+    for (int c = 1; c <= list.lastColumn; ++c)
+        lines = std::max(lines, int(std::ceil((textWidth(s.text(row, c)) - 1) / (s.columnWidth(c) - 1))));
+    s.setRowHeight(row, 14.25 * lines);
 }
 
 QStringList captions(const QList<QPair<QString, QString>>& columns) {
@@ -146,10 +230,13 @@ void writeEnterpriseTemplate(const QString& path) {
     const QString kd = u"tz_kudian"_s, cf = u"tz_cangfang"_s, aj = u"tz_aojian"_s, hw = u"tz_huowei"_s,
                   yg = u"tz_youguan"_s;
     const QList<enterprisebook::ListSheet>& lists = enterprisebook::listSheets();
-    writeListSheet(
-        book.addSheet(u"货位油罐清单"_s), lists[0], u"货位（油罐）清单"_s,
-        {label(kd, u"kdmc"_s), label(kd, u"kdbm"_s), u"仓房（油罐）名称"_s, u"仓房（油罐）编号"_s, label(aj, u"ajmc"_s),
-         label(aj, u"ajbh"_s), label(hw, u"hwmc"_s), label(hw, u"hwbh"_s), u"货位代码"_s});
+    const QStringList positionHeadings = {label(kd, u"kdmc"_s),  label(kd, u"kdbm"_s), u"仓房（油罐）名称"_s,
+                                          u"仓房（油罐）编号"_s, label(aj, u"ajmc"_s), label(aj, u"ajbh"_s),
+                                          label(hw, u"hwmc"_s),  label(hw, u"hwbh"_s), u"货位代码"_s};
+    xlsx::Worksheet& positions = book.addSheet(u"货位油罐清单"_s);
+    writeListSheet(positions, lists[0], u"货位（油罐）清单"_s, positionHeadings);
+    // The headings start in column 2.
+    positions.setColumnWidth(2 + int(positionHeadings.indexOf(u"货位代码"_s)), positionCodeWidth());
     writeListSheet(book.addSheet(u"仓房清单"_s), lists[1], u"仓房清单"_s,
                    captions({{kd, u"kdmc"_s},      {cf, u"cfmc"_s},      {cf, u"cfbm"_s},      {cf, u"jsnd"_s},
                              {cf, u"cflxmc"_s},    {cf, u"zyywmc"_s},    {cf, u"sjcr"_s},      {cf, u"shjcr"_s},
@@ -175,6 +262,12 @@ void writeEnterpriseTemplate(const QString& path) {
                              {yg, u"cwzz"_s},
                              {yg, u"ywzz"_s},
                              {yg, u"qtzz"_s}}));
+    setFacilityPrint(book, book.sheet(1));
+    setFacilityPrint(book, book.sheet(2));
+    // The position list has ten columns and prints upright; the other two are wide.
+    setListPrint(book, book.sheet(3), lists[0], false);
+    setListPrint(book, book.sheet(4), lists[1], true);
+    setListPrint(book, book.sheet(5), lists[2], true);
     book.activate(1);
     book.saveAs(path);
 }
