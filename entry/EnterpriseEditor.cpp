@@ -1,33 +1,19 @@
 #include "entry/EnterpriseEditor.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-#include "entry/StorageAreaQueryWindow.h"
 #include "entry/RegionCascade.h"
+#include "entry/StorageAreaQueryWindow.h"
 #include "entry/WorkbookPrint.h"
-#include "fields/Validators.h"
-#include "facilities/Store.h"
-#include "settings/Glob.h"
-#include "survey/DateText.h"
 #include "survey/EnterpriseChecks.h"
-#include "widgets/CheckRunner.h"
-#include "widgets/Dialogs.h"
 #include "widgets/Failure.h"
-#include "widgets/PhotoPicker.h"
-#include "widgets/FocusLeft.h"
 #include "widgets/InputFilters.h"
-#include "widgets/KeepOpenOnEscape.h"
-#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 
 namespace entry {
@@ -54,7 +40,7 @@ QList<Field> enterpriseFields() {
         {"gnsx_wljd"},
         {"gnsx_zxlk"},
         {"gnsx_qt"},
-        {"sheng"},
+        {.column = "sheng", .wholeRow = true},
         {"shi"},
         {"xian"},
         {"bzzj_gj"},
@@ -136,11 +122,18 @@ QString q(const char* column) { return QString::fromLatin1(column); }
 }  // namespace
 
 EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
-    : QDialog(parent), fields_(qiye(), enterpriseFields()), indicators_(qiye(), indicatorFields()) {
-    setWindowTitle(QStringLiteral("企业信息维护"));
-    setObjectName(QStringLiteral("QIYEEditForm"));
-    // Only "返回" and the close box close an editor: Esc would throw the typing away.
-    widgets::KeepOpenOnEscape::install(this);
+    : EditorFrame(
+          {.title = "企业信息维护",
+           .objectName = "QIYEEditForm",
+           .table = "tz_qiye",
+           .tools = {{.caption = "库区维护", .run = [this] { openStorageAreas(); }},
+                     {.caption = "打印汇总报表", .run = [this] { printEnterpriseWorkbook(this, editingCode_); }},
+                     {.caption = "生成二维码", .run = [this] { printQrCards(this, editingCode_); }}},
+           .size = {900, 700},
+           .saveWait = &settings::Config::freshTime2},
+          parent),
+      fields_(qiye(), enterpriseFields()),
+      indicators_(qiye(), indicatorFields()) {
     buildForm();
 
     QComboBox* relation = fields_.comboBox(q("lsgx"));
@@ -155,46 +148,27 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
 
     QLineEdit* code = fields_.lineEdit(q("qyzzjgdm"));
     widgets::upperCaseInput(code);
-    code->installEventFilter(this);
+    watchCodeBox(code);
     connect(code, &QLineEdit::textChanged, this, [this] { indicators_.reset(); });
     connect(relation, &QComboBox::currentIndexChanged, this, &EnterpriseEditor::relationChanged);
     connect(fields_.comboBox(q("yqmc")), &QComboBox::currentIndexChanged, this, &EnterpriseEditor::companyChanged);
 
-    regions_ = new RegionCascade(c_, fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
+    regions_ = new RegionCascade(connection(), fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
                                  fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
-    try {
+    const bool listsFilled = shown([&] {
         regions_->fillProvinces();
-        natures_ = CodeList::load(c_, QStringLiteral("dm_qyxz"));
+        natures_ = CodeList::load(connection(), QStringLiteral("dm_qyxz"));
         natures_.fill(fields_.comboBox(q("qyxzmc")));
-        businesses_ = CodeList::load(c_, QStringLiteral("dm_jyywlx"));
+        businesses_ = CodeList::load(connection(), QStringLiteral("dm_jyywlx"));
         businesses_.fill(fields_.comboBox(q("jyywlxmc")));
         fields_.comboBox(q("yqmc"))->setEnabled(true);
-        if (!qyzzjgdm.isEmpty()) {
-            const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), qyzzjgdm}});
-            if (!row.isEmpty()) {
-                editingCode_ = qyzzjgdm;
-                loadRecord(row);
-            }
-        }
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
-    (new widgets::WheelScrollsForm(this, scroll_))->install();
+    });
+    if (listsFilled && !qyzzjgdm.isEmpty() && loadStored(key(qyzzjgdm)))
+        editingCode_ = qyzzjgdm;
+    orderTabs(typedInputs(fields_));
 }
 
 void EnterpriseEditor::buildForm() {
-    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"库区维护"}, {"打印汇总报表"}, {"生成二维码"}, {"返回"}});
-    connect(action(QStringLiteral("保存")), &QAction::triggered, this, &EnterpriseEditor::save);
-    connect(action(QStringLiteral("库区维护")), &QAction::triggered, this, &EnterpriseEditor::openStorageAreas);
-    connect(action(QStringLiteral("返回")), &QAction::triggered, this, [this] {
-        c_.close();
-        close();
-    });
-    connect(action(QStringLiteral("打印汇总报表")), &QAction::triggered, this,
-            [this] { printEnterpriseWorkbook(this, editingCode_); });
-    connect(action(QStringLiteral("生成二维码")), &QAction::triggered, this,
-            [this] { printQrCards(this, editingCode_); });
-
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     auto* heading = new QLabel(QStringLiteral("企业基本信息"), page);
@@ -209,35 +183,18 @@ void EnterpriseEditor::buildForm() {
         kRightIndicatorColumn));
     pageLayout->addWidget(lower);
     pageLayout->addStretch();
-
-    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
-    resize(900, 700);
+    setPage(page);
 }
-
-QAction* EnterpriseEditor::action(const QString& caption) const { return tools_.action(caption); }
 
 QString EnterpriseEditor::regionCode() const { return regions_->regionCode(); }
 
-bool EnterpriseEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Leaving the code field looks the code up; a window losing the focus
-    // to another window or a popup is no leaving.
-    if (watched == fields_.widget(q("qyzzjgdm")) && widgets::focusLeft(event))
-        codeFieldLeft();
-    return QDialog::eventFilter(watched, event);
-}
+survey::Values EnterpriseEditor::key(const QString& code) const { return {{q("qyzzjgdm"), code}}; }
 
-void EnterpriseEditor::codeFieldLeft() {
+void EnterpriseEditor::codeBoxLeft() {
     editingCode_.clear();
     const QString code = fields_.trimmed(q("qyzzjgdm"));
-    try {
-        const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), code}});
-        if (row.isEmpty())
-            return;
+    if (loadStored(key(code)))
         editingCode_ = code;
-        loadRecord(row);
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
 }
 
 void EnterpriseEditor::loadRecord(const survey::Values& row) {
@@ -263,7 +220,7 @@ void EnterpriseEditor::loadRecord(const survey::Values& row) {
 }
 
 void EnterpriseEditor::fillBranches() {
-    fillCombo(fields_.comboBox(q("fgs")), c_, QStringLiteral("SELECT 分公司 FROM 分公司 WHERE 公司 = ?"),
+    fillCombo(fields_.comboBox(q("fgs")), connection(), QStringLiteral("SELECT 分公司 FROM 分公司 WHERE 公司 = ?"),
               {fields_.text(q("yqmc"))});
 }
 
@@ -282,11 +239,7 @@ void EnterpriseEditor::relationChanged() {
 
 void EnterpriseEditor::companyChanged() {
     fields_.comboBox(q("fgs"))->setEnabled(fields_.text(q("yqmc")) != kOtherCentral);
-    try {
-        fillBranches();
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
+    shown([this] { fillBranches(); });
 }
 
 survey::Values EnterpriseEditor::values() const {
@@ -298,39 +251,25 @@ survey::Values EnterpriseEditor::values() const {
     return v;
 }
 
-void EnterpriseEditor::write(const survey::Values& values) {
-    facilities::RowChange w{
-        QStringLiteral("tz_qiye"), values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
+survey::CheckList EnterpriseEditor::checks() {
+    // Every save of a stored enterprise asks, editing included.
+    return survey::enterpriseChecks([this](const survey::Values& values) {
+        return !survey::readRecord(connection(), qiye(), key(survey::trimmed(values, q("qyzzjgdm")))).isEmpty();
+    });
+}
+
+facilities::RowChange EnterpriseEditor::change(const survey::Values& values) {
+    facilities::RowChange row{QStringLiteral("tz_qiye"), values, {}, {}, {}};
     // "No subsidy" is only ever set: ticking a box later keeps what is stored.
     bool anySubsidy = false;
     for (const char* column : {"bzzj_gj", "bzzj_sheng", "bzzj_shi", "bzzj_xian"})
         anySubsidy = anySubsidy || fields_.checkBox(q(column))->isChecked();
     if (!anySubsidy)
-        w.values.insert(q("bzzj_fou"), 1);
-    facilities::Store store(c_, widgets::photoSettings());
-    (void)store.save(w);  // an enterprise row has no photos to follow
+        row.values.insert(q("bzzj_fou"), 1);
+    return row;
 }
 
-bool EnterpriseEditor::save() {
-    const survey::Values v = values();
-    // Every save of a stored enterprise asks, editing included.
-    auto stored = [this](const survey::Values& values) {
-        return !survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), survey::trimmed(values, q("qyzzjgdm"))}}).isEmpty();
-    };
-    try {
-        if (!widgets::runChecks(this, survey::enterpriseChecks(stored), v, fields_))
-            return false;
-        write(v);
-    } catch (const errors::Error& e) {
-        widgets::showFailure(this, e);
-        return false;
-    }
-    editingCode_ = fields_.text(q("qyzzjgdm"));
-    widgets::Dialogs::wait(settings::glob().config.freshTime2);
-    widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
-    emit saved();
-    return true;
-}
+void EnterpriseEditor::afterSave() { editingCode_ = fields_.text(q("qyzzjgdm")); }
 
 void EnterpriseEditor::openStorageAreas() {
     if (editingCode_.isEmpty()) {
@@ -343,19 +282,11 @@ void EnterpriseEditor::openStorageAreas() {
 }
 
 void EnterpriseEditor::refreshIndicators() {
-    try {
-        const survey::Values row = survey::readRecord(c_, qiye(), {{q("qyzzjgdm"), editingCode_}});
+    shown([this] {
+        const survey::Values row = survey::readRecord(connection(), qiye(), key(editingCode_));
         if (!row.isEmpty())
             indicators_.load(row);
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
-}
-
-void EnterpriseEditor::done(int result) {
-    emit closed();
-    c_.close();
-    QDialog::done(result);
+    });
 }
 
 }  // namespace entry

@@ -1,34 +1,18 @@
 #include "entry/StorageAreaEditor.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QDateTime>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QSignalBlocker>
-#include <QToolBar>
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "entry/WarehouseQueryWindow.h"
 #include "entry/RegionCascade.h"
 #include "entry/TankQueryWindow.h"
-#include "facilities/Store.h"
-#include "settings/Glob.h"
+#include "entry/WarehouseQueryWindow.h"
 #include "survey/DateText.h"
 #include "survey/StorageAreaChecks.h"
-#include "widgets/CheckRunner.h"
-#include "widgets/Dialogs.h"
-#include "widgets/Failure.h"
-#include "widgets/FocusLeft.h"
-#include "widgets/InputFilters.h"
-#include "widgets/KeepOpenOnEscape.h"
-#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -39,17 +23,32 @@ namespace {
 using widgets::Field;
 
 const QString kAsk = QStringLiteral("操作提示");
-const QString kError = QStringLiteral("错误");
 constexpr int kRemarkBytes = 40;
 
 const survey::Table& kudian() { return survey::table(QStringLiteral("tz_kudian")); }
 
 QString q(const char* column) { return QString::fromLatin1(column); }
 
+// Two pairs a row; the place (three drop-downs) and the photos (box and
+// buttons) take a row each, so longitude and latitude share one.
 QList<Field> headerFields() {
     return {
-        {"kdmc"}, {"qyzzjgdm"}, {"yzbm"}, {"kdbm"},   {"sheng"}, {"shi"}, {"xian"},
-        {"qyjd"}, {"qywd"},     {"xxdz"}, {"remark"}, {"tbr"},   {"shr"}, {"tbsj"},
+        {"kdmc"},
+        {"qyzzjgdm"},
+        {"yzbm"},
+        {"kdbm"},
+        {.column = "sheng", .wholeRow = true},
+        {"shi"},
+        {"xian"},
+        {"qyjd"},
+        {"qywd"},
+        {"xxdz"},
+        {"remark"},
+        {"tbr"},
+        {"shr"},
+        {"tbsj"},
+        {.column = "kdsypath", .wholeRow = true},
+        {.column = "kdqmpath", .wholeRow = true},
     };
 }
 
@@ -136,14 +135,16 @@ void markYellow(QWidget* w) {
 }  // namespace
 
 StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdbm, QWidget* parent)
-    : QDialog(parent),
+    : EditorFrame({.title = "库区信息维护",
+                   .objectName = "KdEditForm",
+                   .table = "tz_kudian",
+                   .tools = {{.caption = "仓房维护", .run = [this] { openWarehouses(); }},
+                             {.caption = "油罐维护", .run = [this] { openTanks(); }}},
+                   .size = {900, 700}},
+                  parent),
       qyzzjgdm_(qyzzjgdm),
       fields_(kudian(), headerFields()),
       indicators_(kudian(), indicatorFields()) {
-    setWindowTitle(QStringLiteral("库区信息维护"));
-    setObjectName(QStringLiteral("KdEditForm"));
-    // Only "返回" and the close box close an editor: Esc would throw the typing away.
-    widgets::KeepOpenOnEscape::install(this);
     buildForm();
     openChildWindowsOnRequest();
 
@@ -153,8 +154,19 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
     QLineEdit* code = fields_.lineEdit(q("kdbm"));
     markYellow(enterprise);
     markYellow(code);
-    code->installEventFilter(this);
+    watchCodeBox(code);
     connect(code, &QLineEdit::textChanged, this, &StorageAreaEditor::codeTyped);
+    limitInputs();
+    sumPartsAsTyped();
+
+    regions_ = new RegionCascade(connection(), fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
+                                 fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
+    if (shown([this] { regions_->fillProvinces(); }) && !kdbm.isEmpty())
+        loadStored(key(kdbm));
+    orderTabs(typedInputs(fields_) + typedInputs(indicators_));
+}
+
+void StorageAreaEditor::limitInputs() {
     QLineEdit* remark = fields_.lineEdit(q("remark"));
     remark->setValidator(new GbkLimit(kRemarkBytes, remark));
     // Money in ten thousands: a point only after a digit, and at most four
@@ -167,7 +179,9 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
     for (const char* c : {"qyjd", "qywd"})
         fields_.lineEdit(q(c))->setPlaceholderText(QStringLiteral("保留到小数点后4位，例如100.1122"));
     fields_.comboBox(q("xian"))->setPlaceholderText(RegionCascade::countyHint());
+}
 
+void StorageAreaEditor::sumPartsAsTyped() {
     for (const char* part : {"tdxz_hb", "tdxz_cr", "tdxz_qt"})
         connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this, [this] {
             sumParts("zdmj", {"tdxz_hb", "tdxz_cr", "tdxz_qt"});
@@ -180,21 +194,6 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
         connect(indicators_.lineEdit(q(part)), &QLineEdit::textChanged, this, [this] {
             sumParts("fsnl", {"fs_tl", "fs_gl", "fs_sl", "fs_qt"});
         });
-
-    regions_ = new RegionCascade(c_, fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
-                                 fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
-    try {
-        regions_->fillProvinces();
-        if (!kdbm.isEmpty()) {
-            const survey::Values row =
-                survey::readRecord(c_, kudian(), {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}});
-            if (!row.isEmpty())
-                loadRecord(row);
-        }
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
-    (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
 
 void StorageAreaEditor::openChildWindowsOnRequest() {
@@ -216,21 +215,13 @@ void StorageAreaEditor::openChildWindowsOnRequest() {
 }
 
 void StorageAreaEditor::buildForm() {
-    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"仓房维护"}, {"油罐维护"}, {"返回"}});
-    connect(action(QStringLiteral("保存")), &QAction::triggered, this, &StorageAreaEditor::save);
-    connect(action(QStringLiteral("仓房维护")), &QAction::triggered, this, &StorageAreaEditor::openWarehouses);
-    connect(action(QStringLiteral("油罐维护")), &QAction::triggered, this, &StorageAreaEditor::openTanks);
-    connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
-
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     auto* upper = new QGroupBox(QStringLiteral("库区基本信息"), page);
-    auto* upperLayout = new QVBoxLayout(upper);
-    upperLayout->addLayout(fields_.build(upper, 2));
-    upperLayout->addWidget(
-        buildPhotoRow(upper, "库区平面示意图：", planBox_, plan_, &StorageAreaEditor::choosePlanSketch));
-    upperLayout->addWidget(
-        buildPhotoRow(upper, "主要入口照片：", entranceBox_, entrance_, &StorageAreaEditor::chooseEntrance));
+    upper->setLayout(fields_.build(upper, 2));
+    plan_ = addPhoto(fields::kPlanSketchSlot, fields_);
+    entrance_ = addPhoto(fields::kEntranceSlot, fields_);
+    entrance_->setPositionBoxes(fields_.lineEdit(q("qywd")), fields_.lineEdit(q("qyjd")));
     pageLayout->addWidget(upper);
     auto* lower = new QGroupBox(page);
     lower->setLayout(indicators_.buildIndicators(
@@ -238,75 +229,40 @@ void StorageAreaEditor::buildForm() {
         kRightIndicatorColumn));
     pageLayout->addWidget(lower);
     pageLayout->addStretch();
-
-    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
-    resize(900, 700);
+    setPage(page);
 }
 
-QWidget* StorageAreaEditor::buildPhotoRow(QWidget* parent, const char* caption, QLineEdit*& box,
-                                          fields::PhotoSelection& selection, void (StorageAreaEditor::*choose)()) {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(QString::fromUtf8(caption), row));
-    box = new QLineEdit(row);
-    box->setObjectName(QString::fromLatin1(selection.slot().column));
-    box->setReadOnly(true);
-    line->addWidget(box, 1);
-    auto* chooseButton = new QPushButton(QStringLiteral("选择"), row);
-    chooseButton->setObjectName(box->objectName() + QStringLiteral("Choose"));
-    auto* viewButton = new QPushButton(QStringLiteral("浏览"), row);
-    viewButton->setObjectName(box->objectName() + QStringLiteral("View"));
-    for (QPushButton* b : {chooseButton, viewButton}) {
-        b->setAutoDefault(false);
-        line->addWidget(b);
-    }
-    connect(chooseButton, &QPushButton::clicked, this, choose);
-    connect(viewButton, &QPushButton::clicked, this, [&selection] { widgets::viewPhoto(selection); });
-    return row;
-}
-
-QAction* StorageAreaEditor::action(const QString& caption) const { return tools_.action(caption); }
+QLineEdit* StorageAreaEditor::planSketchBox() const { return plan_->box(); }
+QLineEdit* StorageAreaEditor::entranceBox() const { return entrance_->box(); }
+const fields::PhotoSelection& StorageAreaEditor::planSketch() const { return plan_->selection(); }
+const fields::PhotoSelection& StorageAreaEditor::entrance() const { return entrance_->selection(); }
 
 QString StorageAreaEditor::regionCode() const { return regions_->regionCode(); }
 
 StorageAreaRef StorageAreaEditor::storageArea() const { return {qyzzjgdm_, editingCode_, storedRegion_}; }
 
-bool StorageAreaEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Leaving the code field looks the code up; a window losing the focus
-    // to another window or a popup is no leaving.
-    if (watched == fields_.widget(q("kdbm")) && widgets::focusLeft(event))
-        codeFieldLeft();
-    return QDialog::eventFilter(watched, event);
+survey::Values StorageAreaEditor::key(const QString& kdbm) const {
+    return {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}};
 }
 
 void StorageAreaEditor::codeTyped() {
     // Another code is another storage area: nothing of the one shown may be
     // carried into it, the earlier code included.
     indicators_.reset();
-    for (fields::PhotoSelection* s : {&plan_, &entrance_})
-        s->load(QString(), QString());
-    planBox_->clear();
-    entranceBox_->clear();
+    plan_->clear();
+    entrance_->clear();
     fields_.lineEdit(q("qyjd"))->clear();
     fields_.lineEdit(q("qywd"))->clear();
     kdysbm_.clear();
 }
 
-void StorageAreaEditor::codeFieldLeft() {
+void StorageAreaEditor::codeBoxLeft() {
     // The chosen photos stay chosen unless another row is loaded over them:
     // their boxes still show them, and a save must store what it shows.
     editingCode_.clear();
     fields_.lineEdit(q("qyzzjgdm"))->setText(qyzzjgdm_);
-    const QString code = fields_.trimmed(q("kdbm"));
     lookedUpCode_ = fields_.text(q("kdbm"));
-    try {
-        const survey::Values row = survey::readRecord(c_, kudian(), {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), code}});
-        if (!row.isEmpty())
-            loadRecord(row);
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
+    loadStored(key(fields_.trimmed(q("kdbm"))));
 }
 
 void StorageAreaEditor::lookUpChangedCode() {
@@ -314,7 +270,7 @@ void StorageAreaEditor::lookUpChangedCode() {
     // one of them was never looked up; an unchanged one is not looked up
     // again, which would throw the clerk's edits away.
     if (fields_.text(q("kdbm")) != lookedUpCode_)
-        codeFieldLeft();
+        codeBoxLeft();
 }
 
 void StorageAreaEditor::loadRecord(const survey::Values& row) {
@@ -332,16 +288,17 @@ void StorageAreaEditor::loadRecord(const survey::Values& row) {
     }
     regions_->load(text("sheng"), text("shi"), text("xian"), text("xzqhdm"));
     indicators_.load(row);
-    const QString folder = settings::glob().programFolder;
-    plan_.load(text("kdsypath"), folder);
-    entrance_.load(text("kdqmpath"), folder);
-    planBox_->setText(text("kdsypath"));
-    entranceBox_->setText(text("kdqmpath"));
+    plan_->load(text("kdsypath"));
+    entrance_->load(text("kdqmpath"));
     kdysbm_ = text("kdysbm");
     storedRegion_ = text("xzqhdm");
     editingCode_ = text("kdbm").trimmed();
     editingName_ = text("kdmc");
     lookedUpCode_ = fields_.text(q("kdbm"));
+    rememberCoordinates();
+}
+
+void StorageAreaEditor::rememberCoordinates() {
     fields::rememberedCoordinates() = {sixDecimals(fields_.text(q("qywd"))), sixDecimals(fields_.text(q("qyjd")))};
 }
 
@@ -356,19 +313,9 @@ void StorageAreaEditor::sumParts(const char* total, std::initializer_list<const 
     indicators_.setText(q(total), QString::number(sum));
 }
 
-void StorageAreaEditor::choosePlanSketch() {
-    const fields::PhotoSelection::Choice choice = widgets::choosePhoto(this, plan_);
-    if (choice.accepted)
-        planBox_->setText(choice.fileName);
-}
+void StorageAreaEditor::choosePlanSketch() { plan_->choose(); }
 
-void StorageAreaEditor::chooseEntrance() {
-    const fields::PhotoSelection::Choice choice = widgets::choosePhoto(this, entrance_);
-    if (!choice.accepted)
-        return;
-    entranceBox_->setText(choice.fileName);
-    widgets::applyLocation(choice.location, fields_.lineEdit(q("qywd")), fields_.lineEdit(q("qyjd")));
-}
+void StorageAreaEditor::chooseEntrance() { entrance_->choose(); }
 
 survey::Values StorageAreaEditor::values() const {
     survey::Values v = fields_.values();
@@ -379,74 +326,30 @@ survey::Values StorageAreaEditor::values() const {
     v.insert(q("kqh"), QStringLiteral("1"));
     v.insert(q("xzqhdm"), regions_->regionCode());
     v.insert(q("kdysbm"), kdysbm_);
-    v.insert(q("kdsypath"), planBox_->text());
-    v.insert(q("kdqmpath"), entranceBox_->text());
     return v;
 }
 
-bool StorageAreaEditor::storedAlready(const survey::Values& values) {
-    return !survey::readRecord(c_, kudian(),
-                               {{q("qyzzjgdm"), survey::trimmed(values, q("qyzzjgdm"))},
-                                {q("kdbm"), survey::trimmed(values, q("kdbm"))}})
-                .isEmpty();
+survey::CheckList StorageAreaEditor::checks() {
+    return survey::storageAreaChecks([this](const survey::Values& values) {
+        return !survey::readRecord(connection(), kudian(),
+                                   {{q("qyzzjgdm"), survey::trimmed(values, q("qyzzjgdm"))},
+                                    {q("kdbm"), survey::trimmed(values, q("kdbm"))}})
+                    .isEmpty();
+    });
 }
 
-QStringList StorageAreaEditor::write(const survey::Values& values) {
-    const QString region = survey::trimmed(values, q("xzqhdm"));
-    facilities::RowChange change{
-        QStringLiteral("tz_kudian"), values, {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, {}};
-    for (const fields::PhotoSelection* s : {&plan_, &entrance_}) {
-        const QString column = QString::fromLatin1(s->slot().column);
-        change.values.insert(column, s->storedPath());
-        if (s->isNew())
-            change.photos.append({column, s->sourcePath()});
-    }
+facilities::RowChange StorageAreaEditor::change(const survey::Values& values) {
     // The totals of the warehouses and tanks are counted again by the store
     // rather than taken from the form, whose boxes a retyped code has set to 0.
-    facilities::Store store(c_, widgets::photoSettings());
-    const facilities::SaveResult saved = store.save(change);
-    for (fields::PhotoSelection* s : {&plan_, &entrance_}) {
-        const QString column = QString::fromLatin1(s->slot().column);
-        if (saved.photoPaths.contains(column))
-            s->load(saved.photoPaths.value(column), store.photoSettings().programFolder);
-    }
-    storedRegion_ = region;
-    return saved.unplaced;
+    return {QStringLiteral("tz_kudian"), values, {}, {}, {}};
 }
 
-bool StorageAreaEditor::save() {
-    lookUpChangedCode();
-    const survey::Values v = values();
-    auto stored = [this](const survey::Values& values) { return storedAlready(values); };
-    QStringList unplaced;
-    try {
-        const survey::CheckList checks = survey::storageAreaChecks(stored);
-        if (!widgets::runChecks(this, checks, v, fields_)) {
-            focusIndicator(checks, v);
-            return false;
-        }
-        unplaced = write(v);
-    } catch (const errors::Error& e) {
-        widgets::showFailure(this, e);
-        return false;
-    }
+void StorageAreaEditor::afterSave() {
+    storedRegion_ = regions_->regionCode();
     editingCode_ = fields_.trimmed(q("kdbm"));
     editingName_ = fields_.text(q("kdmc"));
     lookedUpCode_ = fields_.text(q("kdbm"));
-    widgets::Dialogs::wait(settings::glob().config.freshTime);
-    widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
-    widgets::warnPhotosNotFollowed(this, widgets::PhotoFollowUp::Placed, unplaced);
-    emit saved();
-    fields::rememberedCoordinates() = {sixDecimals(fields_.text(q("qywd"))), sixDecimals(fields_.text(q("qyjd")))};
-    return true;
-}
-
-void StorageAreaEditor::focusIndicator(const survey::CheckList& checks, const survey::Values& values) {
-    // The check runner moves the focus within the header panel; a check of
-    // the indicator panel points into the other view.
-    const survey::Check* failed = survey::firstFailure(checks, values);
-    if (failed && !failed->ask && indicators_.has(failed->focus))
-        indicators_.widget(failed->focus)->setFocus(Qt::OtherFocusReason);
+    rememberCoordinates();
 }
 
 bool StorageAreaEditor::checkSaved() {
@@ -470,22 +373,13 @@ void StorageAreaEditor::openTanks() {
 void StorageAreaEditor::refreshTotals() {
     if (editingCode_.isEmpty())
         return;
-    try {
-        const survey::Values row =
-            survey::readRecord(c_, kudian(), {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), editingCode_}});
+    shown([this] {
+        const survey::Values row = survey::readRecord(connection(), kudian(), key(editingCode_));
         if (row.isEmpty())
             return;
         for (const char* total : kRolledUp)
             indicators_.setText(q(total), survey::text(row, q(total)));
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
-}
-
-void StorageAreaEditor::done(int result) {
-    emit closed();
-    c_.close();
-    QDialog::done(result);
+    });
 }
 
 }  // namespace entry

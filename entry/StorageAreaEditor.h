@@ -3,26 +3,23 @@
 // one row of tz_kudian, with its plan sketch and entrance photo. Its inputs
 // are a view over the survey description and its checks one ordered list.
 // It is given the enterprise (and the storage area) it works on; it tells
-// the query window about saves and its closing, and asks for the warehouse
-// and tank windows through signals.
-#include <QDialog>
-
-#include "db/Connection.h"
+// the query window about saves (`saved`, QDialog::finished) and asks for
+// the warehouse and tank windows through signals.
+#include "entry/EditorFrame.h"
 #include "entry/StorageAreaRef.h"
-#include "fields/Photo.h"
-#include "survey/Checks.h"
 #include "widgets/FieldView.h"
-#include "widgets/ToolActions.h"
 
-class QAction;
 class QLineEdit;
-class QScrollArea;
+
+namespace widgets {
+class PhotoBox;
+}
 
 namespace entry {
 
 class RegionCascade;
 
-class StorageAreaEditor : public QDialog {
+class StorageAreaEditor : public EditorFrame {
     Q_OBJECT
   public:
     // Edits the storage area `kdbm` of the enterprise `qyzzjgdm`; a new one
@@ -39,15 +36,12 @@ class StorageAreaEditor : public QDialog {
     widgets::FieldView& fields() { return fields_; }
     widgets::FieldView& indicators() { return indicators_; }
     QString regionCode() const;
-    QAction* action(const QString& caption) const;
-    QLineEdit* planSketchBox() const { return planBox_; }
-    QLineEdit* entranceBox() const { return entranceBox_; }
-    const fields::PhotoSelection& planSketch() const { return plan_; }
-    const fields::PhotoSelection& entrance() const { return entrance_; }
-    QScrollArea* scrollArea() const { return scroll_; }
+    QLineEdit* planSketchBox() const;
+    QLineEdit* entranceBox() const;
+    const fields::PhotoSelection& planSketch() const;
+    const fields::PhotoSelection& entrance() const;
 
   public slots:
-    bool save();              // 保存; true when the row was written
     void openWarehouses();    // 仓房维护
     void openTanks();         // 油罐维护
     void choosePlanSketch();  // 选择 of the plan sketch
@@ -57,33 +51,31 @@ class StorageAreaEditor : public QDialog {
     void refreshTotals();
 
   signals:
-    void saved();
-    void closed();
     void warehousesRequested(const entry::StorageAreaRef& area);
     void tanksRequested(const entry::StorageAreaRef& area);
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
+    void codeBoxLeft() override;
+    void loadRecord(const survey::Values& row) override;
+    void beforeSave() override { lookUpChangedCode(); }
+    survey::Values values() const override;
+    survey::CheckList checks() override;
+    QList<const widgets::FieldView*> views() const override { return {&fields_, &indicators_}; }
+    facilities::RowChange change(const survey::Values& values) override;
+    void afterSave() override;
 
   private:
     void openChildWindowsOnRequest();
     void buildForm();
-    QWidget* buildPhotoRow(QWidget* parent, const char* caption, QLineEdit*& box, fields::PhotoSelection& selection,
-                           void (StorageAreaEditor::*choose)());
+    void limitInputs();
+    void sumPartsAsTyped();
     void codeTyped();
-    void codeFieldLeft();
     void lookUpChangedCode();
-    void loadRecord(const survey::Values& row);
+    void rememberCoordinates();
     void sumParts(const char* total, std::initializer_list<const char*> parts);
-    bool storedAlready(const survey::Values& values);
-    survey::Values values() const;
-    // Saves through the store; the photo files that could not be put in place.
-    QStringList write(const survey::Values& values);
-    void focusIndicator(const survey::CheckList& checks, const survey::Values& values);
+    survey::Values key(const QString& kdbm) const;
     bool checkSaved();
 
-    db::Connection c_;
     QString qyzzjgdm_;
     QString editingCode_;
     QString editingName_;
@@ -92,13 +84,9 @@ class StorageAreaEditor : public QDialog {
     QString lookedUpCode_;  // code text the form was last loaded or looked up with
     widgets::FieldView fields_;
     widgets::FieldView indicators_;
-    fields::PhotoSelection plan_{fields::kPlanSketchSlot};
-    fields::PhotoSelection entrance_{fields::kEntranceSlot};
-    QLineEdit* planBox_ = nullptr;
-    QLineEdit* entranceBox_ = nullptr;
+    widgets::PhotoBox* plan_ = nullptr;
+    widgets::PhotoBox* entrance_ = nullptr;
     RegionCascade* regions_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    widgets::ToolActions tools_;
 };
 
 }  // namespace entry

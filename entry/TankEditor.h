@@ -2,26 +2,25 @@
 // The oil-tank editor: adds a tank to a storage area or changes one row of
 // tz_youguan. Its inputs are a view over the survey description; its checks
 // run as one ordered list on the inputs' values. It is given the storage
-// area and the tank it edits, and tells the query window about saves and its
-// closing through signals.
-#include <QDialog>
+// area and the tank it edits, and tells the query window about saves
+// (`saved`, QDialog::finished).
 #include <QMap>
 
-#include "db/Connection.h"
 #include "entry/CodeList.h"
+#include "entry/EditorFrame.h"
+#include "entry/EditorPosition.h"
 #include "entry/StorageAreaRef.h"
-#include "facilities/Store.h"
-#include "fields/Photo.h"
 #include "widgets/FieldView.h"
-#include "widgets/ToolActions.h"
 
-class QAction;
-class QLineEdit;
-class QPushButton;
+class QLabel;
+
+namespace widgets {
+class PhotoBox;
+}
 
 namespace entry {
 
-class TankEditor : public QDialog {
+class TankEditor : public EditorFrame {
     Q_OBJECT
   public:
     // Edits tank `ygbm` of the storage area; a new tank when it is empty.
@@ -32,50 +31,35 @@ class TankEditor : public QDialog {
     const QString& editingCode() const { return editingCode_; }
 
     widgets::FieldView& fields() { return fields_; }
-    QLineEdit* areaNameBox() const { return areaName_; }
-    QAction* action(const QString& caption) const;
-    QPushButton* chooseButton() const { return choose_; }
-    QPushButton* viewButton() const { return view_; }
-    const fields::PhotoSelection& photo() const { return photo_; }
+    QLabel* areaName() const { return areaName_; }
+    const fields::PhotoSelection& photo() const;
 
   public slots:
-    bool save();         // 保存; true when the row was written
     void choosePhoto();  // 选择
     void viewPhoto();    // 浏览
 
-  signals:
-    void saved();
-    void closed();
-
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
+    void codeBoxLeft() override;
+    void loadRecord(const survey::Values& row) override;
+    survey::Values values() const override;
+    survey::CheckList checks() override;
+    QList<const widgets::FieldView*> views() const override { return {&fields_}; }
+    facilities::RowChange change(const survey::Values& values) override;
+    void afterSave() override;
 
   private:
     void buildForm();
     void fillLists();
     void numberChanged();
-    void numberLeft();
-    // Loads tank `ygbm` of the storage area into the inputs; false when
-    // there is none.
-    bool loadTank(const QString& ygbm);
-    void showCoordinate(const char* column, const QVariant& stored);
-    survey::Values values() const;
-    facilities::RowChange rowToWrite(const survey::Values& checked, const QString& photoPath) const;
+    survey::Values key(const QString& ygbm) const;
 
-    db::Connection c_;
     StorageAreaRef area_;
     QString editingCode_;
     widgets::FieldView fields_;
     QMap<QString, CodeList> lists_;  // name column -> its code list
-    fields::PhotoSelection photo_{fields::kTankSlot};
-    // Stored coordinates this installation's key cannot read: written back
-    // as they are unless the clerk gives a new value.
-    QMap<QString, QString> unreadableCipher_;
-    QLineEdit* areaName_ = nullptr;
-    QPushButton* choose_ = nullptr;
-    QPushButton* view_ = nullptr;
-    widgets::ToolActions tools_;
+    EditorPosition position_;
+    widgets::PhotoBox* photo_ = nullptr;
+    QLabel* areaName_ = nullptr;
 };
 
 }  // namespace entry

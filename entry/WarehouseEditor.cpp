@@ -1,30 +1,14 @@
 #include "entry/WarehouseEditor.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
-#include <QToolBar>
 #include <QVBoxLayout>
 
-#include "entry/BayCargoWindow.h"
-#include "fields/NewDES.h"
-#include "facilities/Store.h"
-#include "settings/Glob.h"
 #include "survey/WarehouseChecks.h"
-#include "survey/DateText.h"
-#include "widgets/CheckRunner.h"
-#include "widgets/Dialogs.h"
-#include "widgets/Failure.h"
-#include "widgets/FocusLeft.h"
-#include "widgets/InputFilters.h"
-#include "widgets/KeepOpenOnEscape.h"
-#include "widgets/ScrolledPage.h"
 #include "widgets/Messages.h"
 #include "widgets/PhotoPicker.h"
 
@@ -36,12 +20,13 @@ using widgets::Control;
 using widgets::Field;
 
 const QString kAsk = QStringLiteral("操作提示");
-const QString kError = QStringLiteral("错误");
 
 QString q(const char* column) { return QString::fromLatin1(column); }
 
 const survey::Table& cangfang() { return survey::table(QStringLiteral("tz_cangfang")); }
 
+// Two pairs a row; the techniques, the remark and the photo with its
+// buttons take a row each, so longitude and latitude share the last.
 QList<Field> warehouseFields() {
     return {
         {"qyzzjgdm"},
@@ -63,14 +48,14 @@ QList<Field> warehouseFields() {
         {"zyywmc", nullptr, Control::List},
         {"cfztmc", nullptr, Control::List},
         {"cfsyqkmc", nullptr, Control::List},
-        {"jsjcw"},
+        {.column = "jsjcw", .wholeRow = true},
         {"jxtf"},
         {"hlxz"},
         {"dwcl"},
         {"qtcl"},
         {"qtjs"},
-        {"remark"},
-        {"cfzppath"},
+        {.column = "remark", .wholeRow = true},
+        {.column = "cfzppath", .wholeRow = true},
         {"cfjd"},
         {"cfwd"},
     };
@@ -98,60 +83,41 @@ QList<ListSource> listSources() {
     };
 }
 
-QByteArray cipherKey(const QString& column) { return settings::glob().config.cipherKey(column); }
-
 }  // namespace
 
 WarehouseEditor::WarehouseEditor(const StorageAreaRef& area, const QString& cfbm, QWidget* parent)
-    : QDialog(parent), area_(area), fields_(cangfang(), warehouseFields()) {
-    setWindowTitle(QStringLiteral("仓房信息维护"));
-    setObjectName(QStringLiteral("CFEditForm"));
-    // Only "返回" and the close box close an editor: Esc would throw the typing away.
-    widgets::KeepOpenOnEscape::install(this);
+    : EditorFrame({.title = "仓房信息维护",
+                   .objectName = "CFEditForm",
+                   .table = "tz_cangfang",
+                   .tools = {{.caption = "廒间货位", .run = [this] { openBays(); }}},
+                   .size = {900, 700}},
+                  parent),
+      area_(area),
+      fields_(cangfang(), warehouseFields()),
+      position_(fields_, "cfjd", "cfwd") {
     buildForm();
+    position_.watchEdits();
     fields_.setText(q("qyzzjgdm"), area_.qyzzjgdm);
     fields_.setText(q("kdbm"), area_.kdbm);
     fields_.setText(q("cfbm"), cfbm.trimmed());
 
     QLineEdit* code = fields_.lineEdit(q("cfbm"));
-    code->installEventFilter(this);
+    watchCodeBox(code);
     connect(code, &QLineEdit::textEdited, this, &WarehouseEditor::codeEdited);
-    for (const char* column : {"cfjd", "cfwd"})
-        connect(fields_.lineEdit(q(column)), &QLineEdit::textEdited, this,
-                [this, column] { unreadCipher_.remove(q(column)); });
-    try {
-        fillLists();
-        areaName_->setText(c_.scalar(QStringLiteral("SELECT kdmc FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?"),
-                                     {area_.qyzzjgdm, area_.kdbm})
-                               .toString());
-        if (!cfbm.trimmed().isEmpty()) {
-            const survey::Values row = readWarehouse(cfbm.trimmed());
-            if (!row.isEmpty())
-                loadRecord(row);
-        }
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
-    (new widgets::WheelScrollsForm(this, scroll_))->install();
+    if (shown([this] { fillLists(); }) && !cfbm.trimmed().isEmpty())
+        loadStored(key(cfbm.trimmed()));
+    orderTabs(typedInputs(fields_) << bulk_ << bagged_);
 }
 
 void WarehouseEditor::buildForm() {
-    QToolBar* toolBar = tools_.build(this, {{"保存"}, {"廒间货位"}, {"返回"}});
-    connect(action(QStringLiteral("保存")), &QAction::triggered, this, &WarehouseEditor::save);
-    connect(action(QStringLiteral("廒间货位")), &QAction::triggered, this, &WarehouseEditor::openBays);
-    connect(action(QStringLiteral("返回")), &QAction::triggered, this, &QDialog::reject);
-
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
-    auto* areaRow = new QHBoxLayout;
-    areaRow->addWidget(new QLabel(QStringLiteral("库区名称："), page));
-    areaName_ = new QLabel(page);
-    areaName_->setObjectName(QStringLiteral("KdmcLabel"));
-    areaRow->addWidget(areaName_, 1);
-    pageLayout->addLayout(areaRow);
+    areaName_ = addStorageAreaName(pageLayout, page, area_);
     auto* box = new QGroupBox(page);
     box->setLayout(fields_.build(box, 2));
     pageLayout->addWidget(box);
+    photo_ = addPhoto(fields::kWarehouseSlot, fields_);
+    photo_->setPositionBoxes(fields_.lineEdit(q("cfwd")), fields_.lineEdit(q("cfjd")));
 
     auto* way = new QHBoxLayout;
     way->addWidget(new QLabel(QStringLiteral("储粮方式："), page));
@@ -162,21 +128,9 @@ void WarehouseEditor::buildForm() {
     way->addWidget(bagged_);
     way->addStretch();
     pageLayout->addLayout(way);
-
-    auto* photoRow = new QHBoxLayout;
-    auto* choose = new QPushButton(QStringLiteral("选择"), page);
-    auto* view = new QPushButton(QStringLiteral("浏览"), page);
-    for (QPushButton* b : {choose, view}) {
-        b->setAutoDefault(false);
-        photoRow->addWidget(b);
-    }
-    photoRow->addStretch();
-    pageLayout->addLayout(photoRow);
-    connect(choose, &QPushButton::clicked, this, &WarehouseEditor::choosePhoto);
-    connect(view, &QPushButton::clicked, this, &WarehouseEditor::viewPhoto);
     pageLayout->addStretch();
 
-    for (const char* column : {"qyzzjgdm", "kdbm", "cfzppath"})
+    for (const char* column : {"qyzzjgdm", "kdbm"})
         fields_.lineEdit(q(column))->setReadOnly(true);
     // The key boxes are yellow.
     for (const char* column : {"qyzzjgdm", "kdbm", "cfbm"}) {
@@ -185,16 +139,14 @@ void WarehouseEditor::buildForm() {
         p.setColor(QPalette::Base, Qt::yellow);
         w->setPalette(p);
     }
-
-    scroll_ = widgets::layOutScrolledPage(this, toolBar, page);
-    resize(800, 700);
+    setPage(page);
 }
 
-QAction* WarehouseEditor::action(const QString& caption) const { return tools_.action(caption); }
+const fields::PhotoSelection& WarehouseEditor::photo() const { return photo_->selection(); }
 
 void WarehouseEditor::fillLists() {
     for (const ListSource& s : listSources()) {
-        CodeList all = CodeList::load(c_, q(s.table), q(s.orderBy));
+        CodeList all = CodeList::load(connection(), q(s.table), q(s.orderBy));
         CodeList kept;
         for (int i = 0; i < all.names.size(); ++i)
             if (!s.without.contains(all.names.at(i))) {
@@ -206,30 +158,15 @@ void WarehouseEditor::fillLists() {
     }
 }
 
-CodeList& WarehouseEditor::list(const QString& nameColumn) { return lists_[nameColumn]; }
-
-survey::Values WarehouseEditor::readWarehouse(const QString& cfbm) {
-    return survey::readRecord(
-        c_, cangfang(),
-        {{q("qyzzjgdm"), area_.qyzzjgdm.trimmed()}, {q("kdbm"), area_.kdbm.trimmed()}, {q("cfbm"), cfbm}});
-}
-
-bool WarehouseEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Leaving the code box looks the code up; a window losing the focus to
-    // another window or a popup is no leaving.
-    if (watched == fields_.widget(q("cfbm")) && widgets::focusLeft(event))
-        lookUpCode();
-    return QDialog::eventFilter(watched, event);
+survey::Values WarehouseEditor::key(const QString& cfbm) const {
+    return {{q("qyzzjgdm"), area_.qyzzjgdm.trimmed()}, {q("kdbm"), area_.kdbm.trimmed()}, {q("cfbm"), cfbm}};
 }
 
 void WarehouseEditor::codeEdited() {
     // Photo and position belong to the warehouse the code names; another
     // code must not inherit them.
-    fields_.setText(q("cfzppath"), QString());
-    photo_.load(QString(), settings::glob().programFolder);
-    fields_.setText(q("cfjd"), QString());
-    fields_.setText(q("cfwd"), QString());
-    unreadCipher_.clear();
+    photo_->clear();
+    position_.clear();
 }
 
 void WarehouseEditor::lookUpCode() {
@@ -239,62 +176,25 @@ void WarehouseEditor::lookUpCode() {
     savedCode_.clear();
     bulk_->setChecked(true);
     const QString code = fields_.trimmed(q("cfbm"));
-    if (code.isEmpty())
-        return;
-    try {
-        const survey::Values row = readWarehouse(code);
-        if (!row.isEmpty())
-            loadRecord(row);
-    } catch (const db::Error& e) {
-        widgets::showFailure(this, e);
-    }
+    if (!code.isEmpty())
+        loadStored(key(code));
 }
 
 void WarehouseEditor::loadRecord(const survey::Values& row) {
     savedCode_ = survey::text(row, q("cfbm"));
     fields_.load(row);
-    for (const ListSource& s : listSources()) {
-        const QString nameColumn = q(s.nameColumn);
-        const QString codeColumn = cangfang().column(nameColumn).codeColumn;
-        CodeList& l = list(nameColumn);
-        fields_.comboBox(nameColumn)->setCurrentIndex(l.codes.indexOf(survey::text(row, codeColumn)));
+    for (auto it = lists_.cbegin(); it != lists_.cend(); ++it) {
+        const QString codeColumn = cangfang().column(it.key()).codeColumn;
+        fields_.comboBox(it.key())->setCurrentIndex(it->codes.indexOf(survey::text(row, codeColumn)));
     }
     (survey::text(row, q("szbj")) == QLatin1String("1") ? bagged_ : bulk_)->setChecked(true);
-    photo_.load(survey::text(row, q("cfzppath")), settings::glob().programFolder);
-    unreadCipher_.clear();
-    loadCoordinate(row, q("cfjd"));
-    loadCoordinate(row, q("cfwd"));
+    photo_->load(survey::text(row, q("cfzppath")));
+    position_.load(row);
 }
 
-void WarehouseEditor::loadCoordinate(const survey::Values& row, const QString& column) {
-    const QString stored = survey::text(row, column);
-    const QString plain = fields::NewDES::decryptColumn(cipherKey(column), stored);
-    bool ok = false;
-    const double degrees = plain.toDouble(&ok);
-    if (plain.isEmpty() || ok) {
-        fields_.setText(column, plain.isEmpty() ? QString() : QString::asprintf("%.6f", degrees));
-        return;
-    }
-    // A cipher this key cannot read (conf.ini holds another key): the box
-    // stays empty and the save keeps the stored text, so a wrong key never
-    // destroys stored coordinates.
-    fields_.setText(column, QString());
-    unreadCipher_.insert(column, stored);
-}
+void WarehouseEditor::choosePhoto() { photo_->choose(); }
 
-void WarehouseEditor::choosePhoto() {
-    const fields::PhotoSelection::Choice choice = widgets::choosePhoto(this, photo_);
-    if (!choice.accepted)
-        return;
-    fields_.setText(q("cfzppath"), choice.fileName);
-    widgets::applyLocation(choice.location, fields_.lineEdit(q("cfwd")), fields_.lineEdit(q("cfjd")));
-    if (choice.location.latitude)
-        unreadCipher_.remove(q("cfwd"));
-    if (choice.location.longitude)
-        unreadCipher_.remove(q("cfjd"));
-}
-
-void WarehouseEditor::viewPhoto() { widgets::viewPhoto(photo_); }
+void WarehouseEditor::viewPhoto() { photo_->view(); }
 
 survey::Values WarehouseEditor::values() const {
     survey::Values v = fields_.values();
@@ -309,71 +209,35 @@ survey::Values WarehouseEditor::values() const {
 }
 
 bool WarehouseEditor::nameDiffers(const survey::Values& v) {
-    return !c_.query(QStringLiteral("SELECT 1 FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfmc <> ? "
-                                    "AND cfbm = ?"),
-                     {area_.qyzzjgdm.trimmed(), area_.kdbm.trimmed(), survey::trimmed(v, q("cfmc")),
-                      survey::trimmed(v, q("cfbm"))})
+    return !connection()
+                .query(QStringLiteral("SELECT 1 FROM tz_cangfang WHERE qyzzjgdm = ? AND kdbm = ? AND cfmc <> ? "
+                                      "AND cfbm = ?"),
+                       {area_.qyzzjgdm.trimmed(), area_.kdbm.trimmed(), survey::trimmed(v, q("cfmc")),
+                        survey::trimmed(v, q("cfbm"))})
                 .isEmpty();
 }
 
-survey::Values WarehouseEditor::storedValues(const survey::Values& typed, const QString& photoPath) const {
-    survey::Values v = typed;
-    for (const char* column : {"qyzzjgdm", "kdbm", "cfbm", "cfmc"})
-        v.insert(q(column), survey::trimmed(typed, q(column)));
-    v.insert(q("cfzppath"), photoPath);
-    for (const char* column : {"cfjd", "cfwd"}) {
-        const QString name = q(column);
-        const QString box = survey::text(typed, name);
-        v.insert(name, box.isEmpty() && unreadCipher_.contains(name)
-                           ? unreadCipher_.value(name)
-                           : fields::NewDES::encryptColumn(cipherKey(name), box));
-    }
-    return v;
+survey::CheckList WarehouseEditor::checks() {
+    return survey::warehouseChecks([this](const survey::Values& v) { return nameDiffers(v); });
 }
 
-bool WarehouseEditor::save() {
-    const survey::Values typed = values();
-    QStringList unplaced;
-    try {
-        if (!widgets::runChecks(this,
-                                survey::warehouseChecks([this](const survey::Values& v) { return nameDiffers(v); }),
-                                typed, fields_))
-            return false;
-        facilities::Store store(c_, widgets::photoSettings());
-        const bool boxEmpty = fields_.text(q("cfzppath")).isEmpty();
-        facilities::RowChange change{QStringLiteral("tz_cangfang"),
-                                     storedValues(typed, boxEmpty ? QString() : photo_.storedPath()),
-                                     {{q("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}},
-                                     {},
-                                     {}};
-        if (photo_.isNew() && !boxEmpty)
-            change.photos.append({q("cfzppath"), photo_.sourcePath()});
-        // A warehouse never stands without its first bay and cargo position.
-        const survey::Values key{{q("qyzzjgdm"), change.values.value(q("qyzzjgdm"))},
-                                 {q("kdbm"), change.values.value(q("kdbm"))},
-                                 {q("cfbm"), change.values.value(q("cfbm"))}};
-        const QVariant name = change.values.value(q("cfmc"));
-        survey::Values bay = key, cargo = key;
-        bay.insert({{q("ajbh"), QStringLiteral("001")}, {q("ajmc"), name}});
-        cargo.insert({{q("ajbh"), QStringLiteral("001")}, {q("hwbh"), QStringLiteral("01")}, {q("hwmc"), name}});
-        change.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}},
-                          {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
-        const facilities::SaveResult result = store.save(change);
-        unplaced = result.unplaced;
-        const QString photoPath = result.photoPaths.value(q("cfzppath"), change.values.value(q("cfzppath")).toString());
-        photo_.load(photoPath, store.photoSettings().programFolder);
-        fields_.setText(q("cfzppath"), photoPath);
-    } catch (const errors::Error& e) {
-        widgets::showFailure(this, e);
-        return false;
-    }
-    widgets::Dialogs::wait(settings::glob().config.freshTime);
-    savedCode_ = fields_.trimmed(q("cfbm"));
-    widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
-    widgets::warnPhotosNotFollowed(this, widgets::PhotoFollowUp::Placed, unplaced);
-    emit saved();
-    return true;
+facilities::RowChange WarehouseEditor::change(const survey::Values& typed) {
+    survey::Values v = position_.stored(typed);
+    for (const char* column : {"qyzzjgdm", "kdbm", "cfbm", "cfmc"})
+        v.insert(q(column), survey::trimmed(typed, q(column)));
+    facilities::RowChange row{QStringLiteral("tz_cangfang"), v, {}, {}, {}};
+    // A warehouse never stands without its first bay and cargo position.
+    const survey::Values rowKey{
+        {q("qyzzjgdm"), v.value(q("qyzzjgdm"))}, {q("kdbm"), v.value(q("kdbm"))}, {q("cfbm"), v.value(q("cfbm"))}};
+    const QVariant name = v.value(q("cfmc"));
+    survey::Values bay = rowKey, cargo = rowKey;
+    bay.insert({{q("ajbh"), QStringLiteral("001")}, {q("ajmc"), name}});
+    cargo.insert({{q("ajbh"), QStringLiteral("001")}, {q("hwbh"), QStringLiteral("01")}, {q("hwmc"), name}});
+    row.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}}, {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
+    return row;
 }
+
+void WarehouseEditor::afterSave() { savedCode_ = fields_.trimmed(q("cfbm")); }
 
 void WarehouseEditor::openBays() {
     if (savedCode_.isEmpty()) {
@@ -384,12 +248,6 @@ void WarehouseEditor::openBays() {
     bays->setAttribute(Qt::WA_DeleteOnClose);
     bayWindow_ = bays;
     bays->open();
-}
-
-void WarehouseEditor::done(int result) {
-    emit closed();
-    c_.close();
-    QDialog::done(result);
 }
 
 }  // namespace entry

@@ -35,6 +35,17 @@ void markYellow(QWidget* w) {
 }  // namespace
 
 bool runChecks(QWidget* parent, const survey::CheckList& checks, const survey::Values& values, const FieldView& view) {
+    return runChecks(parent, checks, values, QList<const FieldView*>{&view});
+}
+
+bool runChecks(QWidget* parent, const survey::CheckList& checks, const survey::Values& values,
+               const QList<const FieldView*>& views) {
+    auto inputOf = [&views](const QString& column) -> QWidget* {
+        for (const FieldView* view : views)
+            if (!column.isEmpty() && view->has(column))
+                return view->widget(column);
+        return nullptr;
+    };
     for (const survey::Check& check : checks) {
         if (!check.fails(values))
             continue;
@@ -43,7 +54,7 @@ bool runChecks(QWidget* parent, const survey::CheckList& checks, const survey::V
                 continue;
             return false;
         }
-        QWidget* focus = check.focus.isEmpty() || !view.has(check.focus) ? nullptr : view.widget(check.focus);
+        QWidget* focus = inputOf(check.focus);
         if (check.highlight && focus)
             markYellow(focus);
         if (!check.notice.isEmpty())

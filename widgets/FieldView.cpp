@@ -52,6 +52,17 @@ void limitKeys(QLineEdit* edit, survey::KeyClass keys) {
 
 // A stored total is shown, never typed: no edit field look, no caret, and
 // the tab key passes it by.
+// A date picker that Tab leaves at once: the stock one steps through its
+// six sections first, so reaching the next box took six presses. The arrow
+// keys still move between the sections.
+class DateTimePicker : public QDateTimeEdit {
+  public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+  protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 void showReadOnly(QLineEdit* edit) {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
@@ -105,7 +116,7 @@ QWidget* FieldView::create(int index, QWidget* parent) {
         combo->setCurrentText(c.reset);
         w = combo;
     } else if (c.kind == Kind::DateTime) {
-        auto* picker = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+        auto* picker = new DateTimePicker(QDateTime::currentDateTime(), parent);
         // Chinese month and day names in the calendar (which takes the
         // picker's locale) whatever the machine's language, and the text in
         // the form the date is stored in.
@@ -130,7 +141,10 @@ QWidget* FieldView::create(int index, QWidget* parent) {
 
 QGridLayout* FieldView::build(QWidget* parent, int pairsPerRow) {
     auto* grid = new QGridLayout;
+    for (int pair = 0; pair < pairsPerRow; ++pair)
+        grid->setColumnStretch(pair * 2 + 1, 1);
     widgets_.clear();
+    lines_.clear();
     int cell = -1;
     QHBoxLayout* line = nullptr;
     QString lineGroup;
@@ -142,6 +156,8 @@ QGridLayout* FieldView::build(QWidget* parent, int pairsPerRow) {
         const bool sameLine = !c.group.isEmpty() && c.group == lineGroup;
         if (!sameLine) {
             ++cell;
+            if (f.wholeRow && cell % pairsPerRow != 0)
+                cell += pairsPerRow - cell % pairsPerRow;
             const int row = cell / pairsPerRow;
             const int col = (cell % pairsPerRow) * 2;
             QString caption;
@@ -153,17 +169,34 @@ QGridLayout* FieldView::build(QWidget* parent, int pairsPerRow) {
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid->addWidget(label, row, col);
             line = new QHBoxLayout;
-            grid->addLayout(line, row, col + 1);
+            grid->addLayout(line, row, col + 1, 1, f.wholeRow ? pairsPerRow * 2 - 1 : 1);
+            if (f.wholeRow)
+                cell += pairsPerRow - 1;  // the next input starts the next row
             lineGroup = c.group;
         }
         line->addWidget(w, c.kind == Kind::Flag ? 0 : 1);
+        lines_ << line;
+    }
+    // A line of check boxes keeps them side by side at its left.
+    for (int i = 0; i < fields_.size(); ++i) {
+        const bool lastOfLine = i + 1 == fields_.size() || lines_.at(i + 1) != lines_.at(i);
+        if (lastOfLine && column(i).kind == Kind::Flag)
+            lines_.at(i)->addStretch();
     }
     return grid;
+}
+
+void FieldView::addBeside(const QString& name, QWidget* w) {
+    const int i = indexOf(name);
+    if (i < 0 || i >= lines_.size())
+        throw survey::UnknownName(QStringLiteral("%1: no line for column %2").arg(table_->name, name));
+    lines_.at(i)->addWidget(w);
 }
 
 QGridLayout* FieldView::buildIndicators(QWidget* parent, const QStringList& headings, int secondColumnFrom) {
     auto* grid = new QGridLayout;
     widgets_.clear();
+    lines_.clear();
     for (int block = 0; block < 2; ++block)
         for (int h = 0; h < headings.size(); ++h) {
             auto* heading = new QLabel(headings.at(h), parent);

@@ -11,6 +11,7 @@
 #include "survey/Record.h"
 #include "survey/Tables.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -31,6 +32,9 @@ struct Field {
     Control control = Control::Auto;
     const char* objectName = nullptr;  // the control's own name where it has one (Edit5)
     bool showUnit = true;              // indicator rows: a unit shown once per group
+    // Starts a grid row of its own and spans it: a group of many inputs, a
+    // long text, a photo box with its buttons.
+    bool wholeRow = false;
 };
 
 class FieldView {
@@ -40,8 +44,12 @@ class FieldView {
 
     // Creates the controls as children of `parent` and lays them out in a
     // grid of caption/control pairs, `pairsPerRow` pairs per grid row; the
-    // inputs of one group share a line under the group's caption.
+    // inputs of one group share a line under the group's caption. Captions
+    // keep their width; the control columns share what is left.
     QGridLayout* build(QWidget* parent, int pairsPerRow);
+    // Puts `w` at the end of the line of `column`'s input (a button that
+    // belongs to that input). Throws survey::UnknownName like widget().
+    void addBeside(const QString& column, QWidget* w);
     // Indicators: a grid with the headings given, group, caption, unit and
     // value per row, the fields from `secondColumnFrom` on beside the first.
     QGridLayout* buildIndicators(QWidget* parent, const QStringList& headings, int secondColumnFrom);
@@ -55,6 +63,8 @@ class FieldView {
     QComboBox* comboBox(const QString& column) const;
     QCheckBox* checkBox(const QString& column) const;
     QDateTimeEdit* dateEdit(const QString& column) const;
+    // Every input in the view's order.
+    const QList<QWidget*>& widgets() const { return widgets_; }
 
     // Text as the control shows it; check boxes give "1" or "0", date
     // pickers the stored date-time text.
@@ -81,6 +91,7 @@ class FieldView {
     const survey::Table* table_;
     QList<Field> fields_;
     QList<QWidget*> widgets_;
+    QList<QBoxLayout*> lines_;  // the line each input of build() sits in
 };
 
 // A group caption over two lines where the column is narrow: the last four

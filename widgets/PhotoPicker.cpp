@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
@@ -52,6 +53,52 @@ void applyLocation(const fields::PhotoLocation& location, QLineEdit* latitudeBox
         latitudeBox->setText(*location.latitude);
     if (location.longitude && longitudeBox)
         longitudeBox->setText(*location.longitude);
+}
+
+PhotoBox::PhotoBox(const fields::PhotoSlot& slot, QLineEdit* box)
+    : QObject(box),
+      selection_(slot),
+      box_(box),
+      choose_(new QPushButton(QStringLiteral("选择"), box->parentWidget())),
+      view_(new QPushButton(QStringLiteral("浏览"), box->parentWidget())) {
+    box_->setReadOnly(true);
+    choose_->setObjectName(column() + QStringLiteral("Choose"));
+    view_->setObjectName(column() + QStringLiteral("View"));
+    for (QPushButton* b : {choose_, view_}) {
+        b->setAutoDefault(false);
+        // As wide as their two characters need: the room is the path's.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 28);
+    }
+    connect(choose_, &QPushButton::clicked, this, [this] { choose(); });
+    connect(view_, &QPushButton::clicked, this, [this] { view(); });
+}
+
+void PhotoBox::setPositionBoxes(QLineEdit* latitude, QLineEdit* longitude) {
+    latitude_ = latitude;
+    longitude_ = longitude;
+}
+
+fields::PhotoSelection::Choice PhotoBox::choose() {
+    const fields::PhotoSelection::Choice choice = choosePhoto(box_->window(), selection_);
+    if (!choice.accepted)
+        return choice;
+    box_->setText(choice.fileName);
+    applyLocation(choice.location, latitude_, longitude_);
+    emit chosen(choice);
+    return choice;
+}
+
+void PhotoBox::view() const { viewPhoto(selection_); }
+
+void PhotoBox::load(const QString& storedPath) {
+    selection_.load(storedPath, settings::glob().programFolder);
+    box_->setText(storedPath);
+}
+
+QString PhotoBox::pathToStore() const { return box_->text().isEmpty() ? QString() : selection_.storedPath(); }
+
+QString PhotoBox::sourceToPlace() const {
+    return selection_.isNew() && !box_->text().isEmpty() ? selection_.sourcePath() : QString();
 }
 
 }  // namespace widgets

@@ -426,7 +426,7 @@ TEST_F(EditorTest, IndicatorRefreshRereadsTheTotals) {
 TEST_F(EditorTest, ClosingTellsTheQueryWindowAndClosesTheConnection) {
     auto* f = new EnterpriseEditor;
     f->setAttribute(Qt::WA_DeleteOnClose);
-    QSignalSpy closed(f, &EnterpriseEditor::closed);
+    QSignalSpy closed(f, &QDialog::finished);
     f->show();
     const int openBefore = db::Registry::openCount();
     f->action(QStringLiteral("返回"))->trigger();

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,7 +27,7 @@ TEST_F(TankEditorTest, OpensWithTheStorageAreaAndTheDescribedInputs) {
     TankEditor f(area());
     auto& t = f.fields();
     EXPECT_EQ(f.windowTitle(), s("油罐信息维护"));
-    EXPECT_EQ(f.areaNameBox()->text(), s("东库区001"));
+    EXPECT_EQ(f.areaName()->text(), s("东库区001"));
     EXPECT_EQ(t.text(QStringLiteral("qyzzjgdm")), kQiye);
     EXPECT_EQ(t.text(QStringLiteral("kdbm")), kArea);
     EXPECT_TRUE(t.lineEdit(QStringLiteral("qyzzjgdm"))->isReadOnly());
@@ -412,7 +413,7 @@ TEST_F(TankEditorTest, NumberFieldClearsOnChangeAndLoadsOnLeaving) {
 
 TEST_F(TankEditorTest, ClosingSaysSo) {
     TankEditor f(area());
-    QSignalSpy closed(&f, &TankEditor::closed);
+    QSignalSpy closed(&f, &QDialog::finished);
     f.show();
     f.action(s("返回"))->trigger();
     EXPECT_EQ(closed.count(), 1);

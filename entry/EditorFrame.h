@@ -1,0 +1,137 @@
+#pragma once
+// What every editor of the survey hierarchy does the same way, so that an
+// editor holds only its description and what is really its own:
+//
+//  - the window: title, object name, tool bar with "保存" and "返回", the
+//    form scrolled under it, Esc that does not throw the typing away;
+//  - the record: looking the code up when the clerk leaves the code box,
+//    loading a stored row;
+//  - the save: the checks on the inputs' values, the row (and its photos)
+//    through the store, the wait and "数据保存成功！", the photos that could
+//    not follow, the signal `saved`;
+//  - the keyboard: Tab visits only what the clerk can type in, in reading
+//    order, and the editor opens with the focus in its first such box.
+//
+// Closing is told by QDialog::finished; the editor's connection closes with
+// the window.
+#include <QDialog>
+#include <QList>
+#include <QSize>
+
+#include "db/Connection.h"
+#include "facilities/Store.h"
+#include "fields/Photo.h"
+#include "settings/Config.h"
+#include "survey/Checks.h"
+#include "survey/Record.h"
+#include "widgets/ToolActions.h"
+
+class QAction;
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QToolBar;
+
+namespace widgets {
+class FieldView;
+class PhotoBox;
+}  // namespace widgets
+
+namespace entry {
+
+struct StorageAreaRef;
+
+// What tells one editor window from another.
+struct EditorDescription {
+    const char* title;
+    const char* objectName;  // the original form's name, which tests and screenshots use
+    const char* table;
+    // Between "保存" (first) and "返回" (last), which every editor has; each
+    // tool's `run` is the editor's own.
+    QList<widgets::Tool> tools;
+    QSize size;
+    // How long the save waits before it says it saved (conf.ini).
+    int settings::Config::*saveWait = &settings::Config::freshTime;
+};
+
+class EditorFrame : public QDialog {
+    Q_OBJECT
+  public:
+    QAction* action(const QString& caption) const;
+    QScrollArea* scrollArea() const { return scroll_; }
+
+  public slots:
+    bool save();  // 保存; true when the row was written
+
+  signals:
+    void saved();
+
+  protected:
+    EditorFrame(const EditorDescription& description, QWidget* parent);
+
+    // Puts `page` under the tool bar, scrolled; call once the page is built.
+    void setPage(QWidget* page);
+    // "库区名称：" and the name of `area` on a line of `layout`.
+    QLabel* addStorageAreaName(QBoxLayout* layout, QWidget* parent, const StorageAreaRef& area);
+    // Leaving `box` (not to another window or a popup) calls codeBoxLeft().
+    void watchCodeBox(QWidget* box);
+    virtual void codeBoxLeft() {}
+    // Reads the stored row of this editor's table with `key` and loads it;
+    // false when there is none or reading failed (which was shown).
+    bool loadStored(const survey::Values& key);
+    virtual void loadRecord(const survey::Values& row) = 0;
+    // A photo of this editor in the box of its column in `view`, with
+    // "选择" and "浏览" beside it. The frame stores it with the row and
+    // shows the stored path after the save.
+    widgets::PhotoBox* addPhoto(const fields::PhotoSlot& slot, widgets::FieldView& view);
+
+    // The save's steps that differ between the editors.
+    virtual void beforeSave() {}
+    virtual survey::Values values() const = 0;
+    virtual survey::CheckList checks() = 0;
+    // The panels the checks point into.
+    virtual QList<const widgets::FieldView*> views() const = 0;
+    // The row to write (photos are added by the frame). Throws errors::Error.
+    virtual facilities::RowChange change(const survey::Values& values) = 0;
+    virtual void afterSave() {}
+
+    // Tab visits `chain` in its order and nothing else of the form; the
+    // first input of the chain gets the focus.
+    void orderTabs(const QList<QWidget*>& chain);
+    // The inputs of `view` the clerk can type in, in its order, a photo's
+    // buttons in the place of its box.
+    QList<QWidget*> typedInputs(const widgets::FieldView& view) const;
+
+    // Runs `step`; a database failure is shown and gives false.
+    template <typename Step>
+    bool shown(Step step) {
+        try {
+            step();
+            return true;
+        } catch (const db::Error& e) {
+            showFailure(e);
+            return false;
+        }
+    }
+
+    db::Connection& connection() { return c_; }
+    const survey::Table& table() const { return *table_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void showFailure(const errors::Error& e);
+    QStringList write(const survey::Values& values);
+
+    db::Connection c_;
+    const survey::Table* table_;
+    int settings::Config::*saveWait_;
+    widgets::ToolActions tools_;
+    QToolBar* toolBar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* codeBox_ = nullptr;
+    QList<widgets::PhotoBox*> photos_;
+};
+
+}  // namespace entry
