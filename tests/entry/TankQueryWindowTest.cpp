@@ -80,6 +80,12 @@ TEST_F(TankListTest, ToolBarLikeTheOtherQueryWindows) {
     for (const QPushButton* b : f.findChildren<QPushButton*>())
         buttons << b->text();
     EXPECT_EQ(buttons, QStringList{s("查询")});
+    // For people to look at: the window as a clerk meets it.
+    storeTank(QStringLiteral("001"), s("甲罐"), 100, {{QStringLiteral("ygggmc"), s("小于500吨")}});
+    f.refreshList();
+    f.show();
+    EXPECT_TRUE(
+        f.grab().save(testsupport::outputFolder(QStringLiteral("entry")) + QStringLiteral("tank-query-window.png")));
 }
 
 TEST_F(TankListTest, FiltersNarrowTheList) {
