@@ -28,7 +28,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
-#include "xlsx/Error.h"
+#include "errors/Error.h"
 
 namespace reports {
 
@@ -275,27 +275,21 @@ void SummaryTableWindow::showChart(int figure) {
     delete old;
 }
 
-QString SummaryTableWindow::askTarget(const QString& title, const QString& filter, const QString& suffix) {
+void SummaryTableWindow::writeOutput(const QString& title, const QString& filter, const QString& suffix,
+                                     const std::function<void(const QString&)>& write) {
     const QString proposed = defaultReportFileName(sessionScope(), report_.title, QDate::currentDate());
     QString target = widgets::Dialogs::saveFileName(this, title, settings::glob().programFolder + proposed + suffix,
                                                     filter, suffix.mid(1));
     if (target.isEmpty())
-        return {};
+        return;
     if (!target.endsWith(suffix, Qt::CaseInsensitive))
         target += suffix;
     if (widgets::refusedAsOwnFile(this, target))
-        return {};
-    return target;
-}
-
-void SummaryTableWindow::saveWorkbook() {
-    const QString target = askTarget(QStringLiteral("保存表格"), kWorkbookFilter, QStringLiteral(".xlsx"));
-    if (target.isEmpty())
         return;
     try {
         BusyCursor busy;
-        writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
-    } catch (const xlsx::Error& e) {
+        write(target);
+    } catch (const errors::Error& e) {
         // The chosen file is written only once complete, so it is as it was.
         widgets::showFailure(this, e);
         return;
@@ -303,18 +297,15 @@ void SummaryTableWindow::saveWorkbook() {
     widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
+void SummaryTableWindow::saveWorkbook() {
+    writeOutput(QStringLiteral("保存表格"), kWorkbookFilter, QStringLiteral(".xlsx"), [this](const QString& target) {
+        writeReportWorkbook(table_, chartColumn_->currentIndex(), settings::glob().templateFolder(), target);
+    });
+}
+
 void SummaryTableWindow::exportPdf() {
-    const QString target = askTarget(QStringLiteral("导出PDF"), kPdfFilter, QStringLiteral(".pdf"));
-    if (target.isEmpty())
-        return;
-    try {
-        BusyCursor busy;
-        writeReportPdf({table_}, {chartColumn_->currentIndex()}, target);
-    } catch (const ReportPdfError& e) {
-        widgets::showFailure(this, e);
-        return;
-    }
-    widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
+    writeOutput(QStringLiteral("导出PDF"), kPdfFilter, QStringLiteral(".pdf"),
+                [this](const QString& target) { writeReportPdf({table_}, {chartColumn_->currentIndex()}, target); });
 }
 
 void SummaryTableWindow::highlightRow(int row) {

@@ -6,6 +6,8 @@
 // the same for every table and kept between openings.
 #include <QDialog>
 
+#include <functional>
+
 #include "db/Connection.h"
 #include "reports/ReportEngine.h"
 
@@ -55,7 +57,10 @@ class SummaryTableWindow : public QDialog {
     void showChart(int figure);
     void saveWorkbook();
     void exportPdf();
-    QString askTarget(const QString& title, const QString& filter, const QString& suffix);
+    // Asks for the file (proposing the table's default name), writes it with
+    // `write` under a busy cursor and says how it went.
+    void writeOutput(const QString& title, const QString& filter, const QString& suffix,
+                     const std::function<void(const QString&)>& write);
 
     const ReportDefinition& report_;
     db::Connection conn_;
