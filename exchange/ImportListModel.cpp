@@ -66,9 +66,11 @@ QString actionText(const PackageOutcome& o, ImportPhase phase) {
         parts << QStringLiteral("新增 %1 家").arg(o.added.size());
     if (!o.replaced.isEmpty())
         parts << QStringLiteral("覆盖 %1 家").arg(o.replaced.size());
-    const qsizetype left = o.carried.size() - o.added.size() - o.replaced.size();
-    if (left > 0)
-        parts << QStringLiteral("%1 家不导入").arg(left);
+    if (!o.superseded.isEmpty())
+        parts << QStringLiteral("%1 家采用其他数据包中的一份").arg(o.superseded.size());
+    const qsizetype kept = o.carried.size() - o.added.size() - o.replaced.size() - o.superseded.size();
+    if (kept > 0)
+        parts << QStringLiteral("保留库中已有 %1 家").arg(kept);
     return (preview ? QStringLiteral("将导入") : QStringLiteral("已导入")) +
            (parts.isEmpty() ? QString() : QStringLiteral("：") + parts.join(kListSeparator));
 }

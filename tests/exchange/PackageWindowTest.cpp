@@ -318,6 +318,9 @@ TEST(PackageWindow, ARunNamesTheEnterpriseTwoPackagesCarryAndTheCopyKept) {
         EXPECT_EQ(seen.rows[0].package, u"旧名.zip"_s);
         EXPECT_EQ(seen.rows[0].mark, exchange::ImportListRow::Mark::Noted);
         EXPECT_EQ(seen.rows[0].enterprises, u"000123456 旧名（采用 新名.zip 中的一份）"_s);
+        EXPECT_TRUE(seen.rows[0].action.endsWith(u"导入：1 家采用其他数据包中的一份"_s))
+            << seen.rows[0].action.toStdString();
+        EXPECT_EQ(seen.rows[1].enterprises, u"000123456 新名（新增）"_s);
         EXPECT_EQ(seen.rows[0].notes,
                   u"企业 000123456 旧名 也在 新名.zip 中：保留 新名.zip 中的一份（2024-07-01 09:00:00），"
                   u"本包的一份（2024-01-01 09:00:00）不导入"_s);
