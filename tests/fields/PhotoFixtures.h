@@ -2,6 +2,8 @@
 // Test photos built on the spot: Qt writes the JPEG, these helpers write the
 // EXIF block (in either byte order) and put it where a camera or an editing
 // program would.
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +12,9 @@
 #include <QList>
 #include <QPainter>
 #include <QString>
+#include <QTemporaryDir>
+
+#include "fields/Photo.h"
 
 namespace photofixtures {
 
@@ -159,5 +164,26 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
 }
+
+// A folder for a test's photos, and no exiv2 tool unless the test puts one
+// in place: a position comes from the photo's own EXIF or not at all.
+class PhotoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fields::rememberedCoordinates() = {};
+        fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2"));
+    }
+    void TearDown() override {
+        fields::Exiv2::setProgram(QString());
+        fields::Exiv2::setTimeoutMs(10000);
+        fields::rememberedCoordinates() = {};
+    }
+    QString photo(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+    QTemporaryDir dir_;
+};
 
 }  // namespace photofixtures

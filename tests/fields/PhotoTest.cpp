@@ -39,24 +39,7 @@ const QByteArray kToolOutput =
     "Exif.GPSInfo.GPSLongitudeRef                  E\n"
     "Exif.GPSInfo.GPSLongitude                     120/1 15/1 36/1\n";
 
-class Photo : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fields::rememberedCoordinates() = {};
-        fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2"));
-    }
-    void TearDown() override {
-        fields::Exiv2::setProgram(QString());
-        fields::Exiv2::setTimeoutMs(10000);
-        fields::rememberedCoordinates() = {};
-    }
-    QString photo(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    QTemporaryDir dir_;
-};
+class Photo : public PhotoTest {};
 
 TEST_F(Photo, ExifPositionInBothModes) {
     for (const bool intel : {true, false}) {

@@ -2,8 +2,6 @@
 // conf.ini's size limit, the position read from the photo, and showing it.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "fields/Photo.h"
 #include "support/TestHome.h"
 #include "tests/fields/PhotoFixtures.h"
@@ -16,24 +14,7 @@ namespace {
 using namespace photofixtures;
 using fields::PhotoLocation;
 
-class PhotoPicker : public ::testing::Test {
-  protected:
-    // No exiv2: the position comes from the photo's own EXIF or not at all.
-    void SetUp() override {
-        fields::rememberedCoordinates() = {};
-        fields::Exiv2::setProgram(QStringLiteral("/nonexistent/exiv2"));
-    }
-    void TearDown() override {
-        fields::Exiv2::setProgram(QString());
-        fields::rememberedCoordinates() = {};
-    }
-    QString photo(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    QTemporaryDir dir_;
-};
+class PhotoPicker : public PhotoTest {};
 
 TEST_F(PhotoPicker, ChooseChecksTheFileAndReadsThePosition) {
     testsupport::TestHome home(QStringLiteral("[pic_upload]\nimageSizeLimit=5\n"));
