@@ -1,9 +1,75 @@
-// Skelvar: the desktop program, or one command without a window.
-#include <QApplication>
+// skelvar: the commands that draw nothing, run here with Qt Core alone; the
+// desktop and the commands that draw are handed, with the same command
+// line, to skelvar-window.
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
-#include "app/Commands.h"
+#include "app/CommandLine.h"
+#include "settings/Glob.h"
+#include "settings/TempFolder.h"
 
-int main(int argc, char** argv) { return app::runMain(argc, argv); }
+namespace {
+
+// Beside this executable when the program runs in place; in ../libexec when
+// installed (its own folder then finds ../share/skelvar as this one does).
+QString windowPart(const char* argv0) {
+    const QString here = app::executableFolder(argv0);
+    for (const QString& candidate : {here + QStringLiteral("/skelvar-window"),
+                                     QDir::cleanPath(here + QStringLiteral("/../libexec/skelvar-window"))})
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    return {};
+}
+
+int runWindowPart(char** argv, QTextStream& err) {
+    const QString part = windowPart(argv[0]);
+    if (part.isEmpty()) {
+        err << "找不到程序的窗口部分 skelvar-window（" << app::executableFolder(argv[0]) << "）\n";
+        return 1;
+    }
+    err.flush();
+    const QByteArray path = QFile::encodeName(part);
+    execv(path.constData(), argv);
+    err << "无法启动程序的窗口部分：" << part << " [" << strerror(errno) << "]\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::useProgramLocale();
+    const app::Parsed p = app::parseCommandLine(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!p.error.isEmpty()) {
+        err << p.error << "\n";
+        return 2;
+    }
+    if (p.help) {
+        app::printHelp(out);
+        return 0;
+    }
+    if (p.version) {
+        app::printVersion(out);
+        return 0;
+    }
+    const app::CommandInfo* command = p.words.isEmpty() ? nullptr : app::findCommand(p.words.first());
+    if (!command || !command->drawsNothing)
+        return runWindowPart(argv, err);
+    QString resources;
+    int exitCode = 0;
+    const QString home = app::programFolder(p, argv[0], &resources, err, &exitCode);
+    if (home.isEmpty())
+        return exitCode;
+    QCoreApplication core(argc, argv);
+    settings::startSession(home, nullptr, resources);
+    const settings::TempClaim temp(home);
+    return app::runDrawingFreeCommand(*command, p.words.mid(1), out, err);
+}

@@ -15,7 +15,7 @@ deb=$(ls -t "$build"/skelvar_*.deb | head -n 1)
 echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 
 dpkg-deb -c "$deb" >"$work/contents"
-for f in ./usr/bin/skelvar ./usr/share/skelvar/conf.ini ./usr/share/skelvar/doc/ccdata_blank.db \
+for f in ./usr/bin/skelvar ./usr/libexec/skelvar-window ./usr/share/skelvar/conf.ini ./usr/share/skelvar/doc/ccdata_blank.db \
          ./usr/share/skelvar/doc/指标解释.html ./usr/share/skelvar/template/searchConfig.xlsx \
          ./usr/share/applications/skelvar.desktop ./usr/share/icons/hicolor/scalable/apps/skelvar.svg; do
     grep -q " $f\$" "$work/contents" || fail "package lacks $f"
@@ -36,6 +36,8 @@ run() { env -u XDG_DATA_HOME HOME="$work/home" QT_QPA_PLATFORM=offscreen "$work/
 run --version | grep -q "^Skelvar " || fail "--version"
 run report 1 --level 国家汇总 >"$work/report.csv" || fail "report 1 from the installed layout"
 grep -q "总计" "$work/report.csv" || fail "report 1 printed no total row"
+run exchange export "$work/data.xlsx" >"$work/export.log" 2>&1 || fail "exchange export from the installed layout"
+[ -s "$work/data.xlsx" ] || fail "exchange export wrote nothing"
 data="$work/home/.local/share/skelvar"
 [ -f "$data/conf.ini" ] || fail "conf.ini not copied to $data"
 [ -f "$data/ccdata.db" ] || fail "no database in $data"

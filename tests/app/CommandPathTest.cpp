@@ -1,0 +1,91 @@
+// `skelvar` runs the commands that draw nothing itself and hands the rest to
+// skelvar-window: whichever of the two answers, a command line gives the
+// same output and exit code, and the commands offices script by the
+// thousand never load widget or chart code.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "support/TestHome.h"
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+    QProcess p;
+    p.setProgram(QStringLiteral(SKELVAR_BUILD_HOME "/") + program);
+    p.setArguments(args);
+    QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(e);
+    p.start();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Lines of standard error a process writes whatever it runs.
+QString withoutRuntimeNotes(const QString& err) {
+    QStringList kept;
+    for (const QString& line : err.split(u'\n'))
+        if (!line.startsWith(QLatin1String("QStandardPaths:")))
+            kept << line;
+    return kept.join(u'\n');
+}
+
+TEST(CommandPath, BothExecutablesAnswerEveryCommandLineAlike) {
+    testsupport::TestHome home;
+    const QStringList h = {QStringLiteral("--home"), home.path()};
+    const QList<QStringList> cases = {
+        {QStringLiteral("--version")},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--frob")},
+        {QStringLiteral("--home")},
+        h + QStringList{QStringLiteral("bogus")},
+        h + QStringList{QStringLiteral("import")},
+        h + QStringList{QStringLiteral("import"), QStringLiteral("--dry-run"), home.file("none.zip")},
+        h + QStringList{QStringLiteral("package")},
+        h + QStringList{QStringLiteral("exchange"), QStringLiteral("import")},
+        h + QStringList{QStringLiteral("audit"), QStringLiteral("--bogus")},
+        h + QStringList{QStringLiteral("report"), QStringLiteral("1")},
+        h + QStringList{QStringLiteral("cipher"), QStringLiteral("encrypt"), QStringLiteral("12.5"),
+                        QStringLiteral("abc")},
+        {QStringLiteral("--home"), home.file("missing"), QStringLiteral("import")},
+    };
+    for (const QStringList& args : cases) {
+        const QString what = args.join(u' ');
+        const ProgramRun core = run(QStringLiteral("skelvar"), args);
+        const ProgramRun whole = run(QStringLiteral("skelvar-window"), args);
+        EXPECT_EQ(core.code, whole.code) << what.toStdString();
+        EXPECT_EQ(core.out.toStdString(), whole.out.toStdString()) << what.toStdString();
+        EXPECT_EQ(withoutRuntimeNotes(core.err).toStdString(), withoutRuntimeNotes(whole.err).toStdString())
+            << what.toStdString();
+    }
+}
+
+TEST(CommandPath, CommandsThatDrawNothingLoadNoWidgetOrChartLibrary) {
+    testsupport::TestHome home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    const QStringList h = {QStringLiteral("--home"), home.path()};
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--version")}, h + QStringList{QStringLiteral("import")},
+          h + QStringList{QStringLiteral("exchange"), QStringLiteral("export"), home.file("out.xlsx")}}) {
+        const ProgramRun r = run(QStringLiteral("skelvar"), args, env);
+        EXPECT_TRUE(r.err.contains(QLatin1String("libQt6Core"))) << "the loader's trace is missing";
+        for (const char* library : {"libQt6Widgets", "libQt6Charts", "libQt6OpenGL"})
+            EXPECT_FALSE(r.err.contains(QLatin1String(library))) << args.join(u' ').toStdString() << ": " << library;
+    }
+    // The desktop's libraries are still there for what draws.
+    const ProgramRun drawing =
+        run(QStringLiteral("skelvar"), h + QStringList{QStringLiteral("report"), QStringLiteral("1")}, env);
+    EXPECT_EQ(drawing.code, 0);
+    EXPECT_TRUE(drawing.err.contains(QLatin1String("libQt6Charts")));
+    EXPECT_TRUE(drawing.out.contains(QStringLiteral("总计")));
+}
+
+}  // namespace
