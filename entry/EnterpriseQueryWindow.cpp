@@ -17,7 +17,6 @@ QueryDescription enterprises() {
     d.objectName = QStringLiteral("QIYEForm");
     d.title = QStringLiteral("企业信息查询");
     d.size = {1000, 600};
-    d.toolBarTitle = QStringLiteral("工具栏");
     d.tools = {
         {"添加", QueryTool::Add, "AddAction"},
         {"修改", QueryTool::Edit, "EditAction"},

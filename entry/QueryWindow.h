@@ -63,8 +63,13 @@ struct QueryDescription {
     QString objectName;  // the original form's name, kept for tests and screenshots
     QString title;       // the window's and the filter box's
     QSize size;
-    QString toolBarTitle;
-    QList<QueryTool> tools;
+    QString toolBarTitle = QStringLiteral("工具栏");
+    QList<QueryTool> tools = {
+        {"添加", QueryTool::Add, "AddAction"},
+        {"修改", QueryTool::Edit, "EditAction"},
+        {"删除", QueryTool::Delete, "DeleteAction"},
+        {"返回", QueryTool::Back, "BackAction"},
+    };
     // The list: what follows SELECT and its columns, up to the WHERE with
     // one `?` a parent key column (in the order of the parent key), and the
     // columns it is ordered by.

@@ -15,13 +15,6 @@ QueryDescription storageAreas() {
     d.objectName = QStringLiteral("KdForm");
     d.title = QStringLiteral("库区信息查询");
     d.size = {1000, 600};
-    d.toolBarTitle = QStringLiteral("工具栏");
-    d.tools = {
-        {"添加", QueryTool::Add},
-        {"修改", QueryTool::Edit},
-        {"删除", QueryTool::Delete},
-        {"返回", QueryTool::Back},
-    };
     d.from = QStringLiteral("FROM tz_kudian WHERE qyzzjgdm = ?");
     d.orderBy = {QStringLiteral("xzqhdm"), QStringLiteral("qyzzjgdm"), QStringLiteral("kdbm")};
     d.columns = {

@@ -9,13 +9,6 @@ QueryDescription tanks() {
     d.objectName = QStringLiteral("YGForm");
     d.title = QStringLiteral("油罐信息查询");
     d.size = {1000, 560};
-    d.toolBarTitle = QStringLiteral("工具栏");
-    d.tools = {
-        {"添加", QueryTool::Add, "AddAction"},
-        {"修改", QueryTool::Edit, "EditAction"},
-        {"删除", QueryTool::Delete, "DeleteAction"},
-        {"返回", QueryTool::Back, "BackAction"},
-    };
     d.from = QStringLiteral(
         "FROM tz_youguan AS yg LEFT JOIN tz_kudian AS kd ON yg.qyzzjgdm = kd.qyzzjgdm AND kd.kdbm = yg.kdbm "
         "WHERE kd.qyzzjgdm = ? AND kd.kdbm = ?");

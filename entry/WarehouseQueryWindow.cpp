@@ -12,12 +12,6 @@ QueryDescription warehouses() {
     d.objectName = QStringLiteral("CFForm");
     d.title = QStringLiteral("仓房信息查询");
     d.size = {1000, 600};
-    d.tools = {
-        {"添加", QueryTool::Add},
-        {"修改", QueryTool::Edit},
-        {"删除", QueryTool::Delete},
-        {"返回", QueryTool::Back},
-    };
     d.from = QStringLiteral(
         "FROM tz_cangfang AS cf LEFT JOIN tz_kudian AS kd ON cf.qyzzjgdm = kd.qyzzjgdm AND cf.kdbm = kd.kdbm "
         "WHERE cf.qyzzjgdm = ? AND cf.kdbm = ?");
