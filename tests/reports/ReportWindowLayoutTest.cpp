@@ -98,21 +98,31 @@ TEST_F(ReportWindowLayout, EveryHeadingAndRowNameShowsWholeAndNoTableScrollsSide
         db::Connection c;
         reporttest::writeSurvey(c, 60);
     }
-    for (const reports::ReportDefinition& d : reports::reportCatalogue()) {
-        SCOPED_TRACE(d.number);
-        SummaryTableWindow f(d);
-        showAt(f, {1920, 1040});
-        QTableView* g = f.grid();
-        const reports::ReportGridModel* m = f.gridModel();
-        for (int r = 0; r < m->grid().firstDataRow(); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (g->rowSpan(r, c) == 1 && !m->index(r, c).data().toString().isEmpty() &&
-                    !(r == 1 || r == 0))  // the title rows span the whole table
-                    EXPECT_TRUE(fitsItsCell(*g, r, c));
-        for (int r = m->grid().totalRow; r < m->rowCount(); ++r)
-            EXPECT_TRUE(fitsItsCell(*g, r, 0));
-        // The unit text over the last columns is in view without scrolling.
-        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "table " << d.number;
+    // A full-HD desktop, and a small one where headings wrap and the grid
+    // may scroll.
+    for (const QSize& screen : {QSize(1920, 1040), QSize(1100, 700)}) {
+        const bool fullHd = screen.width() == 1920;
+        for (const reports::ReportDefinition& d : reports::reportCatalogue()) {
+            SCOPED_TRACE(QStringLiteral("table %1 at %2 pixels").arg(d.number).arg(screen.width()).toStdString());
+            SummaryTableWindow f(d);
+            showAt(f, screen);
+            QTableView* g = f.grid();
+            const reports::ReportGridModel* m = f.gridModel();
+            for (int r = 0; r < m->grid().firstDataRow(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (g->rowSpan(r, c) == 1 && !m->index(r, c).data().toString().isEmpty() &&
+                        !(r == 1 || r == 0))  // the title rows span the whole table
+                        EXPECT_TRUE(fitsItsCell(*g, r, c));
+            for (int r = m->grid().totalRow; r < m->rowCount(); ++r)
+                EXPECT_TRUE(fitsItsCell(*g, r, 0));
+            // The unit text over the last columns is in view without scrolling.
+            if (fullHd)
+                EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+            // For people to look at: the widest tables and the longest headings.
+            if (d.number == 1 || d.number == 8 || d.number == 9)
+                f.grab().save(testsupport::outputFolder(QStringLiteral("report-window")) +
+                              QStringLiteral("table%1-national-%2.png").arg(d.number).arg(screen.width()));
+        }
     }
 }
 
