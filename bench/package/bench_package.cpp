@@ -13,9 +13,17 @@
 //  large    one package of 100,000 cargo positions: time and peak memory.
 //  make     `skelvar package data` of an enterprise with 3,000 cargo
 //           positions, database and workbook routes.
+//  startup  `skelvar --version` against `sqlcipher -version`.
+//  keys     one package key derived by the program's PBKDF2 against
+//           OpenSSL's PKCS5_PBKDF2_HMAC (in this process).
+//  workbook a data workbook of 50,000 rows: `skelvar import --dry-run` of its
+//           package and `skelvar exchange import` of the workbook against
+//           openpyxl reading every cell (read-only mode, python3-openpyxl),
+//           and `skelvar exchange export` of 3,000 cargo positions.
 //
 //     bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N]
-//                   [--only typical,batch,large,make] [--regenerate]
+//                   [--only typical,batch,large,make,startup,keys,workbook]
+//                   [--regenerate]
 //
 // The generated databases and packages are kept under --cache
 // (/tmp/skelvar-bench-package) for later runs; --regenerate makes them anew.
@@ -33,18 +41,24 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PackageData.h"
 #include "db/Connection.h"
+#include "db/Passwords.h"
 #include "exchange/PackageArchive.h"
 #include "survey/Tables.h"
 
 namespace {
+
+using namespace benchchild;
 
 const QString kShell = QStringLiteral("/usr/bin/sqlcipher");
 const QString kBuildHome = QStringLiteral(SKELVAR_BUILD_HOME);
@@ -53,6 +67,8 @@ constexpr int kNational = 30000;       // enterprises already in the office's da
 constexpr int kFirstIncoming = 30001;  // codes of the packages new to it
 constexpr int kFirstLarge = 90001;
 constexpr int kFirstMake = 80001;
+constexpr int kFirstWorkbook = 95001;
+constexpr int kWorkbookCargo = 49000;  // with its bays, warehouses, areas and tanks: 50,009 rows
 
 QTextStream out(stdout);
 
@@ -61,14 +77,9 @@ struct Args {
     int runs = 7;
     int batch = 1000;
     int batchRuns = 1;
-    QStringList only = {"typical", "batch", "large", "make"};
+    QStringList only = {"typical", "batch", "large", "make", "startup", "keys", "workbook"};
     bool regenerate = false;
 };
-
-[[noreturn]] void fail(const QString& message) {
-    QTextStream(stderr) << "bench_package: " << message << "\n";
-    std::exit(1);
-}
 
 Args parse(const QStringList& a) {
     Args args;
@@ -89,101 +100,9 @@ Args parse(const QStringList& a) {
         else
             fail(
                 QStringLiteral("usage: bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N] "
-                               "[--only typical,batch,large,make] [--regenerate]"));
+                               "[--only typical,batch,large,make,startup,keys,workbook] [--regenerate]"));
     }
     return args;
-}
-
-QString load() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    f.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
-}
-
-// ---- child processes -----------------------------------------------------------
-
-struct Run {
-    double wall = 0;  // s
-    double cpu = 0;   // s, user + system of the child
-    long peakKb = 0;  // ru_maxrss of the child
-};
-
-// Runs `argv` with standard input from `input` (or /dev/null) and both
-// output streams into `output`; fails unless it exits with `expect`.
-Run spawn(const QStringList& argv, const QString& input, const QString& output, int expect = 0) {
-    std::vector<QByteArray> words;
-    for (const QString& w : argv)
-        words.push_back(QFile::encodeName(w));
-    std::vector<char*> args;
-    for (QByteArray& w : words)
-        args.push_back(w.data());
-    args.push_back(nullptr);
-    const QByteArray in = QFile::encodeName(input.isEmpty() ? QStringLiteral("/dev/null") : input);
-    const QByteArray outName = QFile::encodeName(output);
-    out.flush();
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int i = open(in.constData(), O_RDONLY);
-        const int o = open(outName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0)
-            _exit(126);
-        dup2(i, 0);
-        dup2(o, 1);
-        dup2(o, 2);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-    r.peakKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != expect) {
-        QFile log(output);
-        log.open(QIODevice::ReadOnly);
-        fail(QStringLiteral("%1 ended with %2 (wanted %3):\n%4")
-                 .arg(argv.join(u' '))
-                 .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
-                 .arg(expect)
-                 .arg(QString::fromUtf8(log.read(4000))));
-    }
-    return r;
-}
-
-struct Figure {
-    double wall = 0, cpu = 0;
-    long peakKb = 0;  // the largest of the runs
-    double minWall = 0, maxWall = 0;
-};
-
-Figure summarise(const std::vector<Run>& runs) {
-    std::vector<double> wall, cpu;
-    Figure f;
-    for (const Run& r : runs) {
-        wall.push_back(r.wall);
-        cpu.push_back(r.cpu);
-        f.peakKb = std::max(f.peakKb, r.peakKb);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    f.wall = wall[wall.size() / 2];
-    f.cpu = cpu[cpu.size() / 2];
-    f.minWall = wall.front();
-    f.maxWall = wall.back();
-    return f;
-}
-
-QString ms(double seconds) { return QString::number(seconds * 1000, 'f', 0) + QStringLiteral(" ms"); }
-
-void line(const QString& what, const Figure& f, bool memory = false) {
-    out << "  " << what << ": " << ms(f.wall) << " (cpu " << ms(f.cpu) << ", wall " << ms(f.minWall) << "–"
-        << ms(f.maxWall) << ")";
-    if (memory)
-        out << ", peak " << f.peakKb / 1024 << " MiB";
-    out << "\n";
 }
 
 // ---- files -----------------------------------------------------------------
@@ -250,16 +169,17 @@ struct Cache {
         }
         return zips.mid(0, count);
     }
-    // The database member of a package, unpacked once for the shell.
-    QString unpacked(const QString& zip) const {
+    // The database (or workbook) member of a package, unpacked once for the
+    // shell (or openpyxl).
+    QString unpacked(const QString& zip, const QString& suffix = QStringLiteral(".db")) const {
         const QString folder = file(QStringLiteral("unpacked/") + QFileInfo(zip).completeBaseName());
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         const QList<exchange::UnpackedMember> members = exchange::unpackArchive(zip, folder);
         for (const exchange::UnpackedMember& m : members)
-            if (m.name.endsWith(QLatin1String(".db")))
+            if (m.name.endsWith(suffix))
                 return m.path;
-        fail(QStringLiteral("no database in %1").arg(zip));
+        fail(QStringLiteral("no %1 member in %2").arg(suffix, zip));
     }
 };
 
@@ -358,10 +278,10 @@ void typical(const Cache& cache, const QString& national, const QString& incomin
         programStart.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import")}, {}, log, 2));
     }
     out << "  floor\n";
-    line(QStringLiteral("sqlcipher shell start, no database"), summarise(shellStart));
-    line(QStringLiteral("sqlcipher: key + schema of the survey database"), summarise(oneKey));
-    line(QStringLiteral("sqlcipher: key + schema of the survey database and the package"), summarise(twoKeys));
-    line(QStringLiteral("skelvar import without packages (start-up)"), summarise(programStart));
+    line(out, QStringLiteral("sqlcipher shell start, no database"), summarise(shellStart));
+    line(out, QStringLiteral("sqlcipher: key + schema of the survey database"), summarise(oneKey));
+    line(out, QStringLiteral("sqlcipher: key + schema of the survey database and the package"), summarise(twoKeys));
+    line(out, QStringLiteral("skelvar import without packages (start-up)"), summarise(programStart));
 
     for (const auto& [label, zip] : {std::pair{QStringLiteral("new enterprise"), fresh},
                                      std::pair{QStringLiteral("stored enterprise replaced"), again}}) {
@@ -385,8 +305,8 @@ void typical(const Cache& cache, const QString& national, const QString& incomin
         }
         const Figure p = summarise(program), s = summarise(shell);
         out << "  " << label << " (" << a.runs << " runs each, medians, load " << load() << ")\n";
-        line(QStringLiteral("skelvar import"), p);
-        line(QStringLiteral("sqlcipher shell, same statements"), s);
+        line(out, QStringLiteral("skelvar import"), p);
+        line(out, QStringLiteral("sqlcipher shell, same statements"), s);
         out << "  ratio " << QString::number(p.wall / s.wall, 'f', 2) << " wall, "
             << QString::number(p.cpu / s.cpu, 'f', 2) << " cpu\n";
     }
@@ -407,7 +327,7 @@ void batch(const Cache& cache, const QString& national, const QString& incoming)
         runs.push_back(spawn(argv + zips, {}, log));
         checkImported(log, zips.size());
     }
-    line(QStringLiteral("skelvar import, %1 packages").arg(zips.size()), summarise(runs), true);
+    line(out, QStringLiteral("skelvar import, %1 packages").arg(zips.size()), summarise(runs), true);
     out << "  per package " << ms(summarise(runs).wall / zips.size()) << "; after: " << describe(live) << " (load "
         << load() << ")\n";
 }
@@ -427,7 +347,7 @@ void large(const Cache& cache, const QString& national) {
         runs.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import"), zip}, {}, log));
         checkImported(log, 1);
     }
-    line(QStringLiteral("skelvar import into %1 enterprises").arg(kNational), summarise(runs), true);
+    line(out, QStringLiteral("skelvar import into %1 enterprises").arg(kNational), summarise(runs), true);
 }
 
 void make(const Cache& cache) {
@@ -444,9 +364,128 @@ void make(const Cache& cache) {
             runs.push_back(spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("package"),
                                   QStringLiteral("data"), zip, QStringLiteral("--route"), route},
                                  {}, log));
-        line(QStringLiteral("package data --route %1 (%2 bytes)").arg(route).arg(QFileInfo(zip).size()),
+        line(out, QStringLiteral("package data --route %1 (%2 bytes)").arg(route).arg(QFileInfo(zip).size()),
              summarise(runs), true);
     }
+}
+
+QString oneDecimal(double seconds) { return QString::number(seconds * 1000, 'f', 1) + QStringLiteral(" ms"); }
+
+// The program's whole start-up, beside the shell's: the dynamic loader and
+// the libraries linked are most of both.
+void startup(const Cache& cache) {
+    const QString log = cache.file(QStringLiteral("child.log"));
+    std::vector<Run> shell, program;
+    for (int i = 0; i < 3 * cache.args.runs; ++i) {
+        shell.push_back(spawn({kShell, QStringLiteral("-version")}, {}, log));
+        program.push_back(spawn({kSkelvar, QStringLiteral("--version")}, {}, log));
+    }
+    const Figure s = summarise(shell), p = summarise(program);
+    out << "\n== start-up, " << shell.size() << " runs each, alternating (load " << load() << ")\n";
+    out << "  sqlcipher -version: " << oneDecimal(s.wall) << " (cpu " << oneDecimal(s.cpu) << ")\n";
+    out << "  skelvar --version: " << oneDecimal(p.wall) << " (cpu " << oneDecimal(p.cpu) << ")\n";
+    out << "  ratio " << QString::number(p.wall / s.wall, 'f', 2) << " wall, " << QString::number(p.cpu / s.cpu, 'f', 2)
+        << " cpu\n";
+}
+
+// A package database's key: SQLCipher 3.4 derives it with PBKDF2-HMAC-SHA1,
+// 64,000 rounds, over the file's 16 bytes of salt.
+void keys(const Cache& cache) {
+    const QByteArray password = benchpkg::kKey.toUtf8();
+    const QByteArray salt = QByteArray::fromHex("8d3c0f1e5a7b9c2d4e6f8091a2b3c4d5");
+    std::vector<double> ours, openssl;
+    for (int i = 0; i < cache.args.runs; ++i) {
+        auto t = std::chrono::steady_clock::now();
+        const QByteArray a = db::pbkdf2(db::Digest::Sha1, password, salt, 64000, 32);
+        ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+        t = std::chrono::steady_clock::now();
+        QByteArray b(32, '\0');
+        PKCS5_PBKDF2_HMAC(password.constData(), password.size(),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), salt.size(), 64000, EVP_sha1(),
+                          b.size(), reinterpret_cast<unsigned char*>(b.data()));
+        openssl.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+        if (a != b)
+            fail(QStringLiteral("the two derivations differ"));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(openssl.begin(), openssl.end());
+    out << "\n== one package key, " << cache.args.runs << " runs each, medians (load " << load() << ")\n";
+    out << "  OpenSSL PKCS5_PBKDF2_HMAC: " << oneDecimal(openssl[openssl.size() / 2]) << "\n";
+    out << "  db::pbkdf2: " << oneDecimal(ours[ours.size() / 2]) << "\n";
+}
+
+void writeOpenpyxlReader(const QString& path) {
+    writeText(path, QStringLiteral("import sys\n"
+                                   "from openpyxl import load_workbook\n"
+                                   "book = load_workbook(sys.argv[1], read_only=True)\n"
+                                   "cells = 0\n"
+                                   "for sheet in book.worksheets:\n"
+                                   "    for row in sheet.iter_rows(values_only=True):\n"
+                                   "        for value in row:\n"
+                                   "            if value is not None:\n"
+                                   "                cells += 1\n"
+                                   "print(cells)\n"));
+}
+
+// A data workbook of 50,000 rows read three ways, alternating: openpyxl
+// reading every cell, the program's dry run of its package (unpacked, read,
+// checked, nothing written) and its exchange import (read, checked and
+// written into an empty database in one transaction).
+void workbook(const Cache& cache) {
+    const Args& a = cache.args;
+    const QString log = cache.file(QStringLiteral("child.log"));
+    const QString source =
+        cache.database(QStringLiteral("workbook50k.db"), benchpkg::oneEnterprise(kWorkbookCargo, kFirstWorkbook));
+    const QString zip = cache.ensure(QStringLiteral("workbook50k.zip"), [&](const QString& path) {
+        const QString home = makeHome(cache.file(QStringLiteral("home-workbook")));
+        copyDurably(source, home + QStringLiteral("/ccdata.db"));
+        spawn({kSkelvar, QStringLiteral("--home"), home, QStringLiteral("package"), QStringLiteral("data"), path,
+               QStringLiteral("--route"), QStringLiteral("workbook")},
+              {}, log);
+    });
+    const QString book = cache.unpacked(zip, QStringLiteral(".xlsx"));
+    const QString reader = cache.file(QStringLiteral("read_openpyxl.py"));
+    writeOpenpyxlReader(reader);
+    const QString dryHome = makeHome(cache.file(QStringLiteral("home-dry")));
+    copyDurably(cache.blank, dryHome + QStringLiteral("/ccdata.db"));
+    const QString importHome = makeHome(cache.file(QStringLiteral("home-exchange")));
+    out << "\n== data workbook of 50,000 rows (" << QFileInfo(book).size() << " bytes, package "
+        << QFileInfo(zip).size() << " bytes; load " << load() << ")\n";
+    std::vector<Run> openpyxl, dryRun, exchangeImport;
+    for (int i = 0; i < a.runs; ++i) {
+        openpyxl.push_back(spawn({QStringLiteral("/usr/bin/python3"), reader, book}, {}, log));
+        dryRun.push_back(spawn(
+            {kSkelvar, QStringLiteral("--home"), dryHome, QStringLiteral("import"), QStringLiteral("--dry-run"), zip},
+            {}, log));
+        checkImported(log, 1);
+        copyDurably(cache.blank, importHome + QStringLiteral("/ccdata.db"));
+        exchangeImport.push_back(spawn({kSkelvar, QStringLiteral("--home"), importHome, QStringLiteral("exchange"),
+                                        QStringLiteral("import"), book},
+                                       {}, log));
+    }
+    const Figure o = summarise(openpyxl), d = summarise(dryRun), x = summarise(exchangeImport);
+    out << "  " << a.runs << " runs each, medians (load " << load() << ")\n";
+    line(out, QStringLiteral("openpyxl read-only, every cell"), o, true);
+    line(out, QStringLiteral("skelvar import --dry-run"), d, true);
+    line(out, QStringLiteral("skelvar exchange import (empty database)"), x, true);
+    out << "  ratio dry run / openpyxl " << QString::number(d.wall / o.wall, 'f', 2) << " wall, "
+        << QString::number(d.cpu / o.cpu, 'f', 2) << " cpu\n";
+    out << "  ratio exchange import / openpyxl " << QString::number(x.wall / o.wall, 'f', 2) << " wall, "
+        << QString::number(x.cpu / o.cpu, 'f', 2) << " cpu\n";
+
+    const QString exportHome = makeHome(cache.file(QStringLiteral("home-make")));
+    copyDurably(cache.database(QStringLiteral("make3000.db"), benchpkg::oneEnterprise(3000, kFirstMake)),
+                exportHome + QStringLiteral("/ccdata.db"));
+    const QString exported = cache.file(QStringLiteral("export3000.xlsx"));
+    std::vector<Run> exports;
+    for (int i = 0; i < a.runs; ++i) {
+        QFile::remove(exported);
+        exports.push_back(spawn({kSkelvar, QStringLiteral("--home"), exportHome, QStringLiteral("exchange"),
+                                 QStringLiteral("export"), exported},
+                                {}, log));
+    }
+    line(out, QStringLiteral("skelvar exchange export, 3,000 cargo positions (load %1)").arg(load()),
+         summarise(exports), true);
 }
 
 }  // namespace
@@ -480,6 +519,12 @@ int main(int argc, char** argv) {
             large(cache, national);
         if (only.contains(QLatin1String("make")))
             make(cache);
+        if (only.contains(QLatin1String("startup")))
+            startup(cache);
+        if (only.contains(QLatin1String("keys")))
+            keys(cache);
+        if (only.contains(QLatin1String("workbook")))
+            workbook(cache);
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }

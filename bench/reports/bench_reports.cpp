@@ -1,13 +1,17 @@
 // The summary tables on a generated national database: all 27 tables at
 // "国家汇总" against the literal correlated statement of table 11 and a
 // plain scan of the warehouses, and single tables at "地级汇总" and "县级汇总".
+// Then, as whole processes the way an office runs them, `skelvar report all
+// --level 国家汇总` against the sqlcipher shell scanning the warehouses.
 //
 //     bench_reports [--db FILE] [--blank FILE] [--runs N] [--literal-runs N] [--regenerate]
+//                   [--processes-only]
 //
 // The database is generated once (30,000 enterprises, 600,000 warehouses,
 // 120,000 tanks) and kept for later runs. Every timed step opens a fresh
 // connection, as a report window does.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -20,6 +24,7 @@
 #include <limits>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "SurveyGenerator.h"
 #include "db/Connection.h"
 #include "reports/ReportCatalogue.h"
@@ -36,6 +41,7 @@ struct Args {
     int runs = 7;
     int literalRuns = 1;
     bool regenerate = false;
+    bool inProcess = true;
 };
 
 Args parse(const QStringList& a) {
@@ -51,6 +57,8 @@ Args parse(const QStringList& a) {
             args.literalRuns = a[++i].toInt();
         else if (a[i] == QLatin1String("--regenerate"))
             args.regenerate = true;
+        else if (a[i] == QLatin1String("--processes-only"))
+            args.inProcess = false;
     }
     return args;
 }
@@ -133,6 +141,52 @@ QList<const reports::ReportDefinition*> allTables() {
     return all;
 }
 
+// All 27 tables at 国家汇总 written by the program as a process, against the
+// shell reading the warehouses once (the planner's way, through the report
+// index, and over the table's rows), alternating.
+void processes(const Args& a, QTextStream& out) {
+    using namespace benchchild;
+    const QString dir = QStringLiteral("/tmp/skelvar-bench-reports-home");
+    QDir().mkpath(dir);
+    for (const QString& name :
+         {QStringLiteral("conf.ini"), QStringLiteral("template"), QStringLiteral("doc"), QStringLiteral("ccdata.db")})
+        QFile::remove(dir + u'/' + name);
+    QFile::copy(QStringLiteral(SKELVAR_BUILD_HOME "/conf.ini"), dir + QStringLiteral("/conf.ini"));
+    QFile::link(QStringLiteral(SKELVAR_BUILD_HOME "/template"), dir + QStringLiteral("/template"));
+    QFile::link(QStringLiteral(SKELVAR_BUILD_HOME "/doc"), dir + QStringLiteral("/doc"));
+    QFile::link(a.database, dir + QStringLiteral("/ccdata.db"));
+    const QString log = dir + QStringLiteral("/child.log");
+    const QString csv = dir + QStringLiteral("/all.csv");
+    const QString scan = dir + QStringLiteral("/scan.sql"), rowScan = dir + QStringLiteral("/rowscan.sql");
+    for (const auto& [file, from] : {std::pair{scan, QStringLiteral("tz_cangfang")},
+                                     std::pair{rowScan, QStringLiteral("tz_cangfang NOT INDEXED")}}) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QStringLiteral("PRAGMA key = '%1';\nSELECT count(*), sum(shjcr) FROM %2;\n").arg(kKey, from).toUtf8());
+    }
+    const QStringList report = {QStringLiteral(SKELVAR_EXECUTABLE), QStringLiteral("--home"), dir,
+                                QStringLiteral("report"),           QStringLiteral("all"),    QStringLiteral("--level"),
+                                QStringLiteral("国家汇总"),         QStringLiteral("--out"),  csv};
+    const QStringList shell = {QStringLiteral("/usr/bin/sqlcipher"), a.database};
+    std::vector<Run> program, indexScan, tableRows;
+    QFile::remove(csv);
+    spawn(report, {}, log);  // warms the file cache
+    for (int i = 0; i < a.runs; ++i) {
+        QFile::remove(csv);
+        program.push_back(spawn(report, {}, log));
+        indexScan.push_back(spawn(shell, scan, log));
+        tableRows.push_back(spawn(shell, rowScan, log));
+    }
+    const benchchild::Figure p = summarise(program), s = summarise(indexScan), r = summarise(tableRows);
+    out << "\nas processes, " << a.runs << " runs each, alternating, medians (load " << load() << ")\n";
+    line(out, QStringLiteral("skelvar report all --level 国家汇总 --out all.csv"), p, true);
+    line(out, QStringLiteral("sqlcipher: key, count(*) and sum(shjcr) of tz_cangfang"), s, true);
+    line(out, QStringLiteral("sqlcipher: the same NOT INDEXED"), r, true);
+    out << "ratio report / index scan " << QString::number(p.wall / s.wall, 'f', 2) << " wall, "
+        << QString::number(p.cpu / s.cpu, 'f', 2) << " cpu; report / row scan "
+        << QString::number(p.wall / r.wall, 'f', 2) << " wall, " << QString::number(p.cpu / r.cpu, 'f', 2) << " cpu\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +235,10 @@ int main(int argc, char** argv) {
                                .toString();
     probe.close();
 
+    if (!a.inProcess) {
+        processes(a, out);
+        return 0;
+    }
     const auto all = allTables();
     const reports::ReportDefinition& t11 = *reports::reportByNumber(11);
     const reports::SummaryScope national{reports::kNationalLevel, {}, {}, {}, {}};
@@ -219,5 +277,6 @@ int main(int argc, char** argv) {
     out << "all 27 tables, 地级汇总 " << city << ": " << cityAll << "\n";
     out << "table 11, 县级汇总 " << county << ": " << county11 << "\n";
     out << "all 27 tables, 县级汇总 " << county << ": " << countyAll << "\n";
+    processes(a, out);
     return 0;
 }
