@@ -6,12 +6,14 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "entry/StorageAreaRef.h"
 #include "settings/Glob.h"
@@ -44,7 +46,10 @@ bool typedIn(const QWidget* w) {
 }  // namespace
 
 EditorFrame::EditorFrame(const EditorDescription& d, QWidget* parent)
-    : QDialog(parent), table_(&survey::table(QString::fromLatin1(d.table))), saveWait_(d.saveWait) {
+    : QDialog(parent),
+      table_(&survey::table(QString::fromLatin1(d.table))),
+      saveWait_(d.saveWait),
+      codeColumn_(QString::fromLatin1(d.codeColumn)) {
     setWindowTitle(QString::fromUtf8(d.title));
     setObjectName(QString::fromLatin1(d.objectName));
     // Only "返回" and the close box close an editor: Esc would throw the typing away.
@@ -52,26 +57,36 @@ EditorFrame::EditorFrame(const EditorDescription& d, QWidget* parent)
     QList<widgets::Tool> tools{{.caption = "保存", .run = [this] { save(); }}};
     tools << d.tools << widgets::Tool{.caption = "返回", .run = [this] { reject(); }};
     toolBar_ = tools_.build(this, tools);
+    page_ = new QWidget(this);
+    pageLayout_ = new QVBoxLayout(page_);
     resize(d.size);
 }
 
 QAction* EditorFrame::action(const QString& caption) const { return tools_.action(caption); }
 
-void EditorFrame::setPage(QWidget* page) {
-    scroll_ = widgets::layOutScrolledPage(this, toolBar_, page);
+QGroupBox* EditorFrame::addFieldPanel(widgets::FieldView& view, const QString& title) {
+    auto* panel = new QGroupBox(title, page_);
+    panel->setLayout(view.build(panel, 2));
+    pageLayout_->addWidget(panel);
+    return panel;
+}
+
+void EditorFrame::finishPage() {
+    pageLayout_->addStretch();
+    scroll_ = widgets::layOutScrolledPage(this, toolBar_, page_);
     // The form scrolls by the wheel (see below) and by the bars; the frame
     // itself is no stop of the Tab chain.
     scroll_->setFocusPolicy(Qt::NoFocus);
     (new widgets::WheelScrollsForm(this, scroll_))->install();
 }
 
-QLabel* EditorFrame::addStorageAreaName(QBoxLayout* layout, QWidget* parent, const StorageAreaRef& area) {
+QLabel* EditorFrame::addStorageAreaName(const StorageAreaRef& area) {
     auto* line = new QHBoxLayout;
-    line->addWidget(new QLabel(QStringLiteral("库区名称："), parent));
-    auto* name = new QLabel(parent);
+    line->addWidget(new QLabel(QStringLiteral("库区名称："), page_));
+    auto* name = new QLabel(page_);
     name->setObjectName(QStringLiteral("KdmcLabel"));
     line->addWidget(name, 1);
-    layout->addLayout(line);
+    pageLayout_->addLayout(line);
     shown([&] {
         name->setText(c_.scalar(QStringLiteral("SELECT kdmc FROM tz_kudian WHERE qyzzjgdm = ? AND kdbm = ?"),
                                 {area.qyzzjgdm, area.kdbm})
@@ -89,7 +104,7 @@ widgets::PhotoBox* EditorFrame::addPhoto(const fields::PhotoSlot& slot, widgets:
     return photo;
 }
 
-void EditorFrame::watchCodeBox(QWidget* box) {
+void EditorFrame::watchCodeBox(QLineEdit* box) {
     codeBox_ = box;
     box->installEventFilter(this);
 }
@@ -102,11 +117,23 @@ bool EditorFrame::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void EditorFrame::codeBoxLeft() {
+    // What the clerk chose (a photo) stays unless a stored row is loaded
+    // over it: typing a code already drops what belonged to the old one,
+    // and dropping it here too would save the new row without the photo its
+    // box still names.
+    editingCode_.clear();
+    const QString code = codeBox_->text().trimmed();
+    if (!code.isEmpty())
+        loadStored(key(code));
+}
+
 bool EditorFrame::loadStored(const survey::Values& key) {
     survey::Values row;
     if (!shown([&] { row = survey::readRecord(c_, *table_, key); }) || row.isEmpty())
         return false;
     loadRecord(row);
+    editingCode_ = survey::trimmed(row, codeColumn_);
     return true;
 }
 
@@ -131,13 +158,14 @@ bool EditorFrame::save() {
     const survey::Values typed = values();
     QStringList unplaced;
     try {
-        if (!widgets::runChecks(this, checks(), typed, views()))
+        if (!widgets::runChecks(this, checks(), typed, views_))
             return false;
         unplaced = write(typed);
     } catch (const errors::Error& e) {
         showFailure(e);
         return false;
     }
+    editingCode_ = survey::trimmed(typed, codeColumn_);
     afterSave();
     widgets::Dialogs::wait(settings::glob().config.*saveWait_);
     widgets::Messages::warning(this, QStringLiteral("操作提示"), QStringLiteral("数据保存成功！"));
@@ -156,6 +184,14 @@ QList<QWidget*> EditorFrame::typedInputs(const widgets::FieldView& view) const {
                 inputs << photo->chooseButton() << photo->viewButton();
     }
     return inputs;
+}
+
+void EditorFrame::useInputs(const QList<const widgets::FieldView*>& views, const QList<QWidget*>& alsoTyped) {
+    views_ = views;
+    QList<QWidget*> chain;
+    for (const widgets::FieldView* view : views)
+        chain << typedInputs(*view);
+    orderTabs(chain << alsoTyped);
 }
 
 void EditorFrame::orderTabs(const QList<QWidget*>& chain) {

@@ -27,10 +27,12 @@
 #include "widgets/ToolActions.h"
 
 class QAction;
-class QBoxLayout;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QToolBar;
+class QVBoxLayout;
 
 namespace widgets {
 class FieldView;
@@ -46,6 +48,7 @@ struct EditorDescription {
     const char* title;
     const char* objectName;  // the original form's name, which tests and screenshots use
     const char* table;
+    const char* codeColumn;  // the code box the clerk types to load a stored row
     // Between "保存" (first) and "返回" (last), which every editor has; each
     // tool's `run` is the editor's own.
     QList<widgets::Tool> tools;
@@ -57,6 +60,9 @@ struct EditorDescription {
 class EditorFrame : public QDialog {
     Q_OBJECT
   public:
+    // The code of the row this editor works on: the one it loaded or saved
+    // last; empty while it is a new one.
+    const QString& editingCode() const { return editingCode_; }
     QAction* action(const QString& caption) const;
     QScrollArea* scrollArea() const { return scroll_; }
 
@@ -69,15 +75,24 @@ class EditorFrame : public QDialog {
   protected:
     EditorFrame(const EditorDescription& description, QWidget* parent);
 
-    // Puts `page` under the tool bar, scrolled; call once the page is built.
-    void setPage(QWidget* page);
-    // "库区名称：" and the name of `area` on a line of `layout`.
-    QLabel* addStorageAreaName(QBoxLayout* layout, QWidget* parent, const StorageAreaRef& area);
+    // The form, top to bottom, scrolled under the tool bar.
+    QWidget* page() const { return page_; }
+    QVBoxLayout* pageLayout() const { return pageLayout_; }
+    // A panel of `view`'s inputs, two caption/input pairs a row.
+    QGroupBox* addFieldPanel(widgets::FieldView& view, const QString& title = QString());
+    // "库区名称：" and the name of `area` on a line of the form.
+    QLabel* addStorageAreaName(const StorageAreaRef& area);
+    // Call once the form is built.
+    void finishPage();
     // Leaving `box` (not to another window or a popup) calls codeBoxLeft().
-    void watchCodeBox(QWidget* box);
-    virtual void codeBoxLeft() {}
-    // Reads the stored row of this editor's table with `key` and loads it;
-    // false when there is none or reading failed (which was shown).
+    void watchCodeBox(QLineEdit* box);
+    // Forgets the row worked on and loads the stored one of the typed code,
+    // if there is one.
+    virtual void codeBoxLeft();
+    // The key of this editor's row with `code` in the code column.
+    virtual survey::Values key(const QString& code) const = 0;
+    // Reads the stored row with `key` and loads it; false when there is none
+    // or reading failed (which was shown).
     bool loadStored(const survey::Values& key);
     virtual void loadRecord(const survey::Values& row) = 0;
     // A photo of this editor in the box of its column in `view`, with
@@ -89,18 +104,15 @@ class EditorFrame : public QDialog {
     virtual void beforeSave() {}
     virtual survey::Values values() const = 0;
     virtual survey::CheckList checks() = 0;
-    // The panels the checks point into.
-    virtual QList<const widgets::FieldView*> views() const = 0;
+
     // The row to write (photos are added by the frame). Throws errors::Error.
     virtual facilities::RowChange change(const survey::Values& values) = 0;
     virtual void afterSave() {}
 
-    // Tab visits `chain` in its order and nothing else of the form; the
-    // first input of the chain gets the focus.
-    void orderTabs(const QList<QWidget*>& chain);
-    // The inputs of `view` the clerk can type in, in its order, a photo's
-    // buttons in the place of its box.
-    QList<QWidget*> typedInputs(const widgets::FieldView& view) const;
+    // The panels of the form in reading order, which the checks point into:
+    // Tab visits the inputs of `views` the clerk can type in, then
+    // `alsoTyped`, and nothing else; the first of them has the focus.
+    void useInputs(const QList<const widgets::FieldView*>& views, const QList<QWidget*>& alsoTyped = {});
 
     // Runs `step`; a database failure is shown and gives false.
     template <typename Step>
@@ -122,6 +134,8 @@ class EditorFrame : public QDialog {
 
   private:
     void showFailure(const errors::Error& e);
+    QList<QWidget*> typedInputs(const widgets::FieldView& view) const;
+    void orderTabs(const QList<QWidget*>& chain);
     QStringList write(const survey::Values& values);
 
     db::Connection c_;
@@ -130,7 +144,12 @@ class EditorFrame : public QDialog {
     widgets::ToolActions tools_;
     QToolBar* toolBar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QWidget* codeBox_ = nullptr;
+    QWidget* page_ = nullptr;
+    QVBoxLayout* pageLayout_ = nullptr;
+    QLineEdit* codeBox_ = nullptr;
+    QString codeColumn_;
+    QString editingCode_;
+    QList<const widgets::FieldView*> views_;
     QList<widgets::PhotoBox*> photos_;
 };
 

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "entry/EditorIndicators.h"
 #include "entry/RegionCascade.h"
 #include "entry/StorageAreaQueryWindow.h"
 #include "entry/WorkbookPrint.h"
@@ -68,55 +69,6 @@ QList<Field> enterpriseFields() {
     };
 }
 
-// A row of a group whose unit stands once, on the group's first row.
-Field follower(const char* column) { return {.column = column, .showUnit = false}; }
-
-// The stored totals, left column then right column.
-QList<Field> indicatorFields() {
-    return {
-        {"zdmj"},
-        {"tdxz_hb"},
-        {"tdxz_cr"},
-        {"tdxz_qt"},
-        {"tdjz"},
-        {"kdmj"},
-        {"ccssyz"},
-        {"dp"},
-        {"tlzyx"},
-        {"yxcd"},
-        {"zymt"},
-        {"jsnl"},
-        follower("js_tl"),
-        follower("js_gl"),
-        follower("js_sl"),
-        follower("js_qt"),
-        {"kqh"},
-        {"cfzcr"},
-        {"ygzcr"},
-        {"fsnl"},
-        follower("fs_tl"),
-        follower("fs_gl"),
-        follower("fs_sl"),
-        follower("fs_qt"),
-        {"hgsbsl"},
-        {"hgnl"},
-        {"synx"},
-        {"gwlqj"},
-        {"ywglxt_y"},
-        follower("ccbgxt_y"),
-        follower("zdhzyxt_y"),
-        follower("ycjgxt_y"),
-        follower("qtxt_y"),
-        {"jsjcw"},
-        follower("jxtf"),
-        follower("hlxz"),
-        follower("dwcl"),
-        follower("qtcl"),
-        follower("qt"),
-    };
-}
-constexpr int kRightIndicatorColumn = 19;
-
 QString q(const char* column) { return QString::fromLatin1(column); }
 
 }  // namespace
@@ -126,14 +78,15 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
           {.title = "企业信息维护",
            .objectName = "QIYEEditForm",
            .table = "tz_qiye",
+           .codeColumn = "qyzzjgdm",
            .tools = {{.caption = "库区维护", .run = [this] { openStorageAreas(); }},
-                     {.caption = "打印汇总报表", .run = [this] { printEnterpriseWorkbook(this, editingCode_); }},
-                     {.caption = "生成二维码", .run = [this] { printQrCards(this, editingCode_); }}},
+                     {.caption = "打印汇总报表", .run = [this] { printEnterpriseWorkbook(this, editingCode()); }},
+                     {.caption = "生成二维码", .run = [this] { printQrCards(this, editingCode()); }}},
            .size = {900, 700},
            .saveWait = &settings::Config::freshTime2},
           parent),
       fields_(qiye(), enterpriseFields()),
-      indicators_(qiye(), indicatorFields()) {
+      indicators_(qiye(), indicatorFields(CapacitiesIn::LeftColumn)) {
     buildForm();
 
     QComboBox* relation = fields_.comboBox(q("lsgx"));
@@ -163,39 +116,23 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
         businesses_.fill(fields_.comboBox(q("jyywlxmc")));
         fields_.comboBox(q("yqmc"))->setEnabled(true);
     });
-    if (listsFilled && !qyzzjgdm.isEmpty() && loadStored(key(qyzzjgdm)))
-        editingCode_ = qyzzjgdm;
-    orderTabs(typedInputs(fields_));
+    if (listsFilled && !qyzzjgdm.isEmpty())
+        loadStored(key(qyzzjgdm));
+    useInputs({&fields_});
 }
 
 void EnterpriseEditor::buildForm() {
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    auto* heading = new QLabel(QStringLiteral("企业基本信息"), page);
+    auto* heading = new QLabel(QStringLiteral("企业基本信息"), page());
     heading->setAlignment(Qt::AlignCenter);
-    pageLayout->addWidget(heading);
-    auto* upper = new QGroupBox(page);
-    upper->setLayout(fields_.build(upper, 2));
-    pageLayout->addWidget(upper);
-    auto* lower = new QGroupBox(page);
-    lower->setLayout(indicators_.buildIndicators(
-        lower, {QStringLiteral("调查指标"), QStringLiteral("计量单位"), QStringLiteral("指标值")},
-        kRightIndicatorColumn));
-    pageLayout->addWidget(lower);
-    pageLayout->addStretch();
-    setPage(page);
+    pageLayout()->addWidget(heading);
+    addFieldPanel(fields_);
+    pageLayout()->addWidget(buildIndicatorPanel(page(), indicators_, CapacitiesIn::LeftColumn));
+    finishPage();
 }
 
 QString EnterpriseEditor::regionCode() const { return regions_->regionCode(); }
 
 survey::Values EnterpriseEditor::key(const QString& code) const { return {{q("qyzzjgdm"), code}}; }
-
-void EnterpriseEditor::codeBoxLeft() {
-    editingCode_.clear();
-    const QString code = fields_.trimmed(q("qyzzjgdm"));
-    if (loadStored(key(code)))
-        editingCode_ = code;
-}
 
 void EnterpriseEditor::loadRecord(const survey::Values& row) {
     auto text = [&row](const char* column) { return survey::text(row, q(column)); };
@@ -269,21 +206,19 @@ facilities::RowChange EnterpriseEditor::change(const survey::Values& values) {
     return row;
 }
 
-void EnterpriseEditor::afterSave() { editingCode_ = fields_.text(q("qyzzjgdm")); }
-
 void EnterpriseEditor::openStorageAreas() {
-    if (editingCode_.isEmpty()) {
+    if (editingCode().isEmpty()) {
         widgets::Messages::critical(this, kAsk, QStringLiteral("企业信息为空，请先添加企业信息或选择已有企业！"));
         return;
     }
-    StorageAreaQueryWindow areas(editingCode_, this);
+    StorageAreaQueryWindow areas(editingCode(), this);
     connect(&areas, &StorageAreaQueryWindow::totalsChanged, this, &EnterpriseEditor::refreshIndicators);
     areas.exec();
 }
 
 void EnterpriseEditor::refreshIndicators() {
     shown([this] {
-        const survey::Values row = survey::readRecord(connection(), qiye(), key(editingCode_));
+        const survey::Values row = survey::readRecord(connection(), qiye(), key(editingCode()));
         if (!row.isEmpty())
             indicators_.load(row);
     });

@@ -18,10 +18,6 @@ class EnterpriseEditor : public EditorFrame {
     // Edits the stored enterprise `qyzzjgdm`; a new one when it is empty.
     explicit EnterpriseEditor(const QString& qyzzjgdm = QString(), QWidget* parent = nullptr);
 
-    // The enterprise this editor works on: the one it was opened with, then
-    // whichever it loaded or saved last; empty while it is a new one.
-    const QString& editingCode() const { return editingCode_; }
-
     widgets::FieldView& fields() { return fields_; }
     widgets::FieldView& indicators() { return indicators_; }
     QString regionCode() const;
@@ -34,23 +30,18 @@ class EnterpriseEditor : public EditorFrame {
     void refreshIndicators();
 
   protected:
-    void codeBoxLeft() override;
+    survey::Values key(const QString& code) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;
-    QList<const widgets::FieldView*> views() const override { return {&fields_}; }
     facilities::RowChange change(const survey::Values& values) override;
-    void afterSave() override;
 
   private:
     void buildForm();
-    void connectTools();
     void relationChanged();
     void companyChanged();
     void fillBranches();
-    survey::Values key(const QString& code) const;
 
-    QString editingCode_;
     widgets::FieldView fields_;
     widgets::FieldView indicators_;
     CodeList natures_;     // dm_qyxz beside "单位性质："

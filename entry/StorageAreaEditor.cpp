@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "entry/EditorIndicators.h"
 #include "entry/RegionCascade.h"
 #include "entry/TankQueryWindow.h"
 #include "entry/WarehouseQueryWindow.h"
@@ -52,55 +53,6 @@ QList<Field> headerFields() {
     };
 }
 
-Field follower(const char* column) { return {.column = column, .showUnit = false}; }
-
-// Left column up to the receiving capacity, right column from the
-// dispatching capacity on.
-QList<Field> indicatorFields() {
-    return {
-        {"zdmj"},
-        {"tdxz_hb"},
-        {"tdxz_cr"},
-        {"tdxz_qt"},
-        {"tdjz"},
-        {"kdmj"},
-        {"ccssyz"},
-        {"dp"},
-        {"tlzyx"},
-        {"yxcd"},
-        {"zymt"},
-        {"jsnl"},
-        follower("js_tl"),
-        follower("js_gl"),
-        follower("js_sl"),
-        follower("js_qt"),
-        {"fsnl"},
-        follower("fs_tl"),
-        follower("fs_gl"),
-        follower("fs_sl"),
-        follower("fs_qt"),
-        {"hgsbsl"},
-        {"hgnl"},
-        {"synx"},
-        {"gwlqj"},
-        {"ywglxt_y"},
-        follower("ccbgxt_y"),
-        follower("zdhzyxt_y"),
-        follower("ycjgxt_y"),
-        follower("qtxt_y"),
-        {"jsjcw"},
-        follower("jxtf"),
-        follower("hlxz"),
-        follower("dwcl"),
-        follower("qtcl"),
-        follower("qt"),
-        {"kqh"},
-        {"cfzcr"},
-        {"ygzcr"},
-    };
-}
-constexpr int kRightIndicatorColumn = 16;
-
 // The boxes the warehouse and tank windows roll up; the editor never
 // writes them.
 const char* const kRolledUp[] = {"cfzcr", "ygzcr", "jsjcw", "jxtf", "hlxz", "dwcl", "qtcl", "qt"};
@@ -138,13 +90,14 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
     : EditorFrame({.title = "库区信息维护",
                    .objectName = "KdEditForm",
                    .table = "tz_kudian",
+                   .codeColumn = "kdbm",
                    .tools = {{.caption = "仓房维护", .run = [this] { openWarehouses(); }},
                              {.caption = "油罐维护", .run = [this] { openTanks(); }}},
                    .size = {900, 700}},
                   parent),
       qyzzjgdm_(qyzzjgdm),
       fields_(kudian(), headerFields()),
-      indicators_(kudian(), indicatorFields()) {
+      indicators_(kudian(), indicatorFields(CapacitiesIn::RightColumn)) {
     buildForm();
     openChildWindowsOnRequest();
 
@@ -163,7 +116,7 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
                                  fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
     if (shown([this] { regions_->fillProvinces(); }) && !kdbm.isEmpty())
         loadStored(key(kdbm));
-    orderTabs(typedInputs(fields_) + typedInputs(indicators_));
+    useInputs({&fields_, &indicators_});
 }
 
 void StorageAreaEditor::limitInputs() {
@@ -215,21 +168,12 @@ void StorageAreaEditor::openChildWindowsOnRequest() {
 }
 
 void StorageAreaEditor::buildForm() {
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    auto* upper = new QGroupBox(QStringLiteral("库区基本信息"), page);
-    upper->setLayout(fields_.build(upper, 2));
+    addFieldPanel(fields_, QStringLiteral("库区基本信息"));
     plan_ = addPhoto(fields::kPlanSketchSlot, fields_);
     entrance_ = addPhoto(fields::kEntranceSlot, fields_);
     entrance_->setPositionBoxes(fields_.lineEdit(q("qywd")), fields_.lineEdit(q("qyjd")));
-    pageLayout->addWidget(upper);
-    auto* lower = new QGroupBox(page);
-    lower->setLayout(indicators_.buildIndicators(
-        lower, {QStringLiteral("调查指标"), QStringLiteral("计量单位"), QStringLiteral("指标值")},
-        kRightIndicatorColumn));
-    pageLayout->addWidget(lower);
-    pageLayout->addStretch();
-    setPage(page);
+    pageLayout()->addWidget(buildIndicatorPanel(page(), indicators_, CapacitiesIn::RightColumn));
+    finishPage();
 }
 
 QLineEdit* StorageAreaEditor::planSketchBox() const { return plan_->box(); }
@@ -239,7 +183,7 @@ const fields::PhotoSelection& StorageAreaEditor::entrance() const { return entra
 
 QString StorageAreaEditor::regionCode() const { return regions_->regionCode(); }
 
-StorageAreaRef StorageAreaEditor::storageArea() const { return {qyzzjgdm_, editingCode_, storedRegion_}; }
+StorageAreaRef StorageAreaEditor::storageArea() const { return {qyzzjgdm_, editingCode(), storedRegion_}; }
 
 survey::Values StorageAreaEditor::key(const QString& kdbm) const {
     return {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}};
@@ -259,10 +203,9 @@ void StorageAreaEditor::codeTyped() {
 void StorageAreaEditor::codeBoxLeft() {
     // The chosen photos stay chosen unless another row is loaded over them:
     // their boxes still show them, and a save must store what it shows.
-    editingCode_.clear();
     fields_.lineEdit(q("qyzzjgdm"))->setText(qyzzjgdm_);
     lookedUpCode_ = fields_.text(q("kdbm"));
-    loadStored(key(fields_.trimmed(q("kdbm"))));
+    EditorFrame::codeBoxLeft();
 }
 
 void StorageAreaEditor::lookUpChangedCode() {
@@ -292,7 +235,6 @@ void StorageAreaEditor::loadRecord(const survey::Values& row) {
     entrance_->load(text("kdqmpath"));
     kdysbm_ = text("kdysbm");
     storedRegion_ = text("xzqhdm");
-    editingCode_ = text("kdbm").trimmed();
     editingName_ = text("kdmc");
     lookedUpCode_ = fields_.text(q("kdbm"));
     rememberCoordinates();
@@ -346,7 +288,6 @@ facilities::RowChange StorageAreaEditor::change(const survey::Values& values) {
 
 void StorageAreaEditor::afterSave() {
     storedRegion_ = regions_->regionCode();
-    editingCode_ = fields_.trimmed(q("kdbm"));
     editingName_ = fields_.text(q("kdmc"));
     lookedUpCode_ = fields_.text(q("kdbm"));
     rememberCoordinates();
@@ -354,7 +295,7 @@ void StorageAreaEditor::afterSave() {
 
 bool StorageAreaEditor::checkSaved() {
     lookUpChangedCode();
-    if (!editingCode_.isEmpty())
+    if (!editingCode().isEmpty())
         return true;
     widgets::Messages::critical(this, kAsk, QStringLiteral("库区信息为空，请先添加库区信息或选择已有库区！"));
     return false;
@@ -371,10 +312,10 @@ void StorageAreaEditor::openTanks() {
 }
 
 void StorageAreaEditor::refreshTotals() {
-    if (editingCode_.isEmpty())
+    if (editingCode().isEmpty())
         return;
     shown([this] {
-        const survey::Values row = survey::readRecord(connection(), kudian(), key(editingCode_));
+        const survey::Values row = survey::readRecord(connection(), kudian(), key(editingCode()));
         if (row.isEmpty())
             return;
         for (const char* total : kRolledUp)

@@ -26,9 +26,7 @@ class StorageAreaEditor : public EditorFrame {
     // when `kdbm` is empty or not stored.
     explicit StorageAreaEditor(const QString& qyzzjgdm, const QString& kdbm = QString(), QWidget* parent = nullptr);
 
-    // The storage area this editor works on: the one it loaded or saved
-    // last; empty while it is a new one.
-    const QString& editingCode() const { return editingCode_; }
+    // The name of the storage area this editor works on.
     const QString& editingName() const { return editingName_; }
     // The storage area as the warehouse and tank windows are given it.
     StorageAreaRef storageArea() const;
@@ -56,11 +54,11 @@ class StorageAreaEditor : public EditorFrame {
 
   protected:
     void codeBoxLeft() override;
+    survey::Values key(const QString& kdbm) const override;
     void loadRecord(const survey::Values& row) override;
     void beforeSave() override { lookUpChangedCode(); }
     survey::Values values() const override;
     survey::CheckList checks() override;
-    QList<const widgets::FieldView*> views() const override { return {&fields_, &indicators_}; }
     facilities::RowChange change(const survey::Values& values) override;
     void afterSave() override;
 
@@ -73,11 +71,9 @@ class StorageAreaEditor : public EditorFrame {
     void lookUpChangedCode();
     void rememberCoordinates();
     void sumParts(const char* total, std::initializer_list<const char*> parts);
-    survey::Values key(const QString& kdbm) const;
     bool checkSaved();
 
     QString qyzzjgdm_;
-    QString editingCode_;
     QString editingName_;
     QString storedRegion_;  // xzqhdm of the stored row
     QString kdysbm_;        // earlier code, kept hidden and stored back

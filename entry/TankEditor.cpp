@@ -66,7 +66,11 @@ const char* const kCodedNames[] = {"ygggmc", "ygsyqkmc", "ygztmc", "zyywmc"};
 }  // namespace
 
 TankEditor::TankEditor(const StorageAreaRef& area, const QString& ygbm, QWidget* parent)
-    : EditorFrame({.title = "油罐信息维护", .objectName = "YGEditForm", .table = "tz_youguan", .size = {900, 560}},
+    : EditorFrame({.title = "油罐信息维护",
+                   .objectName = "YGEditForm",
+                   .table = "tz_youguan",
+                   .codeColumn = "ygbm",
+                   .size = {900, 560}},
                   parent),
       area_(area),
       fields_(youguan(), tankFields()),
@@ -84,24 +88,19 @@ TankEditor::TankEditor(const StorageAreaRef& area, const QString& ygbm, QWidget*
     watchCodeBox(number);
     connect(number, &QLineEdit::textChanged, this, &TankEditor::numberChanged);
 
-    if (shown([this] { fillLists(); }) && !ygbm.isEmpty() && loadStored(key(ygbm)))
-        editingCode_ = ygbm;
-    orderTabs(typedInputs(fields_));
+    if (shown([this] { fillLists(); }) && !ygbm.isEmpty())
+        loadStored(key(ygbm));
+    useInputs({&fields_});
 }
 
 void TankEditor::buildForm() {
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    areaName_ = addStorageAreaName(pageLayout, page, area_);
-    auto* box = new QGroupBox(page);
-    box->setLayout(fields_.build(box, 2));
-    pageLayout->addWidget(box);
-    pageLayout->addStretch();
+    areaName_ = addStorageAreaName(area_);
+    addFieldPanel(fields_);
     photo_ = addPhoto(fields::kTankSlot, fields_);
     photo_->setPositionBoxes(fields_.lineEdit(q("ygwd")), fields_.lineEdit(q("ygjd")));
     for (const char* column : {"qyzzjgdm", "kdbm"})
         fields_.lineEdit(q(column))->setReadOnly(true);
-    setPage(page);
+    finishPage();
 }
 
 const fields::PhotoSelection& TankEditor::photo() const { return photo_->selection(); }
@@ -123,15 +122,6 @@ void TankEditor::numberChanged() {
     // Photo and position belong to the tank the number named before.
     photo_->clear();
     position_.clear();
-}
-
-void TankEditor::codeBoxLeft() {
-    // The chosen photo stays chosen: typing a number already drops it, and a
-    // loaded tank brings its own. Dropping it here as well saved the tank
-    // without the photo its box still named (and with the photo's position).
-    const QString number = fields_.text(q("ygbm"));
-    if (!number.isEmpty() && loadStored(key(number)))
-        editingCode_ = number;
 }
 
 void TankEditor::loadRecord(const survey::Values& row) {
@@ -182,7 +172,5 @@ facilities::RowChange TankEditor::change(const survey::Values& checked) {
         v.insert(q(name), survey::trimmed(checked, q(name)));
     return {QStringLiteral("tz_youguan"), v, {}, {}, {}};
 }
-
-void TankEditor::afterSave() { editingCode_ = fields_.trimmed(q("ygbm")); }
 
 }  // namespace entry

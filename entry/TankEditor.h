@@ -26,10 +26,6 @@ class TankEditor : public EditorFrame {
     // Edits tank `ygbm` of the storage area; a new tank when it is empty.
     explicit TankEditor(const StorageAreaRef& area, const QString& ygbm = QString(), QWidget* parent = nullptr);
 
-    // The tank this editor works on: the one it was opened with, then
-    // whichever it loaded or saved last; empty while it is a new one.
-    const QString& editingCode() const { return editingCode_; }
-
     widgets::FieldView& fields() { return fields_; }
     QLabel* areaName() const { return areaName_; }
     const fields::PhotoSelection& photo() const;
@@ -39,22 +35,18 @@ class TankEditor : public EditorFrame {
     void viewPhoto();    // 浏览
 
   protected:
-    void codeBoxLeft() override;
+    survey::Values key(const QString& ygbm) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;
-    QList<const widgets::FieldView*> views() const override { return {&fields_}; }
     facilities::RowChange change(const survey::Values& values) override;
-    void afterSave() override;
 
   private:
     void buildForm();
     void fillLists();
     void numberChanged();
-    survey::Values key(const QString& ygbm) const;
 
     StorageAreaRef area_;
-    QString editingCode_;
     widgets::FieldView fields_;
     QMap<QString, CodeList> lists_;  // name column -> its code list
     EditorPosition position_;

@@ -89,6 +89,7 @@ WarehouseEditor::WarehouseEditor(const StorageAreaRef& area, const QString& cfbm
     : EditorFrame({.title = "仓房信息维护",
                    .objectName = "CFEditForm",
                    .table = "tz_cangfang",
+                   .codeColumn = "cfbm",
                    .tools = {{.caption = "廒间货位", .run = [this] { openBays(); }}},
                    .size = {900, 700}},
                   parent),
@@ -106,29 +107,24 @@ WarehouseEditor::WarehouseEditor(const StorageAreaRef& area, const QString& cfbm
     connect(code, &QLineEdit::textEdited, this, &WarehouseEditor::codeEdited);
     if (shown([this] { fillLists(); }) && !cfbm.trimmed().isEmpty())
         loadStored(key(cfbm.trimmed()));
-    orderTabs(typedInputs(fields_) << bulk_ << bagged_);
+    useInputs({&fields_}, {bulk_, bagged_});
 }
 
 void WarehouseEditor::buildForm() {
-    auto* page = new QWidget;
-    auto* pageLayout = new QVBoxLayout(page);
-    areaName_ = addStorageAreaName(pageLayout, page, area_);
-    auto* box = new QGroupBox(page);
-    box->setLayout(fields_.build(box, 2));
-    pageLayout->addWidget(box);
+    areaName_ = addStorageAreaName(area_);
+    addFieldPanel(fields_);
     photo_ = addPhoto(fields::kWarehouseSlot, fields_);
     photo_->setPositionBoxes(fields_.lineEdit(q("cfwd")), fields_.lineEdit(q("cfjd")));
 
     auto* way = new QHBoxLayout;
-    way->addWidget(new QLabel(QStringLiteral("储粮方式："), page));
-    bulk_ = new QRadioButton(QStringLiteral("散装"), page);
-    bagged_ = new QRadioButton(QStringLiteral("包装"), page);
+    way->addWidget(new QLabel(QStringLiteral("储粮方式："), page()));
+    bulk_ = new QRadioButton(QStringLiteral("散装"), page());
+    bagged_ = new QRadioButton(QStringLiteral("包装"), page());
     bulk_->setChecked(true);
     way->addWidget(bulk_);
     way->addWidget(bagged_);
     way->addStretch();
-    pageLayout->addLayout(way);
-    pageLayout->addStretch();
+    pageLayout()->addLayout(way);
 
     for (const char* column : {"qyzzjgdm", "kdbm"})
         fields_.lineEdit(q(column))->setReadOnly(true);
@@ -139,7 +135,7 @@ void WarehouseEditor::buildForm() {
         p.setColor(QPalette::Base, Qt::yellow);
         w->setPalette(p);
     }
-    setPage(page);
+    finishPage();
 }
 
 const fields::PhotoSelection& WarehouseEditor::photo() const { return photo_->selection(); }
@@ -169,19 +165,15 @@ void WarehouseEditor::codeEdited() {
     position_.clear();
 }
 
-void WarehouseEditor::lookUpCode() {
+void WarehouseEditor::codeBoxLeft() {
     // The chosen photo stays chosen: typing a code already drops it, and a
     // loaded warehouse brings its own. Dropping it here as well would save a
     // new warehouse without the photo its box still names.
-    savedCode_.clear();
     bulk_->setChecked(true);
-    const QString code = fields_.trimmed(q("cfbm"));
-    if (!code.isEmpty())
-        loadStored(key(code));
+    EditorFrame::codeBoxLeft();
 }
 
 void WarehouseEditor::loadRecord(const survey::Values& row) {
-    savedCode_ = survey::text(row, q("cfbm"));
     fields_.load(row);
     for (auto it = lists_.cbegin(); it != lists_.cend(); ++it) {
         const QString codeColumn = cangfang().column(it.key()).codeColumn;
@@ -237,14 +229,12 @@ facilities::RowChange WarehouseEditor::change(const survey::Values& typed) {
     return row;
 }
 
-void WarehouseEditor::afterSave() { savedCode_ = fields_.trimmed(q("cfbm")); }
-
 void WarehouseEditor::openBays() {
-    if (savedCode_.isEmpty()) {
+    if (editingCode().isEmpty()) {
         widgets::Messages::critical(this, kAsk, QStringLiteral("仓房信息为空，请先添加仓房信息或选择已有仓房！"));
         return;
     }
-    auto* bays = new BayCargoWindow(area_.qyzzjgdm, area_.kdbm, savedCode_, this);
+    auto* bays = new BayCargoWindow(area_.qyzzjgdm, area_.kdbm, editingCode(), this);
     bays->setAttribute(Qt::WA_DeleteOnClose);
     bayWindow_ = bays;
     bays->open();

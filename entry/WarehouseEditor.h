@@ -30,7 +30,7 @@ class WarehouseEditor : public EditorFrame {
     explicit WarehouseEditor(const StorageAreaRef& area, const QString& cfbm = QString(), QWidget* parent = nullptr);
 
     // The warehouse last loaded or saved; empty while it is a new one.
-    const QString& savedCode() const { return savedCode_; }
+    const QString& savedCode() const { return editingCode(); }
     widgets::FieldView& fields() { return fields_; }
     QRadioButton* bulk() const { return bulk_; }      // 散装
     QRadioButton* bagged() const { return bagged_; }  // 包装
@@ -44,26 +44,23 @@ class WarehouseEditor : public EditorFrame {
     void viewPhoto();    // 浏览
     void openBays();     // 廒间货位
     // Leaving the code box: loads the warehouse of the typed code, if stored.
-    void lookUpCode();
+    void lookUpCode() { codeBoxLeft(); }
 
   protected:
-    void codeBoxLeft() override { lookUpCode(); }
+    void codeBoxLeft() override;
+    survey::Values key(const QString& cfbm) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;
-    QList<const widgets::FieldView*> views() const override { return {&fields_}; }
     facilities::RowChange change(const survey::Values& values) override;
-    void afterSave() override;
 
   private:
     void buildForm();
     void fillLists();
     void codeEdited();
     bool nameDiffers(const survey::Values& v);
-    survey::Values key(const QString& cfbm) const;
 
     StorageAreaRef area_;
-    QString savedCode_;
     widgets::FieldView fields_;
     QMap<QString, CodeList> lists_;  // name column -> its code list
     EditorPosition position_;
