@@ -33,17 +33,10 @@ QFont pageFont(int points) {
 struct TableLayout {
     QList<double> left;  // x of each column, and the right edge last
     QList<double> headingHeights;
-    double titleHeight = 0;  // the three lines above the headings
-    double rowHeight = 0;
+    QList<double> rowHeights;  // by grid row; a long name wraps and makes its row taller
     double width() const { return left.last() - left.first(); }
     double columnWidth(int c) const { return left[c + 1] - left[c]; }
     double spanWidth(int c, int span) const { return left[c + span] - left[c]; }
-    double headingHeight() const {
-        double h = 0;
-        for (double v : headingHeights)
-            h += v;
-        return h;
-    }
 };
 
 const GridSpan* spanAt(const ReportGrid& g, int row, int column) {
@@ -93,8 +86,11 @@ TableLayout layoutTable(QPainter& p, const ReportGrid& g, const QRectF& page) {
         }
         t.headingHeights << h;
     }
-    t.rowHeight = fm.height() * kRowLines;
-    t.titleHeight = QFontMetricsF(pageFont(kTitlePoints), p.device()).height() * 1.8 + fm.height() * 3.2;
+    for (int r = 0; r < g.cells.size(); ++r) {
+        const double name =
+            fm.boundingRect(QRectF(0, 0, t.columnWidth(0) - 2 * pad, 1e6), Qt::TextWordWrap, g.cells[r][0]).height();
+        t.rowHeights << std::max(fm.height() * kRowLines, name + 2 * pad);
+    }
     return t;
 }
 
@@ -149,7 +145,7 @@ double drawHeadings(QPainter& p, const ReportGrid& g, const TableLayout& t, doub
 
 void drawRow(QPainter& p, const ReportGrid& g, const TableLayout& t, int row, double top) {
     for (int c = 0; c < g.columnCount(); ++c)
-        cell(p, QRectF(t.left[c], top, t.columnWidth(c), t.rowHeight), g.cells[row][c],
+        cell(p, QRectF(t.left[c], top, t.columnWidth(c), t.rowHeights[row]), g.cells[row][c],
              c == 0 ? Qt::AlignLeft : Qt::AlignHCenter);
 }
 
@@ -189,19 +185,25 @@ void drawTable(QPainter& p, Pages& pages, const ReportGrid& g, const QRectF& pag
         double y = drawTitle(p, g, t, page.top());
         y = drawHeadings(p, g, t, y);
         p.setFont(pageFont(kTextPoints));
-        // At least one row per page, however small the page.
+        // At least one row per page, however small the page; the last row
+        // goes over with the signature line rather than leave it alone on a
+        // page of its own.
+        const double signature = p.fontMetrics().height() * 2;
+        auto fits = [&](int r, double at) {
+            return at + t.rowHeights[r] + (r == last - 1 ? signature : 0) <= page.bottom() - footer;
+        };
         do {
             drawRow(p, g, t, row, y);
-            y += t.rowHeight;
+            y += t.rowHeights[row];
             ++row;
-        } while (row < last && y + t.rowHeight <= page.bottom() - footer);
+        } while (row < last && fits(row, y));
         if (row == last) {
-            const double line = p.fontMetrics().height();
-            if (y + line * 2 > page.bottom() - footer) {
+            if (y + signature > page.bottom() - footer) {  // one row taller than the page
                 drawPageNumber(p, page, pages.number());
                 pages.next();
                 y = page.top();
             }
+            const double line = p.fontMetrics().height();
             p.drawText(QRectF(page.left(), y + line * 0.5, page.width(), line * 1.5), Qt::AlignLeft | Qt::AlignVCenter,
                        signatureLine(g.definition->number));
         }
