@@ -9,12 +9,13 @@
 //
 //     bench_entrylist [--db FILE] [--blank FILE] [--runs N] [--fills N] [--regenerate]
 //
-// Every round starts one child process per way (alternating which goes
-// first), so each way's memory is its own: the child opens the window or
-// the table, then times `fills` fills of the whole list (each followed by
-// the paint it causes) and reports the median time, the heap the window (or
-// the table) holds after its last fill and how much of it goes with the rows
-// when they are emptied, and how far the resident memory rose at its peak.
+// Every round starts one child process per way (turning which goes first),
+// so each way's memory is its own: the child opens the window or the table,
+// then times `fills` fills of the whole list (each followed by the paint it
+// causes) and reports the median wall and processor time, the heap the
+// window (or the table) holds after its last fill and how much of it goes
+// with the rows when they are emptied, and how far the resident memory rose
+// at its peak.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -73,6 +75,12 @@ Args parse(const QStringList& a) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double heapMB() {
@@ -140,19 +148,21 @@ int measureOne(const Args& a) {
     db::Registry::setSettings({a.database, kKey, false});
     const double heap0 = heapMB();
     const double rss0 = currentRssMB();
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     QElapsedTimer t;
     int rows = 0;
     auto timeFill = [&](const std::function<void()>& fill) {
+        const double cpu0 = cpuMs();
         t.start();
         fill();
         QApplication::processEvents();  // the paint the fill causes
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(cpuMs() - cpu0);
     };
     // `held`: the heap with the list filled; `emptied`: once its rows are gone.
     auto report = [&](double held, double emptied) {
         QTextStream(stdout) << "result " << median(times) << ' ' << held - heap0 << ' ' << peakRssMB() - rss0 << ' '
-                            << rows << ' ' << held - emptied << '\n';
+                            << rows << ' ' << held - emptied << ' ' << median(cpuTimes) << '\n';
     };
     if (a.one == QLatin1String("old")) {
         db::Connection c;
@@ -182,7 +192,7 @@ int measureOne(const Args& a) {
 }
 
 struct Figures {
-    std::vector<double> time, heap, peak, rowsHeap;
+    std::vector<double> time, cpu, heap, peak, rowsHeap;
     int rows = 0;
 };
 
@@ -200,6 +210,7 @@ bool runChild(const QString& way, const Args& a, Figures& into) {
             into.peak.push_back(f.value(3).toDouble());
             into.rows = f.value(4).toInt();
             into.rowsHeap.push_back(f.value(5).toDouble());
+            into.cpu.push_back(f.value(6).toDouble());
             return true;
         }
     return false;
@@ -270,15 +281,16 @@ int main(int argc, char** argv) {
         std::rotate(ways.begin(), ways.begin() + 1, ways.end());  // no way always first
     }
     auto line = [&](const char* name, const Figures& f) {
-        out << name << ": " << f.rows << " rows, fill " << QString::number(median(f.time), 'f', 1) << " ms, holds "
-            << QString::number(median(f.heap), 'f', 1) << " MB of heap (its rows "
-            << QString::number(median(f.rowsHeap), 'f', 1) << " MB), resident peak +"
+        out << name << ": " << f.rows << " rows, fill " << QString::number(median(f.time), 'f', 1) << " ms (cpu "
+            << QString::number(median(f.cpu), 'f', 1) << " ms), holds " << QString::number(median(f.heap), 'f', 1)
+            << " MB of heap (its rows " << QString::number(median(f.rowsHeap), 'f', 1) << " MB), resident peak +"
             << QString::number(median(f.peak), 'f', 1) << " MB\n";
     };
     line("item per cell, no list index (before)", oldWay);
     line("item per cell, list index            ", oldIndexed);
     line("list model, list index (now)         ", newWay);
-    out << "ratio time now/before " << QString::number(median(newWay.time) / median(oldWay.time), 'f', 2)
+    out << "ratio time now/before " << QString::number(median(newWay.time) / median(oldWay.time), 'f', 2) << " (cpu "
+        << QString::number(median(newWay.cpu) / median(oldWay.cpu), 'f', 2) << ")"
         << ", heap now/before " << QString::number(median(newWay.heap) / median(oldWay.heap), 'f', 2) << "\n";
     out << "load average after: " << load() << "\n";
     return 0;
