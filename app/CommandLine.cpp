@@ -53,7 +53,21 @@ void printHelp(QTextStream& out) {
     }
 }
 
-void printVersion(QTextStream& out) { out << "Skelvar " << SKELVAR_VERSION << "\n"; }
+int answerOptions(const Parsed& p, QTextStream& out, QTextStream& err) {
+    if (!p.error.isEmpty()) {
+        err << p.error << "\n";
+        return 2;
+    }
+    if (p.help) {
+        printHelp(out);
+        return 0;
+    }
+    if (p.version) {
+        out << "Skelvar " << SKELVAR_VERSION << "\n";
+        return 0;
+    }
+    return -1;
+}
 
 int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString name = QLatin1String(command.name);

@@ -37,7 +37,9 @@ struct Parsed {
 
 Parsed parseCommandLine(int argc, char** argv);
 void printHelp(QTextStream& out);
-void printVersion(QTextStream& out);
+// What the options alone answer (a usage error, --help, --version): the
+// exit code once written, or -1 when a command or the desktop is to run.
+int answerOptions(const Parsed& p, QTextStream& out, QTextStream& err);
 // Runs a command whose info says it draws nothing; its words after the
 // name. Needs an application object and the session of the program folder.
 int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, QTextStream& out, QTextStream& err);

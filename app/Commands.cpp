@@ -69,18 +69,8 @@ int runMain(int argc, char** argv) {
     const Parsed p = parseCommandLine(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!p.error.isEmpty()) {
-        err << p.error << "\n";
-        return 2;
-    }
-    if (p.help) {
-        printHelp(out);
-        return 0;
-    }
-    if (p.version) {
-        printVersion(out);
-        return 0;
-    }
+    if (const int answered = answerOptions(p, out, err); answered >= 0)
+        return answered;
     QString resources;
     int exitCode = 0;
     const QString home = programFolder(p, argv[0], &resources, err, &exitCode);

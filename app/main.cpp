@@ -48,18 +48,8 @@ int main(int argc, char** argv) {
     const app::Parsed p = app::parseCommandLine(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!p.error.isEmpty()) {
-        err << p.error << "\n";
-        return 2;
-    }
-    if (p.help) {
-        app::printHelp(out);
-        return 0;
-    }
-    if (p.version) {
-        app::printVersion(out);
-        return 0;
-    }
+    if (const int answered = app::answerOptions(p, out, err); answered >= 0)
+        return answered;
     const app::CommandInfo* command = p.words.isEmpty() ? nullptr : app::findCommand(p.words.first());
     if (!command || !command->drawsNothing)
         return runWindowPart(argv, err);
