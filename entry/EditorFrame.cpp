@@ -45,10 +45,15 @@ bool typedIn(const QWidget* w) {
 
 }  // namespace
 
-EditorFrame::EditorFrame(const EditorDescription& d, QWidget* parent)
+survey::Values ownerKey(const StorageAreaRef& area) {
+    return {{QStringLiteral("qyzzjgdm"), area.qyzzjgdm.trimmed()}, {QStringLiteral("kdbm"), area.kdbm.trimmed()}};
+}
+
+EditorFrame::EditorFrame(const EditorDescription& d, const survey::Values& owner, QWidget* parent)
     : QDialog(parent),
       table_(&survey::table(QString::fromLatin1(d.table))),
       saveWait_(d.saveWait),
+      owner_(owner),
       codeColumn_(QString::fromLatin1(d.codeColumn)) {
     setWindowTitle(QString::fromUtf8(d.title));
     setObjectName(QString::fromLatin1(d.objectName));
@@ -125,12 +130,18 @@ void EditorFrame::codeBoxLeft() {
     editingCode_.clear();
     const QString code = codeBox_->text().trimmed();
     if (!code.isEmpty())
-        loadStored(key(code));
+        loadStored(code);
 }
 
-bool EditorFrame::loadStored(const survey::Values& key) {
+survey::Values EditorFrame::readStored(const QString& code) {
+    survey::Values key = owner_;
+    key.insert(codeColumn_, code);
+    return survey::readRecord(c_, *table_, key);
+}
+
+bool EditorFrame::loadStored(const QString& code) {
     survey::Values row;
-    if (!shown([&] { row = survey::readRecord(c_, *table_, key); }) || row.isEmpty())
+    if (!shown([&] { row = readStored(code); }) || row.isEmpty())
         return false;
     loadRecord(row);
     editingCode_ = survey::trimmed(row, codeColumn_);

@@ -57,6 +57,9 @@ struct EditorDescription {
     int settings::Config::*saveWait = &settings::Config::freshTime;
 };
 
+// The key of a storage area, as the owner of its warehouses and tanks.
+survey::Values ownerKey(const StorageAreaRef& area);
+
 class EditorFrame : public QDialog {
     Q_OBJECT
   public:
@@ -73,7 +76,9 @@ class EditorFrame : public QDialog {
     void saved();
 
   protected:
-    EditorFrame(const EditorDescription& description, QWidget* parent);
+    // `owner` is the key of the row above the edited one (the enterprise,
+    // the storage area), empty for an enterprise.
+    EditorFrame(const EditorDescription& description, const survey::Values& owner, QWidget* parent);
 
     // The form, top to bottom, scrolled under the tool bar.
     QWidget* page() const { return page_; }
@@ -89,11 +94,12 @@ class EditorFrame : public QDialog {
     // Forgets the row worked on and loads the stored one of the typed code,
     // if there is one.
     virtual void codeBoxLeft();
-    // The key of this editor's row with `code` in the code column.
-    virtual survey::Values key(const QString& code) const = 0;
-    // Reads the stored row with `key` and loads it; false when there is none
-    // or reading failed (which was shown).
-    bool loadStored(const survey::Values& key);
+    // The stored row of the owner with `code` in the code column; empty
+    // when there is none. Throws db::Error.
+    survey::Values readStored(const QString& code);
+    // Reads that row and loads it; false when there is none or reading
+    // failed (which was shown).
+    bool loadStored(const QString& code);
     virtual void loadRecord(const survey::Values& row) = 0;
     // A photo of this editor in the box of its column in `view`, with
     // "选择" and "浏览" beside it. The frame stores it with the row and
@@ -147,6 +153,7 @@ class EditorFrame : public QDialog {
     QWidget* page_ = nullptr;
     QVBoxLayout* pageLayout_ = nullptr;
     QLineEdit* codeBox_ = nullptr;
+    survey::Values owner_;
     QString codeColumn_;
     QString editingCode_;
     QList<const widgets::FieldView*> views_;

@@ -84,7 +84,7 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
                      {.caption = "生成二维码", .run = [this] { printQrCards(this, editingCode()); }}},
            .size = {900, 700},
            .saveWait = &settings::Config::freshTime2},
-          parent),
+          {}, parent),
       fields_(qiye(), enterpriseFields()),
       indicators_(qiye(), indicatorFields(CapacitiesIn::LeftColumn)) {
     buildForm();
@@ -117,7 +117,7 @@ EnterpriseEditor::EnterpriseEditor(const QString& qyzzjgdm, QWidget* parent)
         fields_.comboBox(q("yqmc"))->setEnabled(true);
     });
     if (listsFilled && !qyzzjgdm.isEmpty())
-        loadStored(key(qyzzjgdm));
+        loadStored(qyzzjgdm);
     useInputs({&fields_});
 }
 
@@ -131,8 +131,6 @@ void EnterpriseEditor::buildForm() {
 }
 
 QString EnterpriseEditor::regionCode() const { return regions_->regionCode(); }
-
-survey::Values EnterpriseEditor::key(const QString& code) const { return {{q("qyzzjgdm"), code}}; }
 
 void EnterpriseEditor::loadRecord(const survey::Values& row) {
     auto text = [&row](const char* column) { return survey::text(row, q(column)); };
@@ -190,9 +188,8 @@ survey::Values EnterpriseEditor::values() const {
 
 survey::CheckList EnterpriseEditor::checks() {
     // Every save of a stored enterprise asks, editing included.
-    return survey::enterpriseChecks([this](const survey::Values& values) {
-        return !survey::readRecord(connection(), qiye(), key(survey::trimmed(values, q("qyzzjgdm")))).isEmpty();
-    });
+    return survey::enterpriseChecks(
+        [this](const survey::Values& values) { return !readStored(survey::trimmed(values, q("qyzzjgdm"))).isEmpty(); });
 }
 
 facilities::RowChange EnterpriseEditor::change(const survey::Values& values) {
@@ -218,7 +215,7 @@ void EnterpriseEditor::openStorageAreas() {
 
 void EnterpriseEditor::refreshIndicators() {
     shown([this] {
-        const survey::Values row = survey::readRecord(connection(), qiye(), key(editingCode()));
+        const survey::Values row = readStored(editingCode());
         if (!row.isEmpty())
             indicators_.load(row);
     });

@@ -30,7 +30,6 @@ class EnterpriseEditor : public EditorFrame {
     void refreshIndicators();
 
   protected:
-    survey::Values key(const QString& code) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;

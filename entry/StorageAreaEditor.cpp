@@ -94,7 +94,7 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
                    .tools = {{.caption = "仓房维护", .run = [this] { openWarehouses(); }},
                              {.caption = "油罐维护", .run = [this] { openTanks(); }}},
                    .size = {900, 700}},
-                  parent),
+                  {{q("qyzzjgdm"), qyzzjgdm}}, parent),
       qyzzjgdm_(qyzzjgdm),
       fields_(kudian(), headerFields()),
       indicators_(kudian(), indicatorFields(CapacitiesIn::RightColumn)) {
@@ -115,7 +115,7 @@ StorageAreaEditor::StorageAreaEditor(const QString& qyzzjgdm, const QString& kdb
     regions_ = new RegionCascade(connection(), fields_.comboBox(q("sheng")), fields_.comboBox(q("shi")),
                                  fields_.comboBox(q("xian")), fields_.lineEdit(q("xxdz")), this);
     if (shown([this] { regions_->fillProvinces(); }) && !kdbm.isEmpty())
-        loadStored(key(kdbm));
+        loadStored(kdbm);
     useInputs({&fields_, &indicators_});
 }
 
@@ -184,10 +184,6 @@ const fields::PhotoSelection& StorageAreaEditor::entrance() const { return entra
 QString StorageAreaEditor::regionCode() const { return regions_->regionCode(); }
 
 StorageAreaRef StorageAreaEditor::storageArea() const { return {qyzzjgdm_, editingCode(), storedRegion_}; }
-
-survey::Values StorageAreaEditor::key(const QString& kdbm) const {
-    return {{q("qyzzjgdm"), qyzzjgdm_}, {q("kdbm"), kdbm}};
-}
 
 void StorageAreaEditor::codeTyped() {
     // Another code is another storage area: nothing of the one shown may be
@@ -272,12 +268,8 @@ survey::Values StorageAreaEditor::values() const {
 }
 
 survey::CheckList StorageAreaEditor::checks() {
-    return survey::storageAreaChecks([this](const survey::Values& values) {
-        return !survey::readRecord(connection(), kudian(),
-                                   {{q("qyzzjgdm"), survey::trimmed(values, q("qyzzjgdm"))},
-                                    {q("kdbm"), survey::trimmed(values, q("kdbm"))}})
-                    .isEmpty();
-    });
+    return survey::storageAreaChecks(
+        [this](const survey::Values& values) { return !readStored(survey::trimmed(values, q("kdbm"))).isEmpty(); });
 }
 
 facilities::RowChange StorageAreaEditor::change(const survey::Values& values) {
@@ -315,7 +307,7 @@ void StorageAreaEditor::refreshTotals() {
     if (editingCode().isEmpty())
         return;
     shown([this] {
-        const survey::Values row = survey::readRecord(connection(), kudian(), key(editingCode()));
+        const survey::Values row = readStored(editingCode());
         if (row.isEmpty())
             return;
         for (const char* total : kRolledUp)

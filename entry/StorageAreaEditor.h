@@ -54,7 +54,6 @@ class StorageAreaEditor : public EditorFrame {
 
   protected:
     void codeBoxLeft() override;
-    survey::Values key(const QString& kdbm) const override;
     void loadRecord(const survey::Values& row) override;
     void beforeSave() override { lookUpChangedCode(); }
     survey::Values values() const override;

@@ -71,7 +71,7 @@ TankEditor::TankEditor(const StorageAreaRef& area, const QString& ygbm, QWidget*
                    .table = "tz_youguan",
                    .codeColumn = "ygbm",
                    .size = {900, 560}},
-                  parent),
+                  ownerKey(area), parent),
       area_(area),
       fields_(youguan(), tankFields()),
       position_(fields_, "ygjd", "ygwd") {
@@ -89,7 +89,7 @@ TankEditor::TankEditor(const StorageAreaRef& area, const QString& ygbm, QWidget*
     connect(number, &QLineEdit::textChanged, this, &TankEditor::numberChanged);
 
     if (shown([this] { fillLists(); }) && !ygbm.isEmpty())
-        loadStored(key(ygbm));
+        loadStored(ygbm);
     useInputs({&fields_});
 }
 
@@ -112,10 +112,6 @@ void TankEditor::fillLists() {
         list.fill(fields_.comboBox(column.name));
         lists_.insert(column.name, list);
     }
-}
-
-survey::Values TankEditor::key(const QString& ygbm) const {
-    return {{q("qyzzjgdm"), area_.qyzzjgdm}, {q("kdbm"), area_.kdbm}, {q("ygbm"), ygbm}};
 }
 
 void TankEditor::numberChanged() {

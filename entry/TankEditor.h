@@ -35,7 +35,6 @@ class TankEditor : public EditorFrame {
     void viewPhoto();    // 浏览
 
   protected:
-    survey::Values key(const QString& ygbm) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;

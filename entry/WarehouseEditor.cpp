@@ -92,7 +92,7 @@ WarehouseEditor::WarehouseEditor(const StorageAreaRef& area, const QString& cfbm
                    .codeColumn = "cfbm",
                    .tools = {{.caption = "廒间货位", .run = [this] { openBays(); }}},
                    .size = {900, 700}},
-                  parent),
+                  ownerKey(area), parent),
       area_(area),
       fields_(cangfang(), warehouseFields()),
       position_(fields_, "cfjd", "cfwd") {
@@ -106,7 +106,7 @@ WarehouseEditor::WarehouseEditor(const StorageAreaRef& area, const QString& cfbm
     watchCodeBox(code);
     connect(code, &QLineEdit::textEdited, this, &WarehouseEditor::codeEdited);
     if (shown([this] { fillLists(); }) && !cfbm.trimmed().isEmpty())
-        loadStored(key(cfbm.trimmed()));
+        loadStored(cfbm.trimmed());
     useInputs({&fields_}, {bulk_, bagged_});
 }
 
@@ -152,10 +152,6 @@ void WarehouseEditor::fillLists() {
         kept.fill(fields_.comboBox(q(s.nameColumn)));
         lists_.insert(q(s.nameColumn), kept);
     }
-}
-
-survey::Values WarehouseEditor::key(const QString& cfbm) const {
-    return {{q("qyzzjgdm"), area_.qyzzjgdm.trimmed()}, {q("kdbm"), area_.kdbm.trimmed()}, {q("cfbm"), cfbm}};
 }
 
 void WarehouseEditor::codeEdited() {

@@ -48,7 +48,6 @@ class WarehouseEditor : public EditorFrame {
 
   protected:
     void codeBoxLeft() override;
-    survey::Values key(const QString& cfbm) const override;
     void loadRecord(const survey::Values& row) override;
     survey::Values values() const override;
     survey::CheckList checks() override;
