@@ -12,8 +12,11 @@
 namespace audit {
 
 std::optional<double> decimalValue(const QString& text) {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
     bool ok = false;
     const double d = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(d))
@@ -22,7 +25,37 @@ std::optional<double> decimalValue(const QString& text) {
 }
 
 AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options)
-    : db_(c), options_(options), members_(scopeMembers(c, scope)) {}
+    : db_(c), options_(options), members_(scopeMembers(c, scope)) {
+    if (members_.coversUnowned)
+        return;
+    // The scope's codes where every rule's statement can seek them; a
+    // temporary table lives on this connection only and changes no file.
+    db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS audit_scope (code TEXT PRIMARY KEY)"));
+    db_.exec(QStringLiteral("DELETE FROM temp.audit_scope"));
+    db::Connection::Transaction t(db_);
+    db::Statement insert = db_.prepare(QStringLiteral("INSERT OR IGNORE INTO temp.audit_scope (code) VALUES (?)"));
+    for (auto it = members_.enterprises.cbegin(); it != members_.enterprises.cend(); ++it) {
+        insert.bind(1, it.key());
+        insert.run();
+        insert.reset();
+    }
+    t.commit();
+}
+
+AuditRun::~AuditRun() {
+    if (members_.coversUnowned)
+        return;
+    try {
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.audit_scope"));
+    } catch (const db::Error&) {
+        // Gone with the connection at the latest.
+    }
+}
+
+QString AuditRun::inScope(const QString& column) const {
+    return members_.coversUnowned ? QStringLiteral("1")
+                                  : column + QStringLiteral(" IN (SELECT code FROM temp.audit_scope)");
+}
 
 int AuditRun::currentYear() const {
     return options_.currentYear > 0 ? options_.currentYear : QDate::currentDate().year();
@@ -70,10 +103,10 @@ const QList<FacilityPosition>& AuditRun::facilityPositions() {
          {Source{"tz_cangfang", "cfbm", "cfjd", "cfwd"}, Source{"tz_youguan", "ygbm", "ygjd", "ygwd"}}) {
         const QString lon = QString::fromLatin1(src.longitude);
         const QString lat = QString::fromLatin1(src.latitude);
-        db::Statement s =
-            db_.prepare(QStringLiteral("SELECT qyzzjgdm, kdbm, %1, %2, %3 FROM %4 "
-                                       "WHERE ifnull(%2, '') <> '' OR ifnull(%3, '') <> ''")
-                            .arg(QString::fromLatin1(src.keyColumn), lon, lat, QString::fromLatin1(src.table)));
+        db::Statement s = db_.prepare(QStringLiteral("SELECT qyzzjgdm, kdbm, %1, %2, %3 FROM %4 "
+                                                     "WHERE (ifnull(%2, '') <> '' OR ifnull(%3, '') <> '') AND %5")
+                                          .arg(QString::fromLatin1(src.keyColumn), lon, lat,
+                                               QString::fromLatin1(src.table), inScope(QStringLiteral("qyzzjgdm"))));
         while (s.next()) {
             const QString code = s.text(0);
             if (!covers(code))

@@ -49,6 +49,9 @@ struct FacilityPosition {
 class AuditRun {
   public:
     AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options);
+    ~AuditRun();
+    AuditRun(const AuditRun&) = delete;
+    AuditRun& operator=(const AuditRun&) = delete;
 
     db::Connection& db() { return db_; }
     const AuditOptions& options() const { return options_; }
@@ -56,6 +59,10 @@ class AuditRun {
 
     // Whether rows of the enterprise `qyzzjgdm` (as stored) are audited.
     bool covers(const QString& qyzzjgdm) const;
+    // An SQL condition on `column` (an enterprise code) that keeps the rows
+    // of the scope, so a county's audit seeks its rows instead of reading
+    // the country's; "1" when the scope covers everything.
+    QString inScope(const QString& column) const;
     const ScopeMembers& members() const { return members_; }
 
     // The rule whose findings follow.

@@ -32,8 +32,9 @@ void checkPhotos(AuditRun& run, const survey::Table& t, const QString& exempt) {
     const int n = keyCount(t);
     for (const QString& column : t.photoColumns()) {
         db::Statement s =
-            run.db().prepare(QStringLiteral("SELECT %1, ifnull(%2, ''), ifnull(remark, '') FROM %3 WHERE %4")
-                                 .arg(keySelect(t), column, t.name, exempt.isEmpty() ? QStringLiteral("1") : exempt));
+            run.db().prepare(QStringLiteral("SELECT %1, ifnull(%2, ''), ifnull(remark, '') FROM %3 WHERE (%4) AND %5")
+                                 .arg(keySelect(t), column, t.name, exempt.isEmpty() ? QStringLiteral("1") : exempt,
+                                      run.inScope(QStringLiteral("qyzzjgdm"))));
         const QString caption = t.column(column).caption;
         while (s.next()) {
             if (!s.text(n + 1).trimmed().isEmpty() || !run.covers(s.text(0)))

@@ -26,6 +26,15 @@ struct Axis {
 const Axis kLongitude{"经度", kWest, kEast, "东经73–136度"};
 const Axis kLatitude{"纬度", kSouth, kNorth, "北纬3–54度"};
 
+// A coordinate enciphered with another key deciphers to bytes that are no
+// text; showing them would only garble the list.
+bool readable(const QString& text) {
+    for (const QChar ch : text)
+        if (!ch.isPrint() || ch == QChar::ReplacementCharacter)
+            return false;
+    return true;
+}
+
 // A finding when a given coordinate is no number or lies outside its range.
 void checkCoordinate(AuditRun& run, const QString& code, const QString& table, const QStringList& key,
                      const QString& column, const Axis& axis, const QString& text, std::optional<double> value) {
@@ -33,7 +42,8 @@ void checkCoordinate(AuditRun& run, const QString& code, const QString& table, c
         return;
     if (!value)
         run.add(code, table, key, column,
-                QStringLiteral("%1“%2”不是数").arg(QString::fromUtf8(axis.caption), text.left(40)));
+                readable(text) ? QStringLiteral("%1“%2”不是数").arg(QString::fromUtf8(axis.caption), text.left(40))
+                               : QStringLiteral("%1无法用 conf.ini 中的密钥解密").arg(QString::fromUtf8(axis.caption)));
     else if (*value < axis.low || *value > axis.high)
         run.add(code, table, key, column,
                 QStringLiteral("%1 %2 不在%3之内")
@@ -49,7 +59,9 @@ struct AreaPosition {
 QList<AreaPosition> storageAreaPositions(AuditRun& run) {
     QList<AreaPosition> out;
     db::Statement s = run.db().prepare(
-        QStringLiteral("SELECT qyzzjgdm, kdbm, qyjd, qywd FROM tz_kudian WHERE qyjd IS NOT NULL OR qywd IS NOT NULL"));
+        QStringLiteral(
+            "SELECT qyzzjgdm, kdbm, qyjd, qywd FROM tz_kudian WHERE (qyjd IS NOT NULL OR qywd IS NOT NULL) AND %1")
+            .arg(run.inScope(QStringLiteral("qyzzjgdm"))));
     while (s.next()) {
         if (!run.covers(s.text(0)))
             continue;

@@ -18,10 +18,10 @@ void findUnknownCounties(AuditRun& run) {
     for (const char* name : kRegionTables) {
         const survey::Table& t = survey::table(QString::fromLatin1(name));
         const int n = keyCount(t);
-        db::Statement s =
-            run.db().prepare(QStringLiteral("SELECT %1, ifnull(t.xzqhdm, '') FROM %2 t "
-                                            "WHERE NOT EXISTS (SELECT 1 FROM county ct WHERE ct.代码 = t.xzqhdm)")
-                                 .arg(keySelect(t, QStringLiteral("t")), t.name));
+        db::Statement s = run.db().prepare(
+            QStringLiteral("SELECT %1, ifnull(t.xzqhdm, '') FROM %2 t "
+                           "WHERE NOT EXISTS (SELECT 1 FROM county ct WHERE ct.代码 = t.xzqhdm) AND %3")
+                .arg(keySelect(t, QStringLiteral("t")), t.name, run.inScope(QStringLiteral("t.qyzzjgdm"))));
         while (s.next()) {
             const QString code = s.text(n);
             run.add(s.text(0), t.name, keyTail(s, 0, n), QStringLiteral("xzqhdm"),
@@ -43,8 +43,8 @@ void findRegionNameMismatches(AuditRun& run) {
         db::Statement s = run.db().prepare(
             QStringLiteral("SELECT %1, t.xzqhdm, ifnull(t.sheng, ''), ifnull(t.shi, ''), ifnull(t.xian, ''), "
                            "ifnull(ct.省, ''), ifnull(ct.市, ''), ifnull(ct.名称, '') "
-                           "FROM %2 t JOIN county ct ON ct.代码 = t.xzqhdm")
-                .arg(keySelect(t, QStringLiteral("t")), t.name));
+                           "FROM %2 t JOIN county ct ON ct.代码 = t.xzqhdm WHERE %3")
+                .arg(keySelect(t, QStringLiteral("t")), t.name, run.inScope(QStringLiteral("t.qyzzjgdm"))));
         while (s.next()) {
             for (int i = 0; i < 3; ++i) {
                 const QString stored = s.text(n + 1 + i).trimmed();

@@ -26,7 +26,8 @@ void eachRow(AuditRun& run, const QString& table, const QString& extra, const QS
     const survey::Table& t = survey::table(table);
     const int n = keyCount(t);
     db::Statement s =
-        run.db().prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4").arg(keySelect(t), extra, t.name, where));
+        run.db().prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE (%4) AND %5")
+                             .arg(keySelect(t), extra, t.name, where, run.inScope(QStringLiteral("qyzzjgdm"))));
     s.bindAll(params);
     while (s.next())
         if (run.covers(s.text(0)))

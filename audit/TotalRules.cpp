@@ -49,7 +49,8 @@ void compareTotals(AuditRun& run, const survey::Table& parent, const QString& ch
     }
     QHash<QString, QVector<QVariant>> computed;
     db::Statement sums = run.db().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 GROUP BY %1").arg(keys, aggregates.join(QStringLiteral(", ")), child));
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1")
+            .arg(keys, aggregates.join(QStringLiteral(", ")), child, run.inScope(QStringLiteral("qyzzjgdm"))));
     while (sums.next()) {
         QVector<QVariant> values(totals.size());
         for (int i = 0; i < totals.size(); ++i)
@@ -58,7 +59,8 @@ void compareTotals(AuditRun& run, const survey::Table& parent, const QString& ch
     }
     const QString childCaption = survey::table(child).caption;
     db::Statement rows = run.db().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(keys, stored.join(QStringLiteral(", ")), parent.name));
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+            .arg(keys, stored.join(QStringLiteral(", ")), parent.name, run.inScope(QStringLiteral("qyzzjgdm"))));
     while (rows.next()) {
         if (!run.covers(rows.text(0)))
             continue;
@@ -104,10 +106,11 @@ void findOrphans(AuditRun& run) {
             match << QStringLiteral("p.%1 = c.%1").arg(k);
         const int n = keyCount(t);
         const int ownerKeys = keyCount(owner);
-        db::Statement s = run.db().prepare(
-            QStringLiteral("SELECT %1 FROM %2 c WHERE NOT EXISTS "
-                           "(SELECT 1 FROM %3 p WHERE %4)")
-                .arg(keySelect(t, QStringLiteral("c")), t.name, owner.name, match.join(QStringLiteral(" AND "))));
+        db::Statement s =
+            run.db().prepare(QStringLiteral("SELECT %1 FROM %2 c WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM %3 p WHERE %4) AND %5")
+                                 .arg(keySelect(t, QStringLiteral("c")), t.name, owner.name,
+                                      match.join(QStringLiteral(" AND ")), run.inScope(QStringLiteral("c.qyzzjgdm"))));
         while (s.next()) {
             const QStringList key = keyTail(s, 0, n);
             const QString ownerText = ownerKeys > 1 ? recordText(owner.name, key.mid(0, ownerKeys - 1))
@@ -125,11 +128,12 @@ void findEmptyCapacities(AuditRun& run) {
         for (const QString& k : t.keyColumns())
             match << QStringLiteral("f.%1 = o.%1").arg(k);
         const QString owned = match.join(QStringLiteral(" AND "));
-        db::Statement s = run.db().prepare(QStringLiteral("SELECT %1, ifnull(o.cfzcr, 0), ifnull(o.ygzcr, 0) FROM %2 o "
-                                                          "WHERE (ifnull(o.cfzcr, 0) > 0 OR ifnull(o.ygzcr, 0) > 0) "
-                                                          "AND NOT EXISTS (SELECT 1 FROM tz_cangfang f WHERE %3) "
-                                                          "AND NOT EXISTS (SELECT 1 FROM tz_youguan f WHERE %3)")
-                                               .arg(keySelect(t, QStringLiteral("o")), t.name, owned));
+        db::Statement s = run.db().prepare(
+            QStringLiteral("SELECT %1, ifnull(o.cfzcr, 0), ifnull(o.ygzcr, 0) FROM %2 o "
+                           "WHERE (ifnull(o.cfzcr, 0) > 0 OR ifnull(o.ygzcr, 0) > 0) "
+                           "AND NOT EXISTS (SELECT 1 FROM tz_cangfang f WHERE %3) "
+                           "AND NOT EXISTS (SELECT 1 FROM tz_youguan f WHERE %3) AND %4")
+                .arg(keySelect(t, QStringLiteral("o")), t.name, owned, run.inScope(QStringLiteral("o.qyzzjgdm"))));
         while (s.next()) {
             const bool warehouses = s.real(n) > 0;
             run.add(s.text(0), t.name, keyTail(s, 0, n), warehouses ? QStringLiteral("cfzcr") : QStringLiteral("ygzcr"),

@@ -25,7 +25,8 @@ void checkTable(AuditRun& run, const survey::Table& t) {
     for (const survey::Column& c : columns)
         names << c.name;
     db::Statement s = run.db().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(keySelect(t), names.join(QStringLiteral(", ")), t.name));
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+            .arg(keySelect(t), names.join(QStringLiteral(", ")), t.name, run.inScope(QStringLiteral("qyzzjgdm"))));
     while (s.next()) {
         const QString code = s.text(0);
         if (!run.covers(code))
@@ -51,6 +52,8 @@ void findRefusedValues(AuditRun& run) {
         checkTable(run, t);
 }
 
+constexpr int kFirstYear = 1900;
+
 void findImpossibleYears(AuditRun& run) {
     const int thisYear = run.currentYear();
     for (const survey::Table& t : survey::tables()) {
@@ -58,10 +61,12 @@ void findImpossibleYears(AuditRun& run) {
             continue;
         const int n = keyCount(t);
         db::Statement s = run.db().prepare(
-            QStringLiteral("SELECT %1, jsnd FROM %2 WHERE jsnd IS NOT NULL").arg(keySelect(t), t.name));
+            QStringLiteral("SELECT %1, jsnd FROM %2 WHERE jsnd IS NOT NULL AND (jsnd > ? OR jsnd < ?) AND %3")
+                .arg(keySelect(t), t.name, run.inScope(QStringLiteral("qyzzjgdm"))));
+        s.bindAll({thisYear, kFirstYear});
         while (s.next()) {
             const std::optional<double> year = decimalValue(s.text(n));
-            if (!year || *year != std::floor(*year) || (*year <= thisYear && *year >= 1900))
+            if (!year || *year != std::floor(*year) || (*year <= thisYear && *year >= kFirstYear))
                 continue;  // not a whole number: the value checks say so
             run.add(s.text(0), t.name, keyTail(s, 0, n), QStringLiteral("jsnd"),
                     *year > thisYear ? QStringLiteral("建设年份 %1 晚于当年（%2）").arg(s.text(n)).arg(thisYear)

@@ -96,8 +96,9 @@ TEST_F(PlantedAudit, FindingsCarryTheEnterpriseNameAndRegion) {
             EXPECT_EQ(f.qymc, "粮库R08000001");
             EXPECT_EQ(f.region, "江岸区");
         }
-        if (f.qyzzjgdm == QLatin1String("Z00000009"))
+        if (f.qyzzjgdm == QLatin1String("Z00000009")) {
             EXPECT_EQ(f.qymc, "");
+        }
     }
 }
 

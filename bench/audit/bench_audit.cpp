@@ -1,0 +1,162 @@
+// The whole data audit of a national database (国家汇总: 30,000 enterprises,
+// 60,000 storage areas, 600,000 warehouses with a bay and a cargo position
+// each, 120,000 tanks) against one plain scan of the warehouses' rows, in
+// the same run, alternating, each step on a fresh connection.
+//
+//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate]
+//
+// The database is generated once and kept for later runs.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTextStream>
+
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "SurveyGenerator.h"
+#include "audit/Audit.h"
+#include "audit/AuditRun.h"
+#include "db/Connection.h"
+#include "audit/Rules.h"
+#include "settings/Config.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("@tovek");
+
+struct Args {
+    QString database = QStringLiteral("/tmp/skelvar-bench-audit.db");
+    QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
+    int runs = 5;
+    bool regenerate = false;
+};
+
+Args parse(const QStringList& a) {
+    Args args;
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--db") && i + 1 < a.size())
+            args.database = a[++i];
+        else if (a[i] == QLatin1String("--blank") && i + 1 < a.size())
+            args.blank = a[++i];
+        else if (a[i] == QLatin1String("--runs") && i + 1 < a.size())
+            args.runs = a[++i].toInt();
+        else if (a[i] == QLatin1String("--regenerate"))
+            args.regenerate = true;
+    }
+    return args;
+}
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Sample {
+    double wall = 0, cpu = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <typename Step>
+Sample once(const Args& a, Step step) {
+    db::Connection c(db::Settings{a.database, kKey, false});
+    QElapsedTimer t;
+    const double cpu0 = cpuMs();
+    t.start();
+    step(c);
+    return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
+}
+
+QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
+
+// A summary office with the default conf.ini: photo paths only, the
+// default coordinate keys.
+audit::AuditOptions nationalOptions() {
+    const settings::Config defaults;
+    audit::AuditOptions o;
+    o.photoFiles = false;
+    for (const char* column : {"cfjd", "cfwd", "ygjd", "ygwd"})
+        o.cipherKeys.insert(QString::fromLatin1(column), defaults.cipherKey(QString::fromLatin1(column)));
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Args a = parse(app.arguments());
+
+    if (a.regenerate || !QFile::exists(a.database)) {
+        QFile::remove(a.database);
+        if (!QFile::copy(a.blank, a.database)) {
+            out << "cannot copy the blank database " << a.blank << "\n";
+            return 1;
+        }
+        QFile::setPermissions(a.database, QFile::ReadOwner | QFile::WriteOwner);
+        db::Connection c(db::Settings{a.database, kKey, false});
+        QElapsedTimer t;
+        t.start();
+        benchgen::Sizes sizes;
+        sizes.storageAreasPerEnterprise = 2;
+        sizes.baysPerEnterprise = sizes.warehousesPerEnterprise;
+        sizes.cargoPositionsPerEnterprise = sizes.warehousesPerEnterprise;
+        benchgen::generateSurvey(c, sizes);
+        out << "generated in " << t.elapsed() / 1000.0 << " s\n";
+    }
+    {
+        db::Connection c(db::Settings{a.database, kKey, false});
+        out << "enterprises " << c.scalar(QStringLiteral("SELECT count(*) FROM tz_qiye")).toLongLong()
+            << ", storage areas " << c.scalar(QStringLiteral("SELECT count(*) FROM tz_kudian")).toLongLong()
+            << ", warehouses " << c.scalar(QStringLiteral("SELECT count(*) FROM tz_cangfang")).toLongLong() << ", bays "
+            << c.scalar(QStringLiteral("SELECT count(*) FROM tz_aojian")).toLongLong() << ", cargo positions "
+            << c.scalar(QStringLiteral("SELECT count(*) FROM tz_huowei")).toLongLong() << ", tanks "
+            << c.scalar(QStringLiteral("SELECT count(*) FROM tz_youguan")).toLongLong() << ", file "
+            << QFile(a.database).size() << " bytes\n";
+    }
+
+    const audit::AuditScope national = audit::AuditScope::of({QStringLiteral("国家汇总"), {}, {}, {}, {}});
+    const audit::AuditOptions options = nationalOptions();
+    const auto scan = [](db::Connection& c) {
+        c.query(QStringLiteral("SELECT count(*), sum(shjcr) FROM tz_cangfang NOT INDEXED"));
+    };
+    audit::Findings findings;
+    const auto audit = [&](db::Connection& c) { findings = audit::runAudit(c, national, options); };
+
+    once(a, scan);  // warms the file cache
+    std::vector<double> scanWall, scanCpu, auditWall, auditCpu;
+    for (int i = 0; i < a.runs; ++i) {
+        const Sample s = once(a, scan);
+        scanWall.push_back(s.wall);
+        scanCpu.push_back(s.cpu);
+        const Sample r = once(a, audit);
+        auditWall.push_back(r.wall);
+        auditCpu.push_back(r.cpu);
+    }
+    // Each rule on its own, once, to see where the time goes.
+    QMap<QString, double> perRule;
+    for (const audit::Rule& rule : audit::auditRules())
+        perRule.insert(rule.id,
+                       once(a, [&](db::Connection& c) { audit::runAudit(c, national, options, {rule.id}); }).wall);
+
+    const double sw = median(scanWall), sc = median(scanCpu), aw = median(auditWall), ac = median(auditCpu);
+    out << "median of " << a.runs << " runs, alternating\n";
+    out << "plain scan of the warehouses (count, sum(shjcr), NOT INDEXED): " << ms(sw) << " (cpu " << ms(sc) << ")\n";
+    out << "whole audit at 国家汇总:                                    " << ms(aw) << " (cpu " << ms(ac) << ")\n";
+    out << "ratio audit / scan: " << QString::number(aw / sw, 'f', 1) << " wall, " << QString::number(ac / sc, 'f', 1)
+        << " cpu (goal: at most 10)\n";
+    const QMap<QString, int> counts = audit::countsByRule(findings);
+    out << "findings " << findings.size() << "; per rule (findings, time alone):\n";
+    for (const audit::Rule& rule : audit::auditRules())
+        out << "  " << rule.id << " " << counts.value(rule.id) << ", " << ms(perRule.value(rule.id)) << "\n";
+    return 0;
+}
