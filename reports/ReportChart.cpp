@@ -14,10 +14,10 @@
 #include <QRegularExpression>
 #include <QValueAxis>
 
-#include "reports/ReportFonts.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "reports/ReportFonts.h"
 
 namespace reports {
 
