@@ -80,6 +80,39 @@ TEST_F(BayTest, OpensOnTheFirstBayAndItsCargoPosition) {
     expectHighlightIsChoice(f);
 }
 
+// Both lists keep their headings, widths and hidden row number when they
+// are filled again (after a save, a click on another bay).
+TEST_F(BayTest, ListsKeepTheirColumnsWhenRefilled) {
+    BayCargoWindow f(kEnterprise, kArea, QStringLiteral("005"));
+    auto expectColumns = [&](const char* when) {
+        SCOPED_TRACE(when);
+        struct Case {
+            const QTableView* list;
+            QStringList headings;
+            QList<int> widths;
+        };
+        const QList<Case> cases = {
+            {f.bays(), {"ID", "廒间名称", "廒间编号", "备注"}, {0, 100, 150, 150}},
+            {f.cargo(), {"ID", "廒间编号", "货位名称", "货位编号", "备注"}, {0, 100, 100, 150, 150}},
+        };
+        for (const Case& k : cases) {
+            ASSERT_EQ(k.list->model()->columnCount(), k.headings.size());
+            EXPECT_TRUE(k.list->isColumnHidden(0));
+            for (int col = 0; col < k.headings.size(); ++col) {
+                EXPECT_EQ(k.list->model()->headerData(col, Qt::Horizontal).toString(), k.headings.at(col));
+                if (col > 0)
+                    EXPECT_EQ(k.list->columnWidth(col), k.widths.at(col)) << col;
+            }
+        }
+    };
+    expectColumns("opened");
+    typeBay(f, "二号廒", "002");
+    f.saveBay();
+    ASSERT_EQ(f.bays()->model()->rowCount(), 2);
+    f.bayClicked(1);
+    expectColumns("refilled");
+}
+
 // The rules of both panels, in their order: message, title, icon and the
 // box that takes the focus, as the window has always shown them.
 TEST_F(BayTest, ChecksOfBayAndCargo) {
