@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -107,7 +108,7 @@ bool isRawKey(const QString& key) {
 // salt: a file's key is derived once however often it is opened.
 class KeyCache {
   public:
-    std::shared_future<QString> derivation(const QByteArray& password, const QByteArray& salt, std::launch policy) {
+    std::shared_future<QByteArray> derivation(const QByteArray& password, const QByteArray& salt, std::launch policy) {
         const QByteArray id = QByteArray::number(password.size()) + ':' + password + salt;
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = keys_.find(id);
@@ -115,11 +116,9 @@ class KeyCache {
             return it->second;
         if (keys_.size() >= kMaxKeys)
             keys_.clear();
-        std::shared_future<QString> f =
-            std::async(policy, [password, salt] {
-                return QStringLiteral("x'%1'").arg(QString::fromLatin1(
-                    pbkdf2(Digest::Sha1, password, salt, kKdfIterations, kKeyBytes).toHex().toUpper()));
-            }).share();
+        std::shared_future<QByteArray> f = std::async(policy, [password, salt] {
+                                               return pbkdf2(Digest::Sha1, password, salt, kKdfIterations, kKeyBytes);
+                                           }).share();
         keys_.emplace(id, f);
         return f;
     }
@@ -127,7 +126,7 @@ class KeyCache {
   private:
     static constexpr size_t kMaxKeys = 4096;
     std::mutex mutex_;
-    std::map<QByteArray, std::shared_future<QString>> keys_;
+    std::map<QByteArray, std::shared_future<QByteArray>> keys_;
 };
 
 KeyCache& keyCache() {
@@ -135,7 +134,7 @@ KeyCache& keyCache() {
     return cache;
 }
 
-std::shared_future<QString> keyDerivation(const QString& path, const QString& password, std::launch policy) {
+std::shared_future<QByteArray> keyDerivation(const QString& path, const QString& password, std::launch policy) {
     if (password.isEmpty() || isRawKey(password))
         return {};
     const QByteArray salt = saltOf(path);
@@ -463,8 +462,8 @@ void Registry::remove(Connection* c) { registry().connections.remove(c); }
 // --- keys ------------------------------------------------------------------
 
 QString fileKey(const QString& path, const QString& password) {
-    std::shared_future<QString> f = keyDerivation(path, password, std::launch::deferred);
-    return f.valid() ? f.get() : password;
+    std::shared_future<QByteArray> f = keyDerivation(path, password, std::launch::deferred);
+    return f.valid() ? QStringLiteral("x'%1'").arg(QString::fromLatin1(f.get().toHex().toUpper())) : password;
 }
 
 void deriveKeyAhead(const QString& path, const QString& password) {
@@ -609,3 +608,29 @@ void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QStr
 }
 
 }  // namespace db
+
+// SQLCipher derives the key of every file it is given a password for (an
+// attached package, a backup) through OpenSSL's PKCS5_PBKDF2_HMAC_SHA1. The
+// program's executables export this definition, which the dynamic linker
+// prefers to OpenSSL's: the same bytes in half the time, and a key this
+// process derived already (or ahead, on another thread) is not derived again.
+extern "C" int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
+                                      int keylen, unsigned char* out) {
+    if (iter < 1 || keylen < 1 || saltlen < 0 || passlen < -1 || !out || (saltlen > 0 && !salt))
+        return 0;
+    if (!pass)
+        passlen = 0;
+    else if (passlen == -1)
+        passlen = static_cast<int>(std::strlen(pass));
+    const QByteArray password = pass ? QByteArray(pass, passlen) : QByteArray();
+    const QByteArray saltBytes(reinterpret_cast<const char*>(salt), saltlen);
+    try {
+        const QByteArray key = iter == db::kKdfIterations && keylen == db::kKeyBytes && saltlen == db::kSaltBytes
+                                   ? db::keyCache().derivation(password, saltBytes, std::launch::deferred).get()
+                                   : db::pbkdf2(db::Digest::Sha1, password, saltBytes, iter, keylen);
+        std::memcpy(out, key.constData(), static_cast<size_t>(keylen));
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}

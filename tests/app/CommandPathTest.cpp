@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include "db/Connection.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -86,6 +87,37 @@ TEST(CommandPath, CommandsThatDrawNothingLoadNoWidgetOrChartLibrary) {
     EXPECT_EQ(drawing.code, 0);
     EXPECT_TRUE(drawing.err.contains(QLatin1String("libQt6Charts")));
     EXPECT_TRUE(drawing.out.contains(QStringLiteral("总计")));
+}
+
+// A data package written by one program folder and imported into another
+// through either executable: the package's key is derived by the program's
+// own PBKDF2 (which SQLCipher reaches under OpenSSL's name) and must open it.
+TEST(CommandPath, APackageMadeHereImportsThroughEitherExecutable) {
+    testsupport::TestHome office;
+    const db::Settings officeDatabase = db::Registry::settings();
+    const QString zip = office.file("package.zip");
+    {
+        testsupport::TestHome sender;
+        {
+            db::Connection c;
+            c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm, xzqhdm) VALUES (?, ?, ?)",
+                   {QStringLiteral("企业甲"), QStringLiteral("123456789"), QStringLiteral("110101")});
+        }
+        db::Registry::closeAll();
+        const ProgramRun made = run(QStringLiteral("skelvar"), {QStringLiteral("--home"), sender.path(),
+                                                                QStringLiteral("package"), QStringLiteral("data"), zip,
+                                                                QStringLiteral("--route"), QStringLiteral("database")});
+        ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    }
+    db::Registry::closeAll();
+    for (const QString& program : {QStringLiteral("skelvar"), QStringLiteral("skelvar-window")}) {
+        const ProgramRun imported =
+            run(program, {QStringLiteral("--home"), office.path(), QStringLiteral("import"), zip});
+        EXPECT_EQ(imported.code, 0) << program.toStdString() << ": " << imported.err.toStdString();
+        EXPECT_TRUE(imported.out.contains(QStringLiteral("rows=tz_qiye:1"))) << imported.out.toStdString();
+    }
+    db::Connection c(officeDatabase);
+    EXPECT_EQ(c.scalar("SELECT qymc FROM tz_qiye WHERE qyzzjgdm = '123456789'").toString(), QStringLiteral("企业甲"));
 }
 
 }  // namespace
