@@ -110,7 +110,6 @@ class EditorFrame : public QDialog {
     virtual void beforeSave() {}
     virtual survey::Values values() const = 0;
     virtual survey::CheckList checks() = 0;
-
     // The row to write (photos are added by the frame). Throws errors::Error.
     virtual facilities::RowChange change(const survey::Values& values) = 0;
     virtual void afterSave() {}
@@ -133,7 +132,6 @@ class EditorFrame : public QDialog {
     }
 
     db::Connection& connection() { return c_; }
-    const survey::Table& table() const { return *table_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
