@@ -38,20 +38,6 @@ void TextTableModel::fill(db::Statement& statement) {
     endResetModel();
 }
 
-void TextTableModel::fill(const QList<db::Row>& rows) {
-    beginResetModel();
-    texts_.clear();
-    ends_.clear();
-    const int columns = columnCount();
-    for (const db::Row& row : rows)
-        for (int column = 0; column < columns; ++column)
-            appendCell(row.text(column));
-    rows_ = int(rows.size());
-    texts_.squeeze();
-    ends_.shrink_to_fit();
-    endResetModel();
-}
-
 void TextTableModel::clear() {
     beginResetModel();
     texts_.clear();

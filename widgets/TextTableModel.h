@@ -4,16 +4,14 @@
 // object per cell, so a list of a national database stays small and fills
 // in one pass over the statement.
 #include <QAbstractTableModel>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 namespace db {
-class Row;
 class Statement;
-}  // namespace db
+}
 
 namespace widgets {
 
@@ -27,8 +25,6 @@ class TextTableModel : public QAbstractTableModel {
     // columnCount() values of each as text ("" for NULL, numbers in their
     // shortest form). A failing step leaves no rows and throws db::Error.
     void fill(db::Statement& statement);
-    // Replaces the rows by `rows`, the first columnCount() values each.
-    void fill(const QList<db::Row>& rows);
     // No rows.
     void clear();
 
