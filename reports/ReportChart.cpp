@@ -26,7 +26,7 @@ namespace {
 constexpr int kLabelPixels = 13;  // row names and value labels
 constexpr int kTitlePixels = 16;
 constexpr int kBarPitch = 26;    // pixels per row: a bar and a line of text
-constexpr int kChrome = 150;     // title, value axis with its title, margins
+constexpr int kChrome = 170;     // two title lines, value axis with its title, margins
 constexpr int kNameMargin = 60;  // between the chart's edge, the names and the bars
 constexpr int kMinimumHeight = 400;
 constexpr int kMinimumBeyondPlot = 160;
@@ -35,6 +35,18 @@ QFont labelFont() {
     QFont f = reportFont();
     f.setPixelSize(kLabelPixels);
     return f;
+}
+
+QFont titleFont() {
+    QFont f = reportFont();
+    f.setPixelSize(kTitlePixels);
+    f.setBold(true);
+    return f;
+}
+
+QStringList chartTitleLines(const ReportDefinition& d, int figure) {
+    const Figure f = d.figures.value(figure);
+    return {d.title, f.group.isEmpty() ? f.heading : f.group + QLatin1Char(' ') + f.heading};
 }
 
 struct ChartRows {
@@ -109,13 +121,18 @@ bool isWholeFigure(const ReportDefinition& report, int figure) {
     return figure >= 0 && figure < report.figures.size() && report.figures[figure].divisor == 1;
 }
 
-QSize reportChartSize(const ReportGrid& grid, int figure, int plotWidth) {
+QSize reportChartSize(const ReportGrid& grid, int figure, int plotWidth, bool wholeTitle) {
     const ChartRows rows = chartRows(grid, figure);
     const QFontMetrics metrics(labelFont());
     int widest = 0;
     for (const QString& name : rows.names)
         widest = std::max(widest, metrics.horizontalAdvance(name));
-    return {std::max(plotWidth + kMinimumBeyondPlot, widest + kNameMargin + plotWidth),
+    const QFontMetrics titleMetrics(titleFont());
+    int title = 0;
+    for (const QString& line : chartTitleLines(*grid.definition, figure))
+        if (wholeTitle)
+            title = std::max(title, titleMetrics.horizontalAdvance(line) + kNameMargin);
+    return {std::max({plotWidth + kMinimumBeyondPlot, widest + kNameMargin + plotWidth, title}),
             std::max(kMinimumHeight, kChrome + kBarPitch * int(rows.names.size()))};
 }
 
@@ -135,11 +152,10 @@ QChart* makeReportChart(const ReportGrid& grid, int figure) {
     series->append(set);
     auto* chart = new QChart;
     chart->addSeries(series);
-    chart->setTitle(d.title + QStringLiteral(" — ") + set->label());
-    QFont titleFont = labelFont();
-    titleFont.setPixelSize(kTitlePixels);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
+    // The table's title over the column's name, on two lines, so neither is
+    // cut in a narrow pane.
+    chart->setTitle(chartTitleLines(d, figure).join(QStringLiteral("<br>")));
+    chart->setTitleFont(titleFont());
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
 

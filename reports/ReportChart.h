@@ -32,10 +32,12 @@ QString figureUnit(const ReportDefinition& report, int figure);
 bool isWholeFigure(const ReportDefinition& report, int figure);
 
 // The pixels the chart needs: taller with every row, wider with the longest
-// row name plus `plotWidth` for the bars, never smaller than a readable
-// minimum (of `plotWidth` + 160 pixels across).
+// row name plus `plotWidth` for the bars, and with `wholeTitle` as wide as
+// its title (the table's title over the column's name); never smaller than a
+// readable minimum (of `plotWidth` + 160 pixels across). A window's pane may
+// leave the title to be cut, as the window's caption names the table.
 inline constexpr int kChartPlotWidth = 600;
-QSize reportChartSize(const ReportGrid& grid, int figure, int plotWidth = kChartPlotWidth);
+QSize reportChartSize(const ReportGrid& grid, int figure, int plotWidth = kChartPlotWidth, bool wholeTitle = true);
 
 // A new chart of `figure` over the rows of `grid`; the caller owns it.
 QChart* makeReportChart(const ReportGrid& grid, int figure);

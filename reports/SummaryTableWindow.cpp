@@ -37,7 +37,9 @@ constexpr int kRowHeight = 30;
 constexpr int kTableNumberHeight = 50;
 constexpr int kHeadingHeight = 40;
 constexpr int kFirstColumnWidth = 100;  // "地区" and short names; longer names widen it
-constexpr int kMinFigureWidth = 48;
+// Figure columns are never narrower than a four-character heading
+// ("企业数量"), so the common headings do not break inside a word.
+const QString kNarrowestHeading = QStringLiteral("企业数量");
 constexpr int kCellPadding = 8;  // the view's text margins on both sides, with room to spare
 constexpr int kWindowPlotWidth = 200;
 constexpr double kDefaultGridShare = 0.62;
@@ -206,7 +208,7 @@ void SummaryTableWindow::layoutGrid() {
             firstWidth = std::max(firstWidth, fm.horizontalAdvance(table_.cells[r][0]) + kCellPadding);
         grid_->setColumnWidth(0, firstWidth);
     }
-    int minFigure = kMinFigureWidth;
+    int minFigure = fm.horizontalAdvance(kNarrowestHeading) + kCellPadding;
     for (int r = 3; r < model_->rowCount(); ++r)
         for (int c = 1; c < columns; ++c) {
             const QString& text = table_.cells[r][c];
@@ -269,7 +271,7 @@ bool SummaryTableWindow::eventFilter(QObject* watched, QEvent* event) {
 void SummaryTableWindow::showChart(int figure) {
     QChart* old = chartView_->chart();
     chartView_->setChart(makeReportChart(table_, figure));
-    chartView_->setMinimumSize(reportChartSize(table_, figure, kWindowPlotWidth));
+    chartView_->setMinimumSize(reportChartSize(table_, figure, kWindowPlotWidth, false));
     // The view does not delete a chart it is given instead of its own.
     delete old;
 }

@@ -138,6 +138,13 @@ TEST_P(ChartNames, EveryRowNameShowsWholeApartAndInsideTheChart) {
     for (const ShownText& t : texts) {
         EXPECT_FALSE(t.text.contains(QStringLiteral("...")) || t.text.contains(QChar(0x2026))) << t.text.toStdString();
     }
+    // The title names the table and the column, whole.
+    const QString column = g.definition->figures[figure].heading;
+    int titled = 0;
+    for (const ShownText& t : texts)
+        if (t.text.contains(g.definition->title) && t.text.contains(column))
+            ++titled;
+    EXPECT_EQ(titled, 1);
     // One line each, none over another.
     for (int i = 0; i < labels.size(); ++i)
         for (int j = i + 1; j < labels.size(); ++j)
