@@ -67,6 +67,8 @@ QueryDescription enterprises() {
 
 }  // namespace
 
+QString enterpriseListIndexStatement() { return listIndexStatement(enterprises()); }
+
 EnterpriseQueryWindow::EnterpriseQueryWindow(QWidget* parent) : QueryWindow(enterprises(), {}, parent) { start(); }
 
 QDialog* EnterpriseQueryWindow::makeEditor(const QString& qyzzjgdm) {

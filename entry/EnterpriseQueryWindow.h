@@ -7,6 +7,10 @@
 
 namespace entry {
 
+// The enterprise list's index; the blank database carries it, and the window
+// adds it to an older database the first time it opens.
+QString enterpriseListIndexStatement();
+
 class EnterpriseQueryWindow : public QueryWindow {
     Q_OBJECT
   public:

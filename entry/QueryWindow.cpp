@@ -37,6 +37,15 @@ QString selectStatement(const QueryDescription& d, const QString& where) {
            QStringLiteral(" ORDER BY ") + d.orderBy.join(QStringLiteral(", "));
 }
 
+QStringList headings(const QList<QueryColumn>& columns) {
+    QStringList out;
+    for (const QueryColumn& c : columns)
+        out << c.heading;
+    return out;
+}
+
+}  // namespace
+
 QString listIndexStatement(const QueryDescription& d) {
     QStringList columns = d.orderBy;
     for (const QueryColumn& c : d.columns)
@@ -47,15 +56,6 @@ QString listIndexStatement(const QueryDescription& d) {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
         .arg(d.listIndex, d.table, columns.join(QStringLiteral(", ")));
 }
-
-QStringList headings(const QList<QueryColumn>& columns) {
-    QStringList out;
-    for (const QueryColumn& c : columns)
-        out << c.heading;
-    return out;
-}
-
-}  // namespace
 
 QueryWindow::QueryWindow(QueryDescription description, ParentKey parent, QWidget* parentWidget)
     : QDialog(parentWidget), d_(std::move(description)), parent_(std::move(parent)) {

@@ -104,6 +104,11 @@ struct QueryDescription {
 // statement's placeholders.
 using ParentKey = QList<QPair<QString, QString>>;
 
+// The index that lets a list be read in its order without sorting: the
+// order columns, then every listed and filtered column, so the list and its
+// filters are answered from the index alone.
+QString listIndexStatement(const QueryDescription& d);
+
 class QueryWindow : public QDialog {
     Q_OBJECT
   public:

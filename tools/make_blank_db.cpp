@@ -1,13 +1,14 @@
 // Build step: writes doc/ccdata_blank.db from the seed files.
 //   make_blank_db OUTPUT SEED_FOLDER
 // The key, user and password are the delivered defaults (README). The
-// indexes the summary tables read through are part of the schema, so a new
-// office's first report does not wait for them.
+// indexes the summary tables and the enterprise list read through are part
+// of the schema, so a new office's first report or list does not wait for them.
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "db/Connection.h"
 #include "db/Seed.h"
+#include "entry/EnterpriseQueryWindow.h"
 #include "reports/ReportIndexes.h"
 #include "settings/Config.h"
 #include "survey/Schema.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
                                     survey::createSchema(c);
                                     for (const QString& sql : reports::reportIndexStatements())
                                         c.exec(sql);
+                                    c.exec(entry::enterpriseListIndexStatement());
                                 });
     } catch (const db::Error& e) {
         err << "make_blank_db: " << e.message() << "\n";

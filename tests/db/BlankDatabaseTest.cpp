@@ -80,10 +80,10 @@ TEST(BlankDatabase, AccountPasswordIsHashedAndFileIsEnciphered) {
     EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
 }
 
-// A new office's first summary table does not wait for indexes to be built:
-// they come with the blank database, led by the enterprise code (warehouses,
-// tanks) or the county code (enterprises).
-TEST(BlankDatabase, HoldsTheIndexesTheSummaryTablesReadThrough) {
+// A new office's first summary table and first enterprise list do not wait
+// for indexes to be built: they come with the blank database, led by the
+// enterprise code (warehouses, tanks) or the county code (enterprises).
+TEST(BlankDatabase, HoldsTheIndexesTheSummaryTablesAndTheListReadThrough) {
     testsupport::TestHome home;
     db::Connection c;
     struct Case {
@@ -93,7 +93,7 @@ TEST(BlankDatabase, HoldsTheIndexesTheSummaryTablesReadThrough) {
     };
     for (const Case& k :
          {Case{"ix_qiye_report", "tz_qiye", "xzqhdm"}, Case{"ix_cangfang_report", "tz_cangfang", "qyzzjgdm"},
-          Case{"ix_youguan_report", "tz_youguan", "qyzzjgdm"}}) {
+          Case{"ix_youguan_report", "tz_youguan", "qyzzjgdm"}, Case{"ix_qiye_list", "tz_qiye", "xzqhdm"}}) {
         const QString name = QString::fromLatin1(k.index);
         ASSERT_TRUE(db::hasIndex(c, name)) << k.index;
         EXPECT_EQ(c.scalar("SELECT tbl_name FROM sqlite_master WHERE name = ?", {name}).toString(),
