@@ -31,15 +31,20 @@ bool fileBelowImages(const QString& programFolder, const QString& stored) {
 void checkPhotos(AuditRun& run, const survey::Table& t, const QString& exempt) {
     const int n = keyCount(t);
     for (const QString& column : t.photoColumns()) {
-        db::Statement s =
-            run.db().prepare(QStringLiteral("SELECT %1, ifnull(%2, ''), ifnull(remark, '') FROM %3 WHERE (%4) AND %5")
-                                 .arg(keySelect(t), column, t.name, exempt.isEmpty() ? QStringLiteral("1") : exempt,
-                                      run.inScope(QStringLiteral("qyzzjgdm"))));
+        // As the package maker judges: an empty remark excuses nothing, any
+        // other does; rows with a path where only the path counts are left
+        // in the database rather than read.
+        db::Statement s = run.db().prepare(
+            QStringLiteral("SELECT %1, ifnull(%2, '') FROM %3 "
+                           "WHERE (%4) AND ifnull(remark, '') = '' AND (ifnull(%2, '') = '' OR ?) AND %5")
+                .arg(keySelect(t), column, t.name, exempt.isEmpty() ? QStringLiteral("1") : exempt,
+                     run.inScope(QStringLiteral("qyzzjgdm"))));
+        s.bind(1, run.options().photoFiles ? 1 : 0);
         const QString caption = t.column(column).caption;
         while (s.next()) {
-            if (!s.text(n + 1).trimmed().isEmpty() || !run.covers(s.text(0)))
+            if (!run.covers(s.text(0)))
                 continue;
-            const QString path = s.text(n).trimmed();
+            const QString path = s.text(n);
             QString message;
             if (path.isEmpty())
                 message = QStringLiteral("没有%1，备注中也没有说明理由").arg(caption);

@@ -91,6 +91,8 @@ TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
     EXPECT_EQ(cell(view, r, 3), "粮库R08000001");
     EXPECT_EQ(cell(view, r, 4), "仓房 001/001 实际仓容");
     EXPECT_TRUE(cell(view, r, 5).contains("7000"));
+    w.show();
+    w.grab().save(testsupport::outputFolder("audit") + "数据审核.png");
 }
 
 TEST_F(AuditWindowTest, FiltersBySeverityRuleAndRegionAndCountsPerRule) {
