@@ -330,6 +330,27 @@ void batch(const Cache& cache, const QString& national, const QString& incoming)
     line(out, QStringLiteral("skelvar import, %1 packages").arg(zips.size()), summarise(runs), true);
     out << "  per package " << ms(summarise(runs).wall / zips.size()) << "; after: " << describe(live) << " (load "
         << load() << ")\n";
+
+    // The shell typing the same statements for every package, one session:
+    // the database keyed once, each package attached with its password.
+    QString script;
+    for (const QString& zip : zips) {
+        const QString merge = mergeScript(cache.unpacked(zip));
+        script += script.isEmpty() ? merge : merge.section(u'\n', 1);
+    }
+    const QString scriptFile = cache.file(QStringLiteral("merge-batch.sql"));
+    writeText(scriptFile, script);
+    const QString shellCopy = cache.file(QStringLiteral("shell.db"));
+    std::vector<Run> shell;
+    for (int i = 0; i < a.batchRuns; ++i) {
+        copyDurably(national, shellCopy);
+        shell.push_back(spawn({kShell, QStringLiteral("-bail"), shellCopy}, scriptFile, log));
+    }
+    QFile::remove(shellCopy);
+    const Figure p = summarise(runs), sh = summarise(shell);
+    line(out, QStringLiteral("sqlcipher shell, same statements, %1 packages").arg(zips.size()), sh, true);
+    out << "  ratio " << QString::number(p.wall / sh.wall, 'f', 2) << " wall, "
+        << QString::number(p.cpu / sh.cpu, 'f', 2) << " cpu (load " << load() << ")\n";
 }
 
 void large(const Cache& cache, const QString& national) {
