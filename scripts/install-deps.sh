@@ -4,7 +4,7 @@
 set -e
 PACKAGES="cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-charts-dev libgl-dev libsqlcipher-dev sqlcipher libzip-dev
 libpugixml-dev libqrencode-dev libssl-dev exiv2 libgtest-dev fonts-noto-cjk xdg-utils qt6-translations-l10n
-dpkg-dev desktop-file-utils zbar-tools"
+dpkg-dev desktop-file-utils zbar-tools lld fonts-droid-fallback"
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
