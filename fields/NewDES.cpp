@@ -13,38 +13,6 @@ namespace fields::NewDES {
 
 namespace {
 
-class Schedule {
-  public:
-    explicit Schedule(const QByteArray& keyText) {
-        const QByteArray key = foldKey(keyText);
-        DES_cblock block;
-        memcpy(block, key.constData(), 8);
-        // Parity bits are ignored, as DES prescribes; weak keys are allowed
-        // because the key texts are what the data was written with.
-        DES_set_key_unchecked(&block, &schedule_);
-        OPENSSL_cleanse(block, sizeof block);
-    }
-    ~Schedule() { OPENSSL_cleanse(&schedule_, sizeof schedule_); }
-    Schedule(const Schedule&) = delete;
-    Schedule& operator=(const Schedule&) = delete;
-
-    // Runs every 8-byte block of `bytes` (a multiple of 8) through DES.
-    QByteArray run(const QByteArray& bytes, bool encrypting) {
-        QByteArray out(bytes.size(), '\0');
-        for (qsizetype at = 0; at < bytes.size(); at += 8) {
-            DES_cblock in;
-            DES_cblock result;
-            memcpy(in, bytes.constData() + at, 8);
-            DES_ecb_encrypt(&in, &result, &schedule_, encrypting ? DES_ENCRYPT : DES_DECRYPT);
-            memcpy(out.data() + at, result, 8);
-        }
-        return out;
-    }
-
-  private:
-    DES_key_schedule schedule_;
-};
-
 QByteArray zeroFilled(QByteArray bytes) {
     const qsizetype blocks = qMax<qsizetype>(1, (bytes.size() + 7) / 8);
     bytes.append(QByteArray(blocks * 8 - bytes.size(), '\0'));
@@ -63,6 +31,40 @@ int hexDigit(char c) {
 
 }  // namespace
 
+struct Cipher::Schedule {
+    explicit Schedule(const QByteArray& keyText) {
+        const QByteArray key = foldKey(keyText);
+        DES_cblock block;
+        memcpy(block, key.constData(), 8);
+        // Parity bits are ignored, as DES prescribes; weak keys are allowed
+        // because the key texts are what the data was written with.
+        DES_set_key_unchecked(&block, &schedule);
+        OPENSSL_cleanse(block, sizeof block);
+    }
+    ~Schedule() { OPENSSL_cleanse(&schedule, sizeof schedule); }
+    Schedule(const Schedule&) = delete;
+    Schedule& operator=(const Schedule&) = delete;
+
+    // Runs every 8-byte block of `bytes` (a multiple of 8) through DES.
+    QByteArray run(const QByteArray& bytes, bool encrypting) const {
+        QByteArray out(bytes.size(), '\0');
+        // The libcrypto call takes a non-const schedule but only reads it.
+        auto* keys = const_cast<DES_key_schedule*>(&schedule);
+        for (qsizetype at = 0; at < bytes.size(); at += 8) {
+            DES_cblock in;
+            DES_cblock result;
+            memcpy(in, bytes.constData() + at, 8);
+            DES_ecb_encrypt(&in, &result, keys, encrypting ? DES_ENCRYPT : DES_DECRYPT);
+            memcpy(out.data() + at, result, 8);
+        }
+        return out;
+    }
+
+    DES_key_schedule schedule;
+};
+
+Cipher::Cipher(const QByteArray& keyText) : schedule_(std::make_shared<const Schedule>(keyText)) {}
+
 QByteArray foldKey(const QByteArray& keyText) {
     QByteArray key(8, '\0');
     for (qsizetype i = 1; i <= keyText.size(); ++i) {
@@ -72,12 +74,11 @@ QByteArray foldKey(const QByteArray& keyText) {
     return key;
 }
 
-QByteArray encrypt(const QByteArray& data, const QByteArray& keyText) {
-    Schedule schedule(keyText);
-    return schedule.run(zeroFilled(data), true).toHex().toUpper();
+QByteArray Cipher::encrypt(const QByteArray& data) const {
+    return schedule_->run(zeroFilled(data), true).toHex().toUpper();
 }
 
-QByteArray decrypt(const QByteArray& data, const QByteArray& keyText) {
+QByteArray Cipher::decrypt(const QByteArray& data) const {
     if (data.isEmpty())
         return data;
     QByteArray bytes;
@@ -95,20 +96,28 @@ QByteArray decrypt(const QByteArray& data, const QByteArray& keyText) {
             return data;
         bytes.append(char(high * 16 + low));
     }
-    Schedule schedule(keyText);
-    QByteArray plain = schedule.run(zeroFilled(bytes), false);
+    QByteArray plain = schedule_->run(zeroFilled(bytes), false);
     const qsizetype zero = plain.indexOf('\0');
     if (zero >= 0)
         plain.truncate(zero);
     return plain;
 }
 
-QString encryptColumn(const QByteArray& keyText, const QString& plain) {
-    return QString::fromLatin1(encrypt(plain.toUtf8(), keyText));
+QString Cipher::encryptColumn(const QString& plain) const { return QString::fromLatin1(encrypt(plain.toUtf8())); }
+
+QString Cipher::decryptColumn(const QString& stored) const { return QString::fromUtf8(decrypt(stored.toUtf8())); }
+
+QByteArray encrypt(const QByteArray& data, const QByteArray& keyText) { return Cipher(keyText).encrypt(data); }
+
+QByteArray decrypt(const QByteArray& data, const QByteArray& keyText) {
+    // Text that is no cipher needs no key schedule.
+    return data.isEmpty() ? data : Cipher(keyText).decrypt(data);
 }
 
+QString encryptColumn(const QByteArray& keyText, const QString& plain) { return Cipher(keyText).encryptColumn(plain); }
+
 QString decryptColumn(const QByteArray& keyText, const QString& stored) {
-    return QString::fromUtf8(decrypt(stored.toUtf8(), keyText));
+    return Cipher(keyText).decryptColumn(stored);
 }
 
 }  // namespace fields::NewDES

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QList>
+
+#include <cstring>
+#include <random>
+
+// The reference below calls libcrypto's DES directly, as every call once did.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/des.h>
 
 #include "fields/NewDES.h"
 
@@ -91,6 +99,57 @@ TEST(NewDES, ColumnTextsRoundTripWithTheirKey) {
     EXPECT_EQ(stored, QString::fromLatin1(encrypt("116.397128", "MQTZ")));
     EXPECT_EQ(fields::NewDES::decryptColumn("MQTZ", stored), QStringLiteral("116.397128"));
     EXPECT_NE(fields::NewDES::decryptColumn("MQTX", stored), QStringLiteral("116.397128"));
+}
+
+// The cipher as it was computed before a key schedule was kept: a schedule
+// built for every call, the zero-filled blocks run one by one.
+QByteArray referenceEncrypt(const QByteArray& data, const QByteArray& keyText) {
+    DES_cblock key;
+    memcpy(key, foldKey(keyText).constData(), 8);
+    DES_key_schedule schedule;
+    DES_set_key_unchecked(&key, &schedule);
+    QByteArray bytes = data;
+    bytes.append(QByteArray(qMax<qsizetype>(1, (data.size() + 7) / 8) * 8 - data.size(), '\0'));
+    QByteArray out(bytes.size(), '\0');
+    for (qsizetype at = 0; at < bytes.size(); at += 8) {
+        DES_cblock in, result;
+        memcpy(in, bytes.constData() + at, 8);
+        DES_ecb_encrypt(&in, &result, &schedule, DES_ENCRYPT);
+        memcpy(out.data() + at, result, 8);
+    }
+    return out.toHex().toUpper();
+}
+
+// A kept schedule gives the same bytes as one built per call, over many
+// texts and keys used in turn, and copies of a cipher stay usable after the
+// original is gone.
+TEST(NewDES, KeptScheduleMatchesOnePerCall) {
+    const QList<QByteArray> keyTexts = {"MQTZ", "RVKB", "", "ABCDEFGHIJ", "@tovek", QByteArray("\xff\x00\x01", 3)};
+    QList<fields::NewDES::Cipher> ciphers;
+    for (const QByteArray& k : keyTexts)
+        ciphers.append(fields::NewDES::Cipher(k));
+    std::mt19937 rng(20261213);
+    std::uniform_int_distribution<int> length(0, 40), byte(1, 255), which(0, int(keyTexts.size()) - 1);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray plain;
+        for (int n = length(rng); n > 0; --n)
+            plain.append(char(byte(rng)));  // no zero byte: decrypt stops at one
+        const int k = which(rng);
+        const QByteArray stored = ciphers[k].encrypt(plain);
+        ASSERT_EQ(stored, referenceEncrypt(plain, keyTexts[k])) << i;
+        ASSERT_EQ(stored, encrypt(plain, keyTexts[k])) << i;
+        ASSERT_EQ(ciphers[k].decrypt(stored), plain) << i;
+        ASSERT_EQ(ciphers[k].decrypt(stored.toLower()), decrypt(stored.toLower(), keyTexts[k])) << i;
+        // Garbage in, the same garbage out either way.
+        const QByteArray mangled = stored.left(stored.size() - 1 - i % 5);
+        ASSERT_EQ(ciphers[k].decrypt(mangled), decrypt(mangled, keyTexts[k])) << i;
+    }
+    const fields::NewDES::Cipher copy = [] {
+        const fields::NewDES::Cipher original("MQTZ");
+        return fields::NewDES::Cipher(original);
+    }();
+    EXPECT_EQ(copy.decryptColumn(copy.encryptColumn(QStringLiteral("116.397128"))), QStringLiteral("116.397128"));
+    EXPECT_EQ(copy.decryptColumn(QStringLiteral("12.5")), QStringLiteral("12.5"));
 }
 
 }  // namespace
