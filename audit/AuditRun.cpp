@@ -86,7 +86,11 @@ void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringL
 }
 
 QString AuditRun::deciphered(const QString& column, const QString& stored) const {
-    return fields::NewDES::decryptColumn(options_.cipherKeys.value(column.toLower()), stored);
+    const QString name = column.toLower();
+    auto cipher = ciphers_.constFind(name);
+    if (cipher == ciphers_.constEnd())
+        cipher = ciphers_.insert(name, fields::NewDES::Cipher(options_.cipherKeys.value(name)));
+    return cipher->decryptColumn(stored);
 }
 
 const QList<FacilityPosition>& AuditRun::facilityPositions() {

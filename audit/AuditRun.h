@@ -1,7 +1,8 @@
 #pragma once
 // One run of the data audit: the database, the scope, what the rules need
 // from the caller, and the findings so far. The rules add to it; the
-// facility positions, which two rules read, are deciphered once per run.
+// facility positions, which two rules read, are deciphered once per run,
+// each column with one key schedule.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include "audit/AuditScope.h"
 #include "audit/Finding.h"
+#include "fields/NewDES.h"
 
 namespace db {
 class Connection;
@@ -85,6 +87,8 @@ class AuditRun {
     const Rule* rule_ = nullptr;
     Findings findings_;
     std::optional<QList<FacilityPosition>> positions_;
+    // One key schedule per coordinate column while the run lasts.
+    mutable QHash<QString, fields::NewDES::Cipher> ciphers_;
 };
 
 // Reads a decimal number as the editors write it; nothing for an empty or
