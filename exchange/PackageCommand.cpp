@@ -130,8 +130,8 @@ int importCommand(const QStringList& args, QTextStream& out, QTextStream& err, c
             // A later package may supersede an enterprise of an earlier one,
             // so the lines come when the run has ended.
             PackageRun run(c, programFolder, key, options);
-            for (const QString& file : files)
-                run.importData(file);
+            for (qsizetype i = 0; i < files.size(); ++i)
+                run.importData(files[i], files.value(i + 1));
             outcomes = run.outcomes();
             for (const PackageOutcome& o : outcomes)
                 out << outcomeLine(o) << "\n";

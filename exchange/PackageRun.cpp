@@ -1,8 +1,42 @@
 #include "exchange/PackageRun.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <memory>
+
+#include "db/Connection.h"
+
 namespace exchange {
 
 namespace {
+
+// The leading bytes of a package's database member (which hold its key's
+// salt), read without unpacking the package; empty when the package carries
+// no database or cannot be read. Only a hint: the import checks the package
+// in full.
+QByteArray databaseHead(const QString& zipPath, qint64 bytes) {
+    int code = 0;
+    std::unique_ptr<zip_t, decltype(&zip_discard)> z(
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code), &zip_discard);
+    if (!z)
+        return {};
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(z.get(), zip_uint64_t(i), 0);
+        if (!name || !QByteArray(name).toLower().endsWith(".db"))
+            continue;
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> f(zip_fopen_index(z.get(), zip_uint64_t(i), 0), &zip_fclose);
+        if (!f)
+            return {};
+        QByteArray head(bytes, Qt::Uninitialized);
+        const zip_int64_t n = zip_fread(f.get(), head.data(), zip_uint64_t(bytes));
+        return n == bytes ? head : QByteArray();
+    }
+    return {};
+}
 
 void removeCode(QStringList& codes, const QString& key) {
     codes.removeIf([&key](const QString& code) { return code.toUpper() == key; });
@@ -28,7 +62,10 @@ PackageRun::PackageRun(db::Connection& c, const QString& programFolder, const QS
                        const ImportOptions& options)
     : c_(c), programFolder_(programFolder), key_(key), options_(options) {}
 
-void PackageRun::importData(const QString& zipPath) {
+void PackageRun::importData(const QString& zipPath, const QString& nextZipPath) {
+    deriveKeyAhead(zipPath);  // ready already when it was the previous one's next
+    if (!nextZipPath.isEmpty())
+        deriveKeyAhead(nextZipPath);
     RunView seen;
     PackageOutcome o = importDataPackage(
         c_, programFolder_, key_, zipPath, options_,
@@ -39,6 +76,21 @@ void PackageRun::importData(const QString& zipPath) {
     outcomes_ << o;
     if (!outcomes_.last().refused())
         settle(int(outcomes_.size()) - 1, seen);
+}
+
+void PackageRun::deriveKeyAhead(const QString& zipPath) const {
+    // The key hangs on the salt alone, so a file holding just the database's
+    // first page bytes is enough to start it; the derivation is found again
+    // by password and salt when the unpacked database is attached.
+    constexpr qint64 kHeadBytes = 16;
+    const QByteArray head = databaseHead(zipPath, kHeadBytes);
+    const QString temp = programFolder_ + QStringLiteral("temp");
+    if (head.isEmpty() || !QDir().mkpath(temp))
+        return;
+    QTemporaryFile salt(temp + QStringLiteral("/salt-XXXXXX"));
+    if (!salt.open() || salt.write(head) != head.size() || !salt.flush())
+        return;
+    db::deriveKeyAhead(salt.fileName(), key_);
 }
 
 RunView PackageRun::view(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) const {

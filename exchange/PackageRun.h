@@ -25,8 +25,10 @@ class PackageRun {
 
     // Imports the next package of the run (previews it, for a dry run). A
     // later package may still supersede an enterprise of an earlier one, so
-    // an outcome is final only when the run ends.
-    void importData(const QString& zipPath);
+    // an outcome is final only when the run ends. When the package after it
+    // is known, its key is derived on another core meanwhile: deriving a
+    // package's key costs about as much as merging it.
+    void importData(const QString& zipPath, const QString& nextZipPath = QString());
 
     const QList<PackageOutcome>& outcomes() const { return outcomes_; }
 
@@ -38,6 +40,8 @@ class PackageRun {
         std::optional<EnterpriseCopy> storedBefore;
     };
 
+    // Starts deriving the key of the database a package carries.
+    void deriveKeyAhead(const QString& zipPath) const;
     RunView view(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) const;
     // Records which copies the package at `index` took and which it left.
     void settle(int index, const RunView& view);
