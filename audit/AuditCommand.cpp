@@ -9,7 +9,7 @@
 #include "audit/AuditOutput.h"
 #include "audit/AuditSession.h"
 #include "db/Connection.h"
-#include "reports/SummaryScope.h"
+#include "reports/ScopeLookup.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "settings/TempFolder.h"
@@ -57,62 +57,15 @@ std::optional<Options> parseOptions(const QStringList& args, bool summaryEdition
     return o;
 }
 
-// The level named on the command line with the names of its region, looked
-// up by code, as `report` takes them.
-std::optional<reports::SummaryScope> namedScope(db::Connection& c, const QString& level,
+// The level named on the command line, as `report` takes it, except that a
+// blank level names nothing to audit.
+std::optional<reports::SummaryScope> namedLevel(db::Connection& c, const QString& level,
                                                 const std::optional<QString>& region, QString& error) {
-    using reports::LevelKind;
-    reports::SummaryScope s;
-    s.level = level;
-    const LevelKind kind = reports::levelKind(level);
-    if (kind == LevelKind::None) {
+    if (reports::levelKind(level) == reports::LevelKind::None) {
         error = QStringLiteral("未知的汇总级别: %1").arg(level);
         return std::nullopt;
     }
-    if (!reports::needsRegion(kind)) {
-        if (region) {
-            error = QStringLiteral("汇总级别“%1”不接受 --region").arg(level);
-            return std::nullopt;
-        }
-        return s;
-    }
-    if (!region) {
-        error = QStringLiteral("汇总级别“%1”需要 --region 代码").arg(level);
-        return std::nullopt;
-    }
-    const QString code = region->trimmed();
-    QList<db::Row> found;
-    if (code.size() == 6) {
-        if (kind == LevelKind::Province)
-            found = c.query(QStringLiteral("SELECT 名称, '', '' FROM province WHERE 代码 = ?"), {code});
-        else if (kind == LevelKind::City)
-            found = c.query(QStringLiteral("SELECT 省, 名称, '' FROM city WHERE 代码 = ?"), {code});
-        else
-            found = c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {code});
-    }
-    if (found.isEmpty()) {
-        error = QStringLiteral("没有代码为 %1 的%2")
-                    .arg(*region, kind == LevelKind::Province ? QStringLiteral("省")
-                                  : kind == LevelKind::City   ? QStringLiteral("地市")
-                                                              : QStringLiteral("县"));
-        return std::nullopt;
-    }
-    s.regionCode = code;
-    s.province = found.first().text(0);
-    s.city = found.first().text(1);
-    s.county = found.first().text(2);
-    return s;
-}
-
-// The level and region stored for the office (first user row).
-reports::SummaryScope storedScope(db::Connection& c) {
-    reports::SummaryScope s;
-    const QList<db::Row> rows =
-        c.query(QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo ORDER BY rowid LIMIT 1"));
-    if (!rows.isEmpty())
-        s = {rows.first().text(0), rows.first().text(1), rows.first().text(2), rows.first().text(3),
-             rows.first().text(4)};
-    return s;
+    return reports::namedScope(c, level, region, error);
 }
 
 bool writeText(const QString& path, const QString& text, QString& error) {
@@ -161,7 +114,7 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
         AuditScope scope = AuditScope::wholeDatabase();
         if (summaryEdition) {
             const std::optional<reports::SummaryScope> s =
-                o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
+                o->level ? namedLevel(c, *o->level, o->region, error) : reports::storedScope(c);
             if (!s) {
                 err << error << "\n用法: skelvar " << kAuditUsage << "\n";
                 return kAuditMisused;

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "db/Connection.h"
+#include "reports/ScopeLookup.h"
 
 namespace audit {
 
@@ -42,30 +43,27 @@ QHash<QString, QString> namesByPrefix(db::Connection& c, const QString& table, i
 }
 
 // Whether the enterprise belongs to the level's region, and the name of the
-// region row it counts in.
+// region row it counts in (none for an unknown county).
 bool place(const reports::SummaryScope& s, const Placed& e, QString& region) {
-    const QString r = s.regionCode.trimmed();
     const auto known = [&](const QString& name) { return e.knownCounty ? name : QString(); };
     switch (reports::levelKind(s.level)) {
         case LevelKind::National:
             region = known(e.province);
-            return true;
+            break;
         case LevelKind::Province:
             region = known(e.direct ? e.countyName : e.city);
-            return r.size() == 6 && e.county.startsWith(r.left(2));
+            break;
         case LevelKind::City:
-            region = known(e.countyName);
-            return r.size() == 6 && e.county.startsWith(r.left(4));
         case LevelKind::County:
             region = known(e.countyName);
-            return r.size() == 6 && e.county == r;
+            break;
         case LevelKind::Corps:
             region = e.branch;
-            return e.corps == s.level.trimmed();
-        case LevelKind::None:
             break;
+        case LevelKind::None:
+            return false;
     }
-    return false;
+    return reports::inRegion(s, e.county, e.corps);
 }
 
 }  // namespace

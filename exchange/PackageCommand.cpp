@@ -10,6 +10,7 @@
 #include "exchange/PackageImport.h"
 #include "exchange/PackageMaker.h"
 #include "exchange/PackageRun.h"
+#include "reports/ScopeLookup.h"
 #include "settings/Glob.h"
 
 #include <functional>
@@ -55,18 +56,6 @@ int makePhotos(const QString& out, QTextStream& err, const QString& programFolde
         makePicturePackage(c, programFolder, out);
         return 0;
     });
-}
-
-// The office's level and region, as the summary-level window stored them
-// in the first user row; what enterprises outside the region are told by.
-reports::SummaryScope officeScope(db::Connection& c) {
-    reports::SummaryScope s;
-    const QList<db::Row> rows = c.query(QStringLiteral("SELECT hzjb, hzxzqh FROM userinfo ORDER BY rowid LIMIT 1"));
-    if (!rows.isEmpty()) {
-        s.level = rows.first().text(0);
-        s.regionCode = rows.first().text(1);
-    }
-    return s;
 }
 
 }  // namespace
@@ -118,7 +107,7 @@ int importCommand(const QStringList& args, QTextStream& out, QTextStream& err, c
     try {
         db::Connection c;
         const QString key = settings::glob().config.dbPassword;
-        options.scope = officeScope(c);
+        options.scope = reports::storedScope(c);
         QList<PackageOutcome> outcomes;
         if (photos) {
             for (const QString& file : files) {

@@ -1,43 +1,13 @@
 #include "exchange/PackageRegion.h"
 
 #include "db/Connection.h"
+#include "reports/ScopeLookup.h"
 
 namespace exchange {
 
-namespace {
-
-using reports::LevelKind;
-
-struct Placement {
-    QString county;  // xzqhdm
-    QString group;   // yqmc
-    bool knownCounty = false;
-};
-
-bool covers(const reports::SummaryScope& scope, LevelKind kind, const Placement& p) {
-    const QString region = scope.regionCode.trimmed();
-    switch (kind) {
-        case LevelKind::National:
-            return p.knownCounty;
-        case LevelKind::Province:
-            return p.knownCounty && p.county.startsWith(region.left(2));
-        case LevelKind::City:
-            return p.knownCounty && p.county.startsWith(region.left(4));
-        case LevelKind::County:
-            return p.knownCounty && p.county == region;
-        case LevelKind::Corps:
-            return p.group.trimmed() == scope.level.trimmed();
-        case LevelKind::None:
-            break;
-    }
-    return true;
-}
-
-}  // namespace
-
 QStringList enterprisesOutside(db::Connection& c, const reports::SummaryScope& scope, const QStringList& codes) {
-    const LevelKind kind = reports::levelKind(scope.level);
-    if (kind == LevelKind::None || (reports::needsRegion(kind) && scope.regionCode.trimmed().size() != 6))
+    const reports::LevelKind kind = reports::levelKind(scope.level);
+    if (kind == reports::LevelKind::None || (reports::needsRegion(kind) && scope.regionCode.trimmed().size() != 6))
         return {};
     QStringList outside;
     for (const QString& code : codes) {
@@ -47,9 +17,12 @@ QStringList enterprisesOutside(db::Connection& c, const reports::SummaryScope& s
                     {code});
         if (rows.isEmpty())
             continue;
-        const Placement p{rows.first().text(0).trimmed(), rows.first().text(1),
-                          rows.first().value(2).toLongLong() != 0};
-        if (!covers(scope, kind, p))
+        // The summary tables count an enterprise of an unknown county in no
+        // region; the corps go by group alone.
+        const bool knownCounty = rows.first().value(2).toLongLong() != 0;
+        const bool counted = (kind == reports::LevelKind::Corps || knownCounty) &&
+                             reports::inRegion(scope, rows.first().text(0), rows.first().text(1));
+        if (!counted)
             outside << code;
     }
     return outside;

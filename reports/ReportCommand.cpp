@@ -9,6 +9,7 @@
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
+#include "reports/ScopeLookup.h"
 #include "reports/ReportChart.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPdf.h"
@@ -76,68 +77,6 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error) {
         return std::nullopt;
     }
     return o;
-}
-
-// The scope named on the command line: the level's region and the names of
-// that region, looked up by code.
-std::optional<SummaryScope> namedScope(db::Connection& c, const QString& level, const std::optional<QString>& region,
-                                       QString& error) {
-    SummaryScope s;
-    s.level = level;
-    const LevelKind kind = levelKind(level);
-    if (kind == LevelKind::None && !level.trimmed().isEmpty()) {
-        error = QStringLiteral("未知的汇总级别: %1").arg(level);
-        return std::nullopt;
-    }
-    if (!needsRegion(kind)) {
-        if (region) {
-            error = QStringLiteral("汇总级别“%1”不接受 --region").arg(level);
-            return std::nullopt;
-        }
-        return s;
-    }
-    if (!region) {
-        error = QStringLiteral("汇总级别“%1”需要 --region 代码").arg(level);
-        return std::nullopt;
-    }
-    const QString code = region->trimmed();
-    QList<db::Row> found;
-    if (code.size() == 6) {
-        if (kind == LevelKind::Province)
-            found = c.query(QStringLiteral("SELECT 名称, '', '' FROM province WHERE 代码 = ?"), {code});
-        else if (kind == LevelKind::City)
-            found = c.query(QStringLiteral("SELECT 省, 名称, '' FROM city WHERE 代码 = ?"), {code});
-        else
-            found = c.query(QStringLiteral("SELECT 省, 市, 名称 FROM county WHERE 代码 = ?"), {code});
-    }
-    if (found.isEmpty()) {
-        error = QStringLiteral("没有代码为 %1 的%2")
-                    .arg(*region, kind == LevelKind::Province ? QStringLiteral("省")
-                                  : kind == LevelKind::City   ? QStringLiteral("地市")
-                                                              : QStringLiteral("县"));
-        return std::nullopt;
-    }
-    s.regionCode = code;
-    s.province = found.first().text(0);
-    s.city = found.first().text(1);
-    s.county = found.first().text(2);
-    return s;
-}
-
-// The level and region stored for the office (first user row).
-SummaryScope storedScope(db::Connection& c) {
-    SummaryScope s;
-    const QList<db::Row> rows =
-        c.query(QStringLiteral("SELECT hzjb, hzxzqh, sheng, shi, xian FROM userinfo ORDER BY rowid LIMIT 1"));
-    if (rows.isEmpty())
-        return s;
-    const db::Row& r = rows.first();
-    s.level = r.text(0);
-    s.regionCode = r.text(1);
-    s.province = r.text(2);
-    s.city = r.text(3);
-    s.county = r.text(4);
-    return s;
 }
 
 bool writeFile(const QString& path, const QString& text, QString& error) {
