@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{"national-enterprise-counts", 1, kNational, 31},
                       NamesCase{"county-long-enterprise-names", 1, kGulou, 4},
                       NamesCase{"xinjiang-corps", 11, {QStringLiteral("新疆生产建设兵团"), {}, {}, {}, {}}, 14}),
-    [](const auto& info) {
-        QString n = QString::fromUtf8(info.param.name);
+    [](const auto& param) {
+        QString n = QString::fromUtf8(param.param.name);
         return n.replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
     });
 
@@ -226,8 +226,9 @@ TEST(ReportChart, CountsTickOnWholeNumbersOnly) {
         for (const ShownText& t : shownTexts(g, k.figure)) {
             bool number = false;
             t.text.toDouble(&number);
-            if (number)
+            if (number) {
                 EXPECT_FALSE(t.text.contains(QLatin1Char('.'))) << t.text.toStdString();
+            }
         }
     }
 }

@@ -111,13 +111,15 @@ TEST_F(ReportWindowLayout, EveryHeadingAndRowNameShowsWholeAndNoTableScrollsSide
             for (int r = 0; r < m->grid().firstDataRow(); ++r)
                 for (int c = 0; c < m->columnCount(); ++c)
                     if (g->rowSpan(r, c) == 1 && !m->index(r, c).data().toString().isEmpty() &&
-                        !(r == 1 || r == 0))  // the title rows span the whole table
+                        !(r == 1 || r == 0)) {  // the title rows span the whole table
                         EXPECT_TRUE(fitsItsCell(*g, r, c));
+                    }
             for (int r = m->grid().totalRow; r < m->rowCount(); ++r)
                 EXPECT_TRUE(fitsItsCell(*g, r, 0));
             // The unit text over the last columns is in view without scrolling.
-            if (fullHd)
+            if (fullHd) {
                 EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+            }
             // For people to look at: the widest tables and the longest headings.
             if (d.number == 1 || d.number == 8 || d.number == 9)
                 f.grab().save(testsupport::outputFolder(QStringLiteral("report-window")) +
@@ -250,10 +252,12 @@ TEST_F(ReportWindowLayout, TheIndexesHoldEveryColumnAWarehouseOrTankFigureReads)
             for (const reports::Figure& fig : d.figures) {
                 if (fig.source != source)
                     continue;
-                if (!fig.condition.column.isEmpty())
+                if (!fig.condition.column.isEmpty()) {
                     EXPECT_TRUE(columns.contains(fig.condition.column)) << fig.condition.column.toStdString();
-                if (!fig.sumColumn.isEmpty())
+                }
+                if (!fig.sumColumn.isEmpty()) {
                     EXPECT_TRUE(columns.contains(fig.sumColumn)) << fig.sumColumn.toStdString();
+                }
             }
     }
 }
