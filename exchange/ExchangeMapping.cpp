@@ -1,9 +1,9 @@
 #include "exchange/ExchangeMapping.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "exchange/ExchangeError.h"
+#include "settings/Glob.h"
 #include "xlsx/Workbook.h"
 
 namespace exchange {
@@ -57,11 +57,11 @@ QList<int> MappedTable::keyIndexes() const {
 }
 
 QString mappingPath(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("template/configuration.xlsx"));
+    return settings::templateFolderOf(programFolder) + QStringLiteral("configuration.xlsx");
 }
 
 QString dataTemplatePath(const QString& programFolder) {
-    return QDir(programFolder).filePath(QStringLiteral("template/SB.xlsx"));
+    return settings::templateFolderOf(programFolder) + QStringLiteral("SB.xlsx");
 }
 
 Mapping readMapping(const QString& path) {

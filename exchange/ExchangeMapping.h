@@ -32,6 +32,8 @@ struct MappedTable {
     QList<int> keyIndexes() const;  // indexes into `columns` of the key columns
 };
 
+// The mapping and the data template of a program folder; an installed
+// program reads both from its read-only share folder.
 QString mappingPath(const QString& programFolder);
 QString dataTemplatePath(const QString& programFolder);
 

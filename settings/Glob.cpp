@@ -30,6 +30,14 @@ QString withSlash(const QString& path) {
 
 }  // namespace
 
+QString templateFolderOf(const QString& programFolder) {
+    const Session& s = glob();
+    const QString folder = withSlash(programFolder);
+    if (!s.programFolder.isEmpty() && folder == s.programFolder)
+        return s.templateFolder();
+    return folder + QStringLiteral("template/");
+}
+
 void startSession(const QString& programFolder, QStringList* problems, const QString& resourceFolder) {
     Session& s = glob();
     s.programFolder = withSlash(programFolder);

@@ -48,6 +48,12 @@ Session& glob();
 void startSession(const QString& programFolder, QStringList* problems = nullptr,
                   const QString& resourceFolder = QString());
 
+// The folder of the workbook templates that go with the program folder
+// `programFolder`: the session's (the read-only share folder of an
+// installation) when it is the session's program folder, else its own
+// template/. With a trailing '/'.
+QString templateFolderOf(const QString& programFolder);
+
 // Writes a copy of doc/ccdata_blank.db at `target`, keyed with the key of
 // conf.ini. Throws db::Error.
 void installBlankDatabase(const QString& target);

@@ -2,10 +2,13 @@
 // and its exit codes.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include "exchange/ExchangeCommand.h"
+#include "settings/Glob.h"
 #include "xlsx/Workbook.h"
 #include "tests/exchange/ExchangeFixture.h"
 
@@ -68,6 +71,25 @@ TEST(ExchangeCommand, ExportThenImportPrintsOneLinePerTable) {
         << replaced.out.toStdString();
     EXPECT_EQ(home.c->scalar(u"SELECT zdmj FROM tz_kudian WHERE qyzzjgdm = '111111111'"_s).toInt(), 10);
     EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_qiye"_s).toInt(), 2);
+}
+
+// Installed, the program folder is the user's data folder and the templates
+// stand in the read-only share folder beside the program.
+TEST(ExchangeCommand, InstalledExportAndImportUseTheSharedTemplates) {
+    extest::Home home;
+    addEnterprise(*home.c, u"111111111"_s);
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    ASSERT_TRUE(QDir().rename(home.file(u"template"_s), share.filePath(u"template"_s)));
+    settings::startSession(home.path(), nullptr, share.path());
+
+    const QString out = wbtest::outputFile(u"exchange-installed.xlsx"_s);
+    const Outcome exported = run(home, {u"export"_s, out});
+    EXPECT_EQ(exported.code, 0) << exported.err.toStdString();
+    const Outcome imported = run(home, {u"import"_s, out, u"--overwrite"_s, u"none"_s});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith(u"tz_qiye inserted=0 updated=0 skipped=1\n"_s)) << imported.out.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file(u"template"_s)));
 }
 
 // Writes `to` wherever `from` stands in the sheets after the first (the 企业 sheet).
