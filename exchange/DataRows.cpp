@@ -36,6 +36,7 @@ QString cellPlace(const xlsx::Worksheet& sheet, int row, const MappedColumn& m) 
 DataRow readRow(const xlsx::Worksheet& sheet, int row, const MappedTable& t) {
     DataRow data;
     data.sheetRow = row;
+    data.values.reserve(t.columns.size());
     for (const MappedColumn& m : t.columns) {
         // A formula whose result the file does not carry (a legacy workbook,
         // a file from a tool that never calculates) would be stored as empty.
@@ -64,9 +65,9 @@ QVariant cellValue(const QString& text, const MappedColumn& m, QString* problem)
     }
     if (m.isDate && !text.trimmed().isEmpty()) {
         // Stored as the editors write it, so that they read it back.
-        const QDateTime when = survey::readDateTimeText(text);
-        if (when.isValid())
-            return survey::dateTimeText(when);
+        const QString stored = survey::storedDateTimeText(text);
+        if (!stored.isEmpty())
+            return stored;
     }
     return text;
 }

@@ -188,6 +188,10 @@ QString storedDateTimeText(const QString& text) {
     const QStringView t = QStringView(text).trimmed();
     if (isStoredForm(t))
         return t.toString();
+    // The other numeric forms are wall-clock time as well: written again as
+    // they stand, without asking the local clock (which stats the zone file).
+    if (const std::optional<std::pair<QDate, QTime>> parts = numericForm(t); parts && parts->first.year() >= 1000)
+        return storedForm(parts->first, parts->second);
     return dateTimeText(readDateTimeText(text));
 }
 

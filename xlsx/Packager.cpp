@@ -37,21 +37,41 @@ std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, 
         zip_file_t* f;
         ~Closer() { zip_fclose(f); }
     } closer{zf};
+    // Inflated straight into pieces of at most 1 MiB (one byte more than
+    // declared for a small member, to catch one that runs past its size),
+    // joined once at the end: a string grown by doubling copies its bytes
+    // and faults in fresh memory at every step, several times the member.
+    const size_t pieceSize = size_t(std::min<zip_uint64_t>(declared + 1, zip_uint64_t(1) << 20));
+    std::vector<std::string> pieces;
+    size_t size = 0;
+    for (bool more = true; more;) {
+        std::string piece(pieceSize, '\0');
+        size_t filled = 0;
+        while (filled < pieceSize) {
+            const zip_int64_t n = zip_fread(zf, piece.data() + filled, pieceSize - filled);
+            if (n < 0)
+                throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
+            if (n == 0) {
+                more = false;
+                break;
+            }
+            filled += size_t(n);
+            size += size_t(n);
+            if (size > declared)
+                throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
+            if (size > memberCap || size > totalLeft)
+                throw Error(QStringLiteral("%1 过大，无法读取").arg(shown));
+        }
+        piece.resize(filled);
+        pieces.push_back(std::move(piece));
+    }
     std::string data;
-    data.reserve(size_t(std::min<zip_uint64_t>(declared, 1 << 20)));
-    std::vector<char> buffer(size_t(1) << 16);
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-        if (n < 0)
-            throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
-        if (n == 0)
-            break;
-        const size_t size = data.size() + size_t(n);
-        if (size > declared)
-            throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
-        if (size > memberCap || size > totalLeft)
-            throw Error(QStringLiteral("%1 过大，无法读取").arg(shown));
-        data.append(buffer.data(), size_t(n));
+    if (pieces.size() == 1) {
+        data = std::move(pieces.front());
+    } else {
+        data.reserve(size);
+        for (const std::string& piece : pieces)
+            data += piece;
     }
     if (data.size() != declared)
         throw Error(QStringLiteral("文件已损坏：%1 只有 %2 字节，少于记录的 %3 字节")

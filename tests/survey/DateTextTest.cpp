@@ -186,10 +186,12 @@ TEST(DateText, StoredFormKeepsTheFixedFormAndRewritesOthers) {
     qputenv("TZ", "EST5EDT,M3.2.0,M11.1.0");  // clocks skip 02:00-03:00 on 2026-03-08
     tzset();
     const QString skipped = survey::storedDateTimeText(QStringLiteral("2026-03-08 02:30:00"));
+    const QString skippedOtherForm = survey::storedDateTimeText(QStringLiteral("2026/3/8 2:30:00"));
     if (hadTz)
         qputenv("TZ", savedTz);
     else
         qunsetenv("TZ");
     tzset();
     EXPECT_EQ(skipped.toStdString(), "2026-03-08 02:30:00");
+    EXPECT_EQ(skippedOtherForm.toStdString(), "2026-03-08 02:30:00");
 }
