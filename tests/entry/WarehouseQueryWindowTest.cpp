@@ -1,4 +1,7 @@
+#include <QComboBox>
 #include <QDir>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -214,4 +217,25 @@ TEST_F(WarehouseQueryTest, LeavingTheCodeBoxKeepsTheChosenPhoto) {
     ASSERT_TRUE(f.save());
     fields::Exiv2::setProgram(QString());
     EXPECT_FALSE(warehouse().first().text(QStringLiteral("cfzppath")).isEmpty());
+}
+
+// Every choice of a filter shows whole in its box (仓房类型 named the longest
+// kinds cut off).
+TEST_F(WarehouseQueryTest, FilterChoicesShowWhole) {
+    WarehouseQueryWindow f(storageArea());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (QComboBox* box : f.findChildren<QComboBox*>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        for (int i = 0; i < box->count(); ++i) {
+            const QSize text(box->fontMetrics().horizontalAdvance(box->itemText(i)), box->fontMetrics().height());
+            const QSize needed = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box);
+            EXPECT_GE(box->width(), needed.width()) << box->itemText(i).toStdString();
+        }
+    }
+    // For people to look at beside the tank window's picture.
+    QDir().mkpath(QStringLiteral(SKELVAR_TEST_OUTPUT "/entry"));
+    f.grab().save(QStringLiteral(SKELVAR_TEST_OUTPUT "/entry/warehouse-query-window.png"));
 }
