@@ -20,6 +20,10 @@ QString cellText(const QVariant& value, const MappedColumn& m) {
     if (!m.isDate || text.isEmpty())
         return text;
     // Stored in the user's date format; the workbook always carries one form.
+    // A text in that form already (what the editors write) is kept without
+    // building a local date-time, which consults the zone file every time.
+    if (text.size() == 19 && survey::storedDateTimeText(text) == text)
+        return text;
     const QDateTime when = survey::readDateTimeText(text);
     return when.isValid() ? when.toString(QLatin1String(kWorkbookDateTimeFormat)) : text;
 }

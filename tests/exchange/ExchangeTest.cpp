@@ -171,6 +171,33 @@ TEST(Exchange, ExportLaysTheWorkbookOutByTheMapping) {
     EXPECT_EQ(xlsx::Workbook::open(emptyPath).sheet(u"货位"_s).lastUsedRow(), 1);
 }
 
+// A date cell carries the one workbook form whatever form the row holds; a
+// text that is no date goes out as it stands.
+TEST(Exchange, ExportWritesDateCellsInOneForm) {
+    struct Case {
+        const char* stored;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {"2024-02-29 13:05:09", "2024-02-29 13:05:09"},
+        {" 2024-02-29 13:05:09", "2024-02-29 13:05:09"},
+        {"2024/2/29 13:05:09", "2024-02-29 13:05:09"},
+        {"2024/12/29 13:05:09", "2024-12-29 13:05:09"},
+        {"2024-02-29", "2024-02-29 00:00:00"},
+        {"2024-02-30 13:05:09", "2024-02-30 13:05:09"},
+        {"不详", "不详"},
+    };
+    Home home;
+    fillEnterprise(*home.c);
+    const int tbsj = extest::mappingRow(home, u"tz_qiye"_s, u"tbsj"_s);
+    for (const Case& c : cases) {
+        home.c->exec(u"UPDATE tz_qiye SET tbsj = ?"_s, {QString::fromUtf8(c.stored)});
+        QFile::remove(wbtest::outputFile(u"exchange-dates.xlsx"_s));
+        xlsx::Workbook book = xlsx::Workbook::open(exportFrom(home, u"exchange-dates.xlsx"_s));
+        EXPECT_EQ(book.sheet(u"企业"_s).text(2, tbsj).toStdString(), c.cell) << c.stored;
+    }
+}
+
 TEST(Exchange, ExportStopsAtAMissingPhotoWithoutARemark) {
     struct Case {
         const char* name;
