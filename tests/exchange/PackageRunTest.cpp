@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -223,4 +225,43 @@ TEST(PackageRun, EnterprisesOutsideTheOfficesRegionAreNamed) {
             EXPECT_TRUE(run.lines[0].endsWith(u" outside="_s + kCode)) << run.lines[0].toStdString();
         EXPECT_EQ(storedName(to), u"甲"_s);
     }
+}
+
+// A run looks at the next package before importing the current one (to
+// start its key early): whatever the next one is, every package's line is
+// what it would be alone, and nothing is left in temp/.
+TEST(PackageRun, ThePackageAfterNeverChangesAnOutcome) {
+    QTemporaryDir packages;
+    const QString good = packages.filePath(u"good.zip"_s);
+    const QString other = packages.filePath(u"other.zip"_s);
+    const QString workbook = packages.filePath(u"workbook.zip"_s);
+    makePackage(good, {{kCode, u"粮库甲"_s, u"2024-05-01 08:00:00"_s, u""_s, 1}});
+    makePackage(other, {{kOther, u"粮库乙"_s, u"2024-05-01 08:00:00"_s, u""_s, 2}});
+    makePackage(workbook, {{u"000999999"_s, u"粮库丙"_s, u"2024-05-01 08:00:00"_s, u""_s, 1}},
+                exchange::Route::Workbook);
+    const QString missing = packages.filePath(u"missing.zip"_s);
+    const QString text = packages.filePath(u"text.zip"_s);
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a zip archive at all");
+    }
+    const QString empty = packages.filePath(u"empty.zip"_s);
+    QFile(empty).open(QIODevice::WriteOnly);
+
+    QStringList alone;
+    for (const QString& zip : {good, missing, text, empty, workbook, other}) {
+        Home to;
+        const CommandRun r = runImport({zip}, to);
+        ASSERT_EQ(r.lines.size(), 1) << zip.toStdString();
+        alone << r.lines.first();
+    }
+    Home to;
+    const CommandRun run = runImport({good, missing, text, empty, workbook, other}, to);
+    EXPECT_EQ(run.lines, alone);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(storedName(to), u"粮库甲"_s);
+    EXPECT_EQ(storedName(to, kOther), u"粮库乙"_s);
+    EXPECT_EQ(storedName(to, u"000999999"_s), u"粮库丙"_s);
+    EXPECT_TRUE(QDir(to.file(u"temp"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
