@@ -6,12 +6,18 @@ namespace audit {
 
 Findings runAudit(db::Connection& c, const AuditScope& scope, const AuditOptions& options, const QStringList& ruleIds) {
     AuditRun run(c, scope, options);
+    QList<const Rule*> rowRules;
     for (const Rule& rule : auditRules()) {
         if (!ruleIds.isEmpty() && !ruleIds.contains(rule.id))
             continue;
+        if (!rule.rows.isEmpty()) {
+            rowRules << &rule;  // read together below
+            continue;
+        }
         run.begin(rule);
         rule.run(run);
     }
+    passRows(run, rowRules);
     return run.findings();
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
 
 #include "audit/Rules.h"
 #include "db/Connection.h"
@@ -65,6 +66,30 @@ bool AuditRun::covers(const QString& qyzzjgdm) const {
     return members_.enterprises.contains(qyzzjgdm) || members_.coversUnowned;
 }
 
+void AuditRun::begin(const Rule& rule) {
+    if (&rule == rule_)
+        return;
+    rule_ = &rule;
+    const QList<Rule>& rules = auditRules();
+    if (byRule_.isEmpty())
+        byRule_.resize(rules.size() + 1);  // never grows, so bucket_ stays valid
+    const std::less<const Rule*> before;
+    const Rule* first = rules.constData();
+    const bool listed = !before(&rule, first) && before(&rule, first + rules.size());
+    bucket_ = &byRule_[listed ? &rule - first : rules.size()];  // others after the listed rules
+}
+
+Findings AuditRun::findings() const {
+    Findings all;
+    qsizetype total = 0;
+    for (const Findings& f : byRule_)
+        total += f.size();
+    all.reserve(total);
+    for (const Findings& f : byRule_)
+        all.append(f);
+    return all;
+}
+
 void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
                    const QString& message) {
     const auto it = members_.enterprises.constFind(qyzzjgdm);
@@ -82,7 +107,7 @@ void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringL
     f.key = key;
     f.column = column;
     f.message = message;
-    findings_.append(f);
+    bucket_->append(f);
 }
 
 QString AuditRun::deciphered(const QString& column, const QString& stored) const {

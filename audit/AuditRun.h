@@ -67,13 +67,16 @@ class AuditRun {
     QString inScope(const QString& column) const;
     const ScopeMembers& members() const { return members_; }
 
-    // The rule whose findings follow.
-    void begin(const Rule& rule) { rule_ = &rule; }
+    // The rule whose findings follow. Rules that share a pass over a table
+    // take turns row by row; their findings are still kept in rule order.
+    void begin(const Rule& rule);
+    const Rule* currentRule() const { return rule_; }
     // A finding of the current rule for a covered enterprise; others pass.
     void add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
              const QString& message);
 
-    const Findings& findings() const { return findings_; }
+    // Every rule's findings, in the order of the rule list.
+    Findings findings() const;
 
     // Every warehouse and tank of the scope with its deciphered position.
     const QList<FacilityPosition>& facilityPositions();
@@ -85,7 +88,8 @@ class AuditRun {
     AuditOptions options_;
     ScopeMembers members_;
     const Rule* rule_ = nullptr;
-    Findings findings_;
+    Findings* bucket_ = nullptr;
+    QList<Findings> byRule_;  // in the order of auditRules(), then others
     std::optional<QList<FacilityPosition>> positions_;
     // One key schedule per coordinate column while the run lasts.
     mutable QHash<QString, fields::NewDES::Cipher> ciphers_;

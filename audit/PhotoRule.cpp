@@ -28,40 +28,45 @@ bool fileBelowImages(const QString& programFolder, const QString& stored) {
     return QFileInfo(programFolder + path).isFile();
 }
 
-void checkPhotos(AuditRun& run, const survey::Table& t, const QString& exempt) {
-    const int n = keyCount(t);
-    for (const QString& column : t.photoColumns()) {
-        // As the package maker judges: an empty remark excuses nothing, any
-        // other does; rows with a path where only the path counts are left
-        // in the database rather than read.
-        db::Statement s = run.db().prepare(
-            QStringLiteral("SELECT %1, ifnull(%2, '') FROM %3 "
-                           "WHERE (%4) AND ifnull(remark, '') = '' AND (ifnull(%2, '') = '' OR ?) AND %5")
-                .arg(keySelect(t), column, t.name, exempt.isEmpty() ? QStringLiteral("1") : exempt,
-                     run.inScope(QStringLiteral("qyzzjgdm"))));
-        s.bind(1, run.options().photoFiles ? 1 : 0);
-        const QString caption = t.column(column).caption;
-        while (s.next()) {
-            if (!run.covers(s.text(0)))
-                continue;
-            const QString path = s.text(n);
-            QString message;
-            if (path.isEmpty())
-                message = QStringLiteral("没有%1，备注中也没有说明理由").arg(caption);
-            else if (run.options().photoFiles && !fileBelowImages(run.options().programFolder, path))
-                message = QStringLiteral("%1文件“%2”不在 upload/images 下，备注中也没有说明理由").arg(caption, path);
-            if (!message.isEmpty())
-                run.add(s.text(0), t.name, keyTail(s, 0, n), column, message);
-        }
+// Columns: remark, then the photo paths from `first`. As the package maker
+// judges: an empty remark excuses nothing, any other does.
+void checkPhotos(AuditRun& run, const TableRow& row, int first, const QStringList& photos) {
+    if (!row.text(0).isEmpty())
+        return;
+    const survey::Table& t = row.table();
+    for (int i = first; i < first + photos.size(); ++i) {
+        const QString& column = photos[i - first];
+        const QString path = row.text(i);
+        QString message;
+        if (path.isEmpty())
+            message = QStringLiteral("没有%1，备注中也没有说明理由").arg(t.column(column).caption);
+        else if (run.options().photoFiles && !fileBelowImages(run.options().programFolder, path))
+            message = QStringLiteral("%1文件“%2”不在 upload/images 下，备注中也没有说明理由")
+                          .arg(t.column(column).caption, path);
+        if (!message.isEmpty())
+            run.add(row.code(), t.name, row.key(), column, message);
     }
 }
 
 }  // namespace
 
-void findMissingPhotos(AuditRun& run) {
-    checkPhotos(run, survey::table(QStringLiteral("tz_kudian")), {});
-    checkPhotos(run, survey::table(QStringLiteral("tz_cangfang")), QStringLiteral("ifnull(cflxbh, '') <> '03'"));
-    checkPhotos(run, survey::table(QStringLiteral("tz_youguan")), {});
+// Columns: remark, kdsypath, kdqmpath.
+void checkStorageAreaPhotos(AuditRun& run, const TableRow& row) {
+    static const QStringList photos = {QStringLiteral("kdsypath"), QStringLiteral("kdqmpath")};
+    checkPhotos(run, row, 1, photos);
+}
+
+// Columns: remark, cflxbh, cfzppath. Warehouses of type "03" need no photo.
+void checkWarehousePhoto(AuditRun& run, const TableRow& row) {
+    static const QStringList photos = {QStringLiteral("cfzppath")};
+    if (row.text(1) != QLatin1String("03"))
+        checkPhotos(run, row, 2, photos);
+}
+
+// Columns: remark, ygzppath.
+void checkTankPhoto(AuditRun& run, const TableRow& row) {
+    static const QStringList photos = {QStringLiteral("ygzppath")};
+    checkPhotos(run, row, 1, photos);
 }
 
 }  // namespace audit

@@ -21,7 +21,19 @@ QStringList cols(std::initializer_list<const char*> names) {
 }
 
 Rule rule(const char* id, Severity s, const char* title, const char* why, QStringList columns, void (*run)(AuditRun&)) {
-    return {QString::fromLatin1(id), s, QString::fromUtf8(title), QString::fromUtf8(why), std::move(columns), run};
+    return {QString::fromLatin1(id), s, QString::fromUtf8(title), QString::fromUtf8(why), std::move(columns), run, {}};
+}
+
+// A rule that judges rows one at a time.
+Rule rule(const char* id, Severity s, const char* title, const char* why, QStringList columns, QList<RowCheck> rows) {
+    Rule r = rule(id, s, title, why, std::move(columns), readOwnRows);
+    r.rows = std::move(rows);
+    return r;
+}
+
+RowCheck rows(const char* table, std::initializer_list<const char*> columns,
+              void (*check)(AuditRun&, const TableRow&)) {
+    return {table ? QString::fromLatin1(table) : QString(), cols(columns), check};
 }
 
 }  // namespace
@@ -39,7 +51,7 @@ const QList<Rule>& auditRules() {
              findRegionNameMismatches),
         rule("R03", E, "录入窗口不会接受的数值",
              "必填项为空、代码形式不对、数值不合字段类型的记录只能来自外部导入，汇总和输出会因此出错。",
-             cols({"所有调查表的所有字段"}), findRefusedValues),
+             cols({"所有调查表的所有字段"}), {rows(nullptr, {}, checkRefusedValues)}),
         rule("R04", E, "企业或库区的合计与下属记录之和不符",
              "合计由程序按下属记录汇总得出，不符说明数据被绕过程序修改过，汇总表会与明细不一致。",
              cols({"tz_qiye 的合计字段", "tz_kudian 的合计字段"}), findStaleTotals),
@@ -47,7 +59,7 @@ const QList<Rule>& auditRules() {
              "没有所属库区的仓房、没有所属仓房的廒间等记录在任何录入窗口都看不到，却会计入汇总。",
              cols({"tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"}), findOrphans),
         rule("R06", E, "建设年份晚于当年或早于1900年", "这样的建设年份不可能，会使按年代的汇总失真。",
-             cols({"tz_cangfang.jsnd", "tz_youguan.jsnd"}), findImpossibleYears),
+             cols({"tz_cangfang.jsnd", "tz_youguan.jsnd"}), {rows(nullptr, {"jsnd"}, checkImpossibleYear)}),
         rule("R07", E, "位置（解密后）不在东经73–136度、北纬3–54度之内",
              "这一范围之外的经纬度不在中国境内，多为经纬度填反或照片定位错误。",
              cols({"tz_kudian.qyjd", "tz_kudian.qywd", "tz_cangfang.cfjd", "tz_cangfang.cfwd", "tz_youguan.ygjd",
@@ -55,18 +67,20 @@ const QList<Rule>& auditRules() {
              findPositionsOutsideChina),
         rule("R08", W, "实际容量大于设计容量", "实际仓容（罐容）一般不超过设计值，超过时多为单位或位数填错。",
              cols({"tz_cangfang.shjcr", "tz_cangfang.sjcr", "tz_youguan.shjgr", "tz_youguan.sjgr"}),
-             findActualAboveDesign),
+             {rows("tz_cangfang", {"shjcr", "sjcr"}, checkActualAboveDesign),
+              rows("tz_youguan", {"shjgr", "sjgr"}, checkActualAboveDesign)}),
         rule("R09", W, "仓房实际仓容超过仓内尺寸所能容纳",
              "按仓内长×宽（或直径）×装粮线高度×0.85吨/立方米估算，实际仓容不应更大。",
              cols({"tz_cangfang.shjcr", "tz_cangfang.cncd", "tz_cangfang.cnkd", "tz_cangfang.cnzj",
                    "tz_cangfang.zlxgd"}),
-             findOverfullWarehouses),
+             {rows("tz_cangfang", {"shjcr", "cncd", "cnkd", "cnzj", "zlxgd"}, checkOverfullWarehouse)}),
         rule("R10", W, "油罐实际罐容超过罐体尺寸所能容纳",
              "按π×(直径/2)²×装油线高度×0.95吨/立方米估算，实际罐容不应更大。",
              cols({"tz_youguan.shjgr", "tz_youguan.zj", "tz_youguan.zygd"}), findOverfullTanks),
         rule("R11", W, "设计罐容与油罐规格不符",
              "规格01至05对应设计罐容[0,500)、[500,1000)、[1000,5000)、[5000,10000)、10000吨以上。",
-             cols({"tz_youguan.sjgr", "tz_youguan.ygggbh"}), findTankSizeClassMismatches),
+             cols({"tz_youguan.sjgr", "tz_youguan.ygggbh"}),
+             {rows("tz_youguan", {"sjgr", "ygggbh"}, checkTankSizeClass)}),
         rule("R12", W, "仓房或油罐距所属库区超过20公里", "同一库区的设施相距不会这么远，多为照片定位或库区位置有误。",
              cols({"tz_kudian.qyjd", "tz_kudian.qywd", "tz_cangfang.cfjd", "tz_cangfang.cfwd", "tz_youguan.ygjd",
                    "tz_youguan.ygwd"}),
@@ -75,7 +89,9 @@ const QList<Rule>& auditRules() {
             "R13", W, "应有的照片缺失且备注未说明理由",
             "制作上报文件时同样要求这些照片（仓房类型03除外）；企业版还检查照片文件是否在upload/images下。",
             cols({"tz_kudian.kdsypath", "tz_kudian.kdqmpath", "tz_cangfang.cfzppath", "tz_youguan.ygzppath", "remark"}),
-            findMissingPhotos),
+            {rows("tz_kudian", {"remark", "kdsypath", "kdqmpath"}, checkStorageAreaPhotos),
+             rows("tz_cangfang", {"remark", "cflxbh", "cfzppath"}, checkWarehousePhoto),
+             rows("tz_youguan", {"remark", "ygzppath"}, checkTankPhoto)}),
         rule("R14", W, "不同组织机构代码的企业名称和地址相同", "同一企业以两个代码上报会被重复汇总。",
              cols({"tz_qiye.qyzzjgdm", "tz_qiye.qymc", "tz_qiye.xxdz"}), findDuplicateEnterprises),
         rule("R15", W, "有仓容或罐容却没有仓房和油罐", "容量应来自仓房和油罐，没有设施的容量无从核实。",

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "audit/Finding.h"
+#include "audit/RulePass.h"
 
 namespace audit {
 
@@ -19,6 +20,10 @@ struct Rule {
     QString why;          // Chinese, one line for the help page
     QStringList columns;  // "table.column" the rule reads
     void (*run)(AuditRun& run);
+    // What a rule that judges rows one at a time checks on each row; the
+    // whole audit hands every table's rows to all such rules in one pass
+    // (`run` is then readOwnRows, for the rule alone).
+    QList<RowCheck> rows;
 };
 
 // R01 to R15, in order.
@@ -26,21 +31,24 @@ const QList<Rule>& auditRules();
 // nullptr when there is no such rule.
 const Rule* ruleById(const QString& id);
 
-// The rule functions, one file per concern.
-void findUnknownCounties(AuditRun& run);          // R01
-void findRegionNameMismatches(AuditRun& run);     // R02
-void findRefusedValues(AuditRun& run);            // R03
-void findStaleTotals(AuditRun& run);              // R04
-void findOrphans(AuditRun& run);                  // R05
-void findImpossibleYears(AuditRun& run);          // R06
-void findPositionsOutsideChina(AuditRun& run);    // R07
-void findActualAboveDesign(AuditRun& run);        // R08
-void findOverfullWarehouses(AuditRun& run);       // R09
-void findOverfullTanks(AuditRun& run);            // R10
-void findTankSizeClassMismatches(AuditRun& run);  // R11
-void findFarFacilities(AuditRun& run);            // R12
-void findMissingPhotos(AuditRun& run);            // R13
-void findDuplicateEnterprises(AuditRun& run);     // R14
-void findEmptyCapacities(AuditRun& run);          // R15
+// The rule functions, one file per concern; the row checks of the rules
+// made of them.
+void findUnknownCounties(AuditRun& run);                          // R01
+void findRegionNameMismatches(AuditRun& run);                     // R02
+void checkRefusedValues(AuditRun& run, const TableRow& row);      // R03
+void findStaleTotals(AuditRun& run);                              // R04
+void findOrphans(AuditRun& run);                                  // R05
+void checkImpossibleYear(AuditRun& run, const TableRow& row);     // R06
+void findPositionsOutsideChina(AuditRun& run);                    // R07
+void checkActualAboveDesign(AuditRun& run, const TableRow& row);  // R08
+void checkOverfullWarehouse(AuditRun& run, const TableRow& row);  // R09
+void findOverfullTanks(AuditRun& run);                            // R10
+void checkTankSizeClass(AuditRun& run, const TableRow& row);      // R11
+void findFarFacilities(AuditRun& run);                            // R12
+void checkStorageAreaPhotos(AuditRun& run, const TableRow& row);  // R13
+void checkWarehousePhoto(AuditRun& run, const TableRow& row);     // R13
+void checkTankPhoto(AuditRun& run, const TableRow& row);          // R13
+void findDuplicateEnterprises(AuditRun& run);                     // R14
+void findEmptyCapacities(AuditRun& run);                          // R15
 
 }  // namespace audit

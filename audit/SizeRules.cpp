@@ -18,6 +18,16 @@ constexpr double kOilDensity = 0.95;
 
 QString tonnes(double t) { return QString::number(t, 'f', 1); }
 
+// The database's trim(): spaces only.
+QString spacesTrimmed(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
 // Rows of `table` selected by `where` (values bound from `params`): the key,
 // then `extra` columns.
 template <typename Each>
@@ -34,45 +44,53 @@ void eachRow(AuditRun& run, const QString& table, const QString& extra, const QS
             each(s, n, keyTail(s, 0, n));
 }
 
-}  // namespace
-
-void findActualAboveDesign(AuditRun& run) {
-    struct Pair {
-        const char* table;
-        const char* actual;
-        const char* design;
-        const char* what;
-    };
-    for (const Pair& p : {Pair{"tz_cangfang", "shjcr", "sjcr", "仓容"}, Pair{"tz_youguan", "shjgr", "sjgr", "罐容"}}) {
-        const QString actual = QString::fromLatin1(p.actual);
-        const QString design = QString::fromLatin1(p.design);
-        const QString what = QString::fromUtf8(p.what);
-        eachRow(run, QString::fromLatin1(p.table), actual + QStringLiteral(", ") + design,
-                QStringLiteral("typeof(%1) IN ('integer', 'real') AND typeof(%2) IN ('integer', 'real') "
-                               "AND %2 > 0 AND %1 > %2")
-                    .arg(actual, design),
-                {}, [&](const db::Statement& s, int n, const QStringList& key) {
-                    run.add(s.text(0), QString::fromLatin1(p.table), key, actual,
-                            QStringLiteral("实际%1 %2 吨大于设计%1 %3 吨").arg(what, s.text(n), s.text(n + 1)));
-                });
-    }
+bool isNumber(const QVariant& v) {
+    const QMetaType::Type t = QMetaType::Type(v.typeId());
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
 }
 
-void findOverfullWarehouses(AuditRun& run) {
-    // The floor of a round warehouse (a diameter given) or else length by width.
-    const QString floor =
-        QStringLiteral("(CASE WHEN ifnull(cnzj, 0) > 0 THEN ? * (cnzj / 2.0) * (cnzj / 2.0) ELSE cncd * cnkd END)");
-    const QString holds = QStringLiteral("(%1 * zlxgd * ?)").arg(floor);
-    eachRow(run, QStringLiteral("tz_cangfang"), QStringLiteral("shjcr, ") + holds,
-            QStringLiteral("typeof(shjcr) IN ('integer', 'real') AND typeof(zlxgd) IN ('integer', 'real') "
-                           "AND zlxgd > 0 AND (ifnull(cnzj, 0) > 0 OR (ifnull(cncd, 0) > 0 AND ifnull(cnkd, 0) > 0)) "
-                           "AND shjcr > %1")
-                .arg(holds),
-            {kPi, kGrainDensity, kPi, kGrainDensity}, [&](const db::Statement& s, int n, const QStringList& key) {
-                run.add(
-                    s.text(0), QStringLiteral("tz_cangfang"), key, QStringLiteral("shjcr"),
-                    QStringLiteral("实际仓容 %1 吨超过仓内尺寸可容纳的 %2 吨").arg(s.text(n), tonnes(s.real(n + 1))));
-            });
+// As the database orders values: NULL below everything, then numbers, then
+// any text above every number.
+bool positive(const QVariant& v) { return !v.isNull() && (!isNumber(v) || v.toDouble() > 0); }
+
+// A value in arithmetic as the database reads it: text by its leading number.
+double numberOf(const QVariant& v) {
+    if (isNumber(v))
+        return v.toDouble();
+    return decimalValue(v.toString()).value_or(0);
+}
+
+}  // namespace
+
+// Columns: actual, then design capacity.
+void checkActualAboveDesign(AuditRun& run, const TableRow& row) {
+    const QVariant actual = row.value(0);
+    const QVariant design = row.value(1);
+    if (!isNumber(actual) || !isNumber(design) || design.toDouble() <= 0 || actual.toDouble() <= design.toDouble())
+        return;
+    const bool warehouse = row.table().name == QLatin1String("tz_cangfang");
+    run.add(row.code(), row.table().name, row.key(), warehouse ? QStringLiteral("shjcr") : QStringLiteral("shjgr"),
+            QStringLiteral("实际%1 %2 吨大于设计%1 %3 吨")
+                .arg(warehouse ? QStringLiteral("仓容") : QStringLiteral("罐容"), row.text(0), row.text(1)));
+}
+
+// Columns: shjcr, cncd, cnkd, cnzj, zlxgd. The floor of a round warehouse
+// (a diameter given) or else length by width.
+void checkOverfullWarehouse(AuditRun& run, const TableRow& row) {
+    const QVariant actual = row.value(0), length = row.value(1), width = row.value(2), diameter = row.value(3),
+                   height = row.value(4);
+    if (!isNumber(actual) || !isNumber(height) || height.toDouble() <= 0)
+        return;
+    const bool round = positive(diameter);
+    if (!round && !(positive(length) && positive(width)))
+        return;
+    const double floor =
+        round ? kPi * (numberOf(diameter) / 2.0) * (numberOf(diameter) / 2.0) : numberOf(length) * numberOf(width);
+    const double holds = floor * height.toDouble() * kGrainDensity;
+    if (actual.toDouble() <= holds)
+        return;
+    run.add(row.code(), QStringLiteral("tz_cangfang"), row.key(), QStringLiteral("shjcr"),
+            QStringLiteral("实际仓容 %1 吨超过仓内尺寸可容纳的 %2 吨").arg(row.text(0), tonnes(holds)));
 }
 
 void findOverfullTanks(AuditRun& run) {
@@ -88,7 +106,8 @@ void findOverfullTanks(AuditRun& run) {
             });
 }
 
-void findTankSizeClassMismatches(AuditRun& run) {
+// Columns: sjgr, ygggbh.
+void checkTankSizeClass(AuditRun& run, const TableRow& row) {
     struct SizeClass {
         const char* code;
         double from;
@@ -96,17 +115,21 @@ void findTankSizeClassMismatches(AuditRun& run) {
     };
     static const SizeClass classes[] = {
         {"01", 0, 500}, {"02", 500, 1000}, {"03", 1000, 5000}, {"04", 5000, 10000}, {"05", 10000, 0}};
+    const QVariant design = row.value(0);
+    if (!isNumber(design) || design.toDouble() <= 0)
+        return;
+    const double sjgr = design.toDouble();
+    const QString code = spacesTrimmed(row.text(1));
     for (const SizeClass& k : classes) {
-        const QString code = QString::fromLatin1(k.code);
+        if (code != QLatin1String(k.code))
+            continue;
+        if (sjgr >= k.from && (k.to <= 0 || sjgr < k.to))
+            return;
         const QString range =
             k.to > 0 ? QStringLiteral("[%1, %2)").arg(k.from).arg(k.to) : QStringLiteral("%1 吨以上").arg(k.from);
-        eachRow(run, QStringLiteral("tz_youguan"), QStringLiteral("sjgr"),
-                QStringLiteral("trim(ygggbh) = ? AND typeof(sjgr) IN ('integer', 'real') AND sjgr > 0 "
-                               "AND (sjgr < ? OR (? > 0 AND sjgr >= ?))"),
-                {code, k.from, k.to, k.to}, [&](const db::Statement& s, int n, const QStringList& key) {
-                    run.add(s.text(0), QStringLiteral("tz_youguan"), key, QStringLiteral("sjgr"),
-                            QStringLiteral("设计罐容 %1 吨不在规格“%2”的范围 %3 内").arg(s.text(n), code, range));
-                });
+        run.add(row.code(), QStringLiteral("tz_youguan"), row.key(), QStringLiteral("sjgr"),
+                QStringLiteral("设计罐容 %1 吨不在规格“%2”的范围 %3 内").arg(row.text(0), code, range));
+        return;
     }
 }
 
