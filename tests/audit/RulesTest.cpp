@@ -184,3 +184,40 @@ TEST(Rules, AreDescribedOnceWithTitleReasonAndColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules that share one read of each table judge odd values as the
+// database compares them: text is no number for a capacity, text in a size
+// counts as given but holds nothing, and only spaces around a size class
+// are ignored.
+TEST(SharedRead, OddValuesAreJudgedAsTheDatabaseComparesThem) {
+    testsupport::TestHome home;
+    db::Connection c;
+    writeEnterprise(c, "T00000001", kJiangan, {.warehouse = {{"shjcr", "很多"}, {"sjcr", 100}, {"zlxgd", 0}}});
+    writeEnterprise(c, "T00000002", kJiangan,
+                    {.warehouse = {{"shjcr", 10}, {"sjcr", 0}, {"cnzj", "大"}, {"zlxgd", 20}}});
+    writeEnterprise(c, "T00000003", kJiangan, {.tank = {{"ygggbh", " 02 "}, {"sjgr", 100}, {"shjgr", 1}}});
+    writeEnterprise(c, "T00000004", kJiangan, {.tank = {{"ygggbh", "\t02"}, {"sjgr", 100}, {"shjgr", 1}}});
+    const audit::Findings found =
+        audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {"R08", "R09", "R11"});
+    EXPECT_EQ(placesOf(found), sorted({{"R09", "T00000002", "tz_cangfang", "001/001", "shjcr"},
+                                       {"R11", "T00000003", "tz_youguan", "001/001", "sjgr"}}));
+}
+
+// Rules read together still list their findings rule by rule, as each
+// alone would.
+TEST_F(PlantedAudit, FindingsComeInRuleOrder) {
+    const audit::Findings all = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions());
+    audit::Findings oneByOne;
+    for (const audit::Rule& rule : audit::auditRules())
+        oneByOne << audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {rule.id});
+    ASSERT_EQ(all.size(), oneByOne.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].rule, oneByOne[i].rule) << i;
+        EXPECT_EQ(all[i].keyText(), oneByOne[i].keyText()) << i;
+        EXPECT_EQ(all[i].message, oneByOne[i].message) << i;
+    }
+}
+
+}  // namespace
