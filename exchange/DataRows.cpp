@@ -38,11 +38,12 @@ DataRow readRow(const xlsx::Worksheet& sheet, int row, const MappedTable& t) {
     data.sheetRow = row;
     data.values.reserve(t.columns.size());
     for (const MappedColumn& m : t.columns) {
+        const QString text = sheet.text(row, m.position);
         // A formula whose result the file does not carry (a legacy workbook,
         // a file from a tool that never calculates) would be stored as empty.
-        if (sheet.hasFormula(row, m.position) && sheet.isEmpty(row, m.position))
+        // A cell with text is not empty: only an empty text needs the look.
+        if (text.isEmpty() && sheet.hasFormula(row, m.position) && sheet.isEmpty(row, m.position))
             throw Error(QStringLiteral("%1 是公式，文件中没有它的计算结果").arg(cellPlace(sheet, row, m)));
-        const QString text = sheet.text(row, m.position);
         QString problem;
         const QVariant value = cellValue(text, m, &problem);
         if (!problem.isEmpty())
