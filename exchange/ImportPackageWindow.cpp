@@ -75,12 +75,13 @@ void ImportPackageWindow::stepProgress() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void ImportPackageWindow::runEach(const QStringList& files, const std::function<void(const QString&)>& importOne) {
+void ImportPackageWindow::runEach(const QStringList& files,
+                                  const std::function<void(const QString&, const QString&)>& importOne) {
     setBusy(true);
     progress_->setRange(0, int(files.size()));
     progress_->setValue(0);
-    for (const QString& file : files) {
-        importOne(file);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        importOne(files[i], files.value(i + 1));
         stepProgress();
     }
     setBusy(false);
@@ -89,7 +90,8 @@ void ImportPackageWindow::runEach(const QStringList& files, const std::function<
 QList<PackageOutcome> ImportPackageWindow::importRun(const QStringList& files, bool dryRun) {
     const settings::Session& session = settings::glob();
     PackageRun run(db_, session.programFolder, session.config.dbPassword, options(dryRun));
-    runEach(files, [&run](const QString& file) { run.importData(file); });
+    // The next package's key is derived on the other core while this one merges.
+    runEach(files, [&run](const QString& file, const QString& next) { run.importData(file, next); });
     return run.outcomes();
 }
 
@@ -216,7 +218,7 @@ void ImportPackageWindow::importPicturePackage() {
     if (files.isEmpty())
         return;
     QList<PackageOutcome> outcomes;
-    runEach(files, [&](const QString& file) {
+    runEach(files, [&](const QString& file, const QString&) {
         outcomes << exchange::importPicturePackage(db_, settings::glob().programFolder, file, {});
     });
     if (outcomes.size() == 1) {

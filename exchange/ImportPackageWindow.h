@@ -32,7 +32,9 @@ class ImportPackageWindow : public PackageWindow {
     ImportOptions options(bool dryRun) const;
     void stepProgress();
     // Runs `importOne` on each file under the progress bar.
-    void runEach(const QStringList& files, const std::function<void(const QString&)>& importOne);
+    // Runs `importOne(file, next file or empty)` for each file with the
+    // progress bar stepping.
+    void runEach(const QStringList& files, const std::function<void(const QString&, const QString&)>& importOne);
     QList<PackageOutcome> importRun(const QStringList& files, bool dryRun);
     void compact(const QList<PackageOutcome>& outcomes);
 
