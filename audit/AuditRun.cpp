@@ -63,7 +63,8 @@ int AuditRun::currentYear() const {
 }
 
 bool AuditRun::covers(const QString& qyzzjgdm) const {
-    return members_.enterprises.contains(qyzzjgdm) || members_.coversUnowned;
+    // Asked for every row read: the whole country needs no look-up.
+    return members_.coversUnowned || members_.enterprises.contains(qyzzjgdm);
 }
 
 void AuditRun::begin(const Rule& rule) {

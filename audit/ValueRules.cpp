@@ -40,13 +40,16 @@ constexpr int kFirstYear = 1900;
 // A whole year after this one or before 1900; a year that is no whole
 // number is left to the value checks.
 void checkImpossibleYear(AuditRun& run, const TableRow& row) {
-    if (row.value(0).isNull())
+    const QVariant value = row.value(0);
+    if (value.isNull())
         return;
     const int thisYear = run.currentYear();
-    const QString text = row.text(0);
-    const std::optional<double> year = decimalValue(text);
+    // Numbers as they are; text read as the editors read it.
+    const std::optional<double> year =
+        survey::isNumeric(value) ? std::optional<double>(value.toDouble()) : decimalValue(value.toString());
     if (!year || *year != std::floor(*year) || (*year <= thisYear && *year >= kFirstYear))
         return;
+    const QString text = row.text(0);
     run.add(row.code(), row.table().name, row.key(), QStringLiteral("jsnd"),
             *year > thisYear ? QStringLiteral("建设年份 %1 晚于当年（%2）").arg(text).arg(thisYear)
                              : QStringLiteral("建设年份 %1 早于1900年").arg(text));
