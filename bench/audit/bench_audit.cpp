@@ -5,7 +5,8 @@
 //
 //     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate]
 //
-// The database is generated once and kept for later runs.
+// The database is generated once and kept for later runs; it is mostly
+// clean, as a real one is (see the generator's cipherKeys).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,7 +31,7 @@ namespace {
 const QString kKey = QStringLiteral("@tovek");
 
 struct Args {
-    QString database = QStringLiteral("/tmp/skelvar-bench-audit.db");
+    QString database = QStringLiteral("/tmp/skelvar-bench-audit-clean.db");
     QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
     int runs = 5;
     bool regenerate = false;
@@ -76,6 +77,14 @@ Sample once(const Args& a, Step step) {
     return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0};
 }
 
+// The host's load (1, 5, 15 minutes): the figures mean little without it.
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
 
 // A summary office with the default conf.ini: photo paths only, the
@@ -110,6 +119,11 @@ int main(int argc, char** argv) {
         sizes.storageAreasPerEnterprise = 2;
         sizes.baysPerEnterprise = sizes.warehousesPerEnterprise;
         sizes.cargoPositionsPerEnterprise = sizes.warehousesPerEnterprise;
+        // Enciphered positions and given structure names, as a real national
+        // database mostly has them; the findings that remain are the
+        // generator's odd values (missing codes, years 0, stale totals, one
+        // position in 256 undecipherable).
+        sizes.cipherKeys = nationalOptions().cipherKeys;
         benchgen::generateSurvey(c, sizes);
         out << "generated in " << t.elapsed() / 1000.0 << " s\n";
     }
@@ -149,7 +163,7 @@ int main(int argc, char** argv) {
                        once(a, [&](db::Connection& c) { audit::runAudit(c, national, options, {rule.id}); }).wall);
 
     const double sw = median(scanWall), sc = median(scanCpu), aw = median(auditWall), ac = median(auditCpu);
-    out << "median of " << a.runs << " runs, alternating\n";
+    out << "median of " << a.runs << " runs, alternating; load average " << loadAverage() << "\n";
     out << "plain scan of the warehouses (count, sum(shjcr), NOT INDEXED): " << ms(sw) << " (cpu " << ms(sc) << ")\n";
     out << "whole audit at 国家汇总:                                    " << ms(aw) << " (cpu " << ms(ac) << ")\n";
     out << "ratio audit / scan: " << QString::number(aw / sw, 'f', 1) << " wall, " << QString::number(ac / sc, 'f', 1)

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "db/Connection.h"
+#include "fields/NewDES.h"
+#include "survey/Tables.h"
 
 namespace benchgen {
 
@@ -51,6 +53,43 @@ class Draw {
     std::mt19937 rng_;
 };
 
+// Where the positions of a clean survey come from: the storage area's
+// position follows from its enterprise and number alone (so warehouses drawn
+// before it can lie near it), and a facility's from its storage area and the
+// 32 hex digits the unclean data would have stored.
+class Positions {
+  public:
+    explicit Positions(const QHash<QString, QByteArray>& keys) : clean_(!keys.isEmpty()) {
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            ciphers_.insert(it.key(), fields::NewDES::Cipher(it.value()));
+    }
+    bool clean() const { return clean_; }
+
+    static double areaLongitude(int enterprise, int area) {
+        return 75 + std::fmod(enterprise * 0.6180339887 * 59 + area * 0.013, 59.0);
+    }
+    static double areaLatitude(int enterprise, int area) {
+        return 20 + std::fmod(enterprise * 0.4142135624 * 31 + area * 0.011, 31.0);
+    }
+
+    // The stored text of a facility's coordinate `column` near `centre`.
+    QVariant facility(const QString& column, double centre, const QString& drawn) const {
+        if (!clean_ || drawn.startsWith(QLatin1String("FF")))
+            return drawn;
+        const double offset = (drawn.mid(2, 6).toInt(nullptr, 16) / double(0xffffff) - 0.5) * 0.08;
+        return ciphers_.constFind(column)->encryptColumn(QString::number(centre + offset, 'f', 6));
+    }
+
+  private:
+    bool clean_;
+    QHash<QString, fields::NewDES::Cipher> ciphers_;
+};
+
+// A storage area's coordinate: the drawn one, or where its enterprise lies.
+double areaCoordinate(const Positions& positions, double drawn, double clean) {
+    return std::round((positions.clean() ? clean : drawn) * 1e4) / 1e4;
+}
+
 QString three(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
 QVariant flag(Draw& d, double p) { return d.chance(p) ? 1 : 0; }
@@ -71,6 +110,12 @@ const char* kInsertCangfang =
     "INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cflxbh, cflxmc, szbj, cfsyqkbh, cfsyqkmc, cfztbh, cfztmc, "
     "hlxz, jxtf, jsjcw, dwcl, qtcl, qtjs, remark, xgsj, jsnd, cfzppath, cfjd, cfwd, zyywbh, zyywmc, sjcr, shjcr, "
     "cncd, cnkd, ykgd, sbbs) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+// The same with the three structure names a real warehouse has.
+const char* kInsertCleanCangfang =
+    "INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, cflxbh, cflxmc, szbj, cfsyqkbh, cfsyqkmc, cfztbh, cfztmc, "
+    "hlxz, jxtf, jsjcw, dwcl, qtcl, qtjs, remark, xgsj, jsnd, cfzppath, cfjd, cfwd, zyywbh, zyywmc, sjcr, shjcr, "
+    "cncd, cnkd, ykgd, sbbs, cfjgmc_wd, cfjgmc_qt, cfjgmc_dm) "
+    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const char* kInsertYouguan =
     "INSERT INTO tz_youguan (qyzzjgdm, kdbm, ygbm, ygmc, ygggbh, ygggmc, sjgr, shjgr, zj, zgd, jsnd, ygsyqkbh, "
     "ygsyqkmc, ygztbh, ygztmc, jrzz, cwzz, ywzz, qtzz, remark, xgsj, ygzppath, ygjd, ygwd, zyywbh, zyywmc) "
@@ -103,6 +148,24 @@ int baysFor(int warehouses, int cargoPositions) {
 
 QString enterpriseCode(int n) { return QStringLiteral("G%1").arg(n, 8, 10, QLatin1Char('0')); }
 
+namespace {
+
+// The enterprise totals of its storage areas' figures as the store keeps
+// them (drawn for the enterprise alone they disagree with every area).
+void rollUpEnterpriseTotals(db::Connection& c, const Sizes& sizes) {
+    QStringList set;
+    for (const survey::Column& column : survey::table(QStringLiteral("tz_qiye")).rolledUpColumns())
+        if (column.fromTable == QLatin1String("tz_kudian"))
+            set << QStringLiteral("%1 = (SELECT %2(k.%3) FROM tz_kudian k WHERE k.qyzzjgdm = tz_qiye.qyzzjgdm)")
+                       .arg(column.name, column.largest ? QStringLiteral("MAX") : QStringLiteral("SUM"),
+                            column.fromColumn);
+    c.exec(QStringLiteral("UPDATE tz_qiye SET %1 WHERE qyzzjgdm >= ? AND qyzzjgdm <= ?")
+               .arg(set.join(QStringLiteral(", "))),
+           {enterpriseCode(sizes.firstEnterprise), enterpriseCode(sizes.firstEnterprise + sizes.enterprises - 1)});
+}
+
+}  // namespace
+
 void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
     Draw d(seed);
     QList<County> counties;
@@ -130,7 +193,9 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
 
     db::Connection::Transaction t(c);
     db::Statement qiye = c.prepare(QString::fromLatin1(kInsertQiye));
-    db::Statement cangfang = c.prepare(QString::fromLatin1(kInsertCangfang));
+    const Positions positions(sizes.cipherKeys);
+    db::Statement cangfang =
+        c.prepare(positions.clean() ? QString::fromLatin1(kInsertCleanCangfang) : QString::fromLatin1(kInsertCangfang));
     db::Statement youguan = c.prepare(QString::fromLatin1(kInsertYouguan));
     db::Statement kudian = c.prepare(QString::fromLatin1(kInsertKudian));
     db::Statement aojian = c.prepare(QString::fromLatin1(kInsertAojian));
@@ -178,37 +243,40 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                 a.other += other.toInt();
             }
             cangfang.reset();
-            cangfang.bindAll({code,
-                              kdbm,
-                              cfbm,
-                              QStringLiteral("%1号仓").arg(w + 1),
-                              type,
-                              QStringLiteral("仓型"),
-                              silo,
-                              use,
-                              QStringLiteral("使用情况"),
-                              state,
-                              QStringLiteral("状态"),
-                              fumigated,
-                              aerated,
-                              cooled,
-                              lowTemperature,
-                              atmosphere,
-                              other,
-                              QString(),
-                              stamp,
-                              year(d),
-                              QStringLiteral("upload\\images\\cf\\%1.jpg").arg(code),
-                              d.hex(32),
-                              d.hex(32),
-                              d.code(mainBusiness),
-                              QStringLiteral("业务"),
-                              capacity * 1.1,
-                              capacity,
-                              d.real(20, 60),
-                              d.real(15, 30),
-                              d.real(5, 8),
-                              code + kdbm + cfbm});
+            QVariantList row{code,
+                             kdbm,
+                             cfbm,
+                             QStringLiteral("%1号仓").arg(w + 1),
+                             type,
+                             QStringLiteral("仓型"),
+                             silo,
+                             use,
+                             QStringLiteral("使用情况"),
+                             state,
+                             QStringLiteral("状态"),
+                             fumigated,
+                             aerated,
+                             cooled,
+                             lowTemperature,
+                             atmosphere,
+                             other,
+                             QString(),
+                             stamp,
+                             year(d),
+                             QStringLiteral("upload\\images\\cf\\%1.jpg").arg(code),
+                             positions.facility(QStringLiteral("cfjd"), Positions::areaLongitude(e, area), d.hex(32)),
+                             positions.facility(QStringLiteral("cfwd"), Positions::areaLatitude(e, area), d.hex(32)),
+                             d.code(mainBusiness),
+                             QStringLiteral("业务"),
+                             capacity * 1.1,
+                             capacity,
+                             d.real(20, 60),
+                             d.real(15, 30),
+                             d.real(5, 8),
+                             code + kdbm + cfbm};
+            if (positions.clean())
+                row << QStringLiteral("钢筋混凝土") << QStringLiteral("砖混") << QStringLiteral("混凝土");
+            cangfang.bindAll(row);
             cangfang.run();
         }
         double oil = 0;
@@ -241,8 +309,8 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                              QString(),
                              stamp,
                              QStringLiteral("upload\\images\\yg\\%1.jpg").arg(code),
-                             d.hex(32),
-                             d.hex(32),
+                             positions.facility(QStringLiteral("ygjd"), Positions::areaLongitude(e, area), d.hex(32)),
+                             positions.facility(QStringLiteral("ygwd"), Positions::areaLatitude(e, area), d.hex(32)),
                              d.code(mainBusiness),
                              QStringLiteral("业务")});
             youguan.run();
@@ -265,8 +333,8 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                             county.name,
                             QStringLiteral("100000"),
                             QStringLiteral("库区路%1号").arg(a + 1),
-                            std::round(d2.real(73, 135) * 1e4) / 1e4,
-                            std::round(d2.real(18, 53) * 1e4) / 1e4,
+                            areaCoordinate(positions, d2.real(73, 135), Positions::areaLongitude(e, a)),
+                            areaCoordinate(positions, d2.real(18, 53), Positions::areaLatitude(e, a)),
                             stamp,
                             QStringLiteral("填表人"),
                             QStringLiteral("审核人"),
@@ -400,6 +468,8 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
                    "UPDATE tz_qiye SET kqh = ?, yzbm = '100000', shr = '审核人' WHERE qyzzjgdm >= ? AND qyzzjgdm <= ?"),
                {areas, enterpriseCode(sizes.firstEnterprise),
                 enterpriseCode(sizes.firstEnterprise + sizes.enterprises - 1)});
+    if (areas > 0 && positions.clean())
+        rollUpEnterpriseTotals(c, sizes);
     t.commit();
 }
 

@@ -6,6 +6,8 @@
 // (plus some empty and odd values). Keys are made as the editors make them:
 // a 9-character organisation code, 3-digit storage area, warehouse, bay and
 // tank numbers, 2-digit cargo position numbers.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace db {
@@ -27,6 +29,16 @@ struct Sizes {
     int baysPerEnterprise = 0;
     int cargoPositionsPerEnterprise = 0;
     int firstEnterprise = 1;  // the number in the first code, G00000001
+    // Positions and warehouse structure as a real survey mostly has them.
+    // Without keys (the default, the data other figures were taken on)
+    // warehouse and tank positions are random hex that deciphers to nothing
+    // and the warehouses' structure names are empty. With the conf.ini key
+    // text of each of cfjd, cfwd, ygjd and ygwd, storage areas lie where
+    // their enterprise does, warehouses and tanks within about 5 km of their
+    // storage area, enciphered with these keys (one in 256 is left as
+    // undecipherable hex, as stray imports leave it), and the structure
+    // names are given. The same draws are made either way.
+    QHash<QString, QByteArray> cipherKeys;
 };
 
 // At most this many cargo positions share a bay when the bays are chosen
