@@ -119,40 +119,4 @@ QString AuditRun::deciphered(const QString& column, const QString& stored) const
     return cipher->decryptColumn(stored);
 }
 
-const QList<FacilityPosition>& AuditRun::facilityPositions() {
-    if (positions_)
-        return *positions_;
-    positions_.emplace();
-    struct Source {
-        const char* table;
-        const char* keyColumn;
-        const char* longitude;
-        const char* latitude;
-    };
-    for (const Source& src :
-         {Source{"tz_cangfang", "cfbm", "cfjd", "cfwd"}, Source{"tz_youguan", "ygbm", "ygjd", "ygwd"}}) {
-        const QString lon = QString::fromLatin1(src.longitude);
-        const QString lat = QString::fromLatin1(src.latitude);
-        db::Statement s = db_.prepare(QStringLiteral("SELECT qyzzjgdm, kdbm, %1, %2, %3 FROM %4 "
-                                                     "WHERE (ifnull(%2, '') <> '' OR ifnull(%3, '') <> '') AND %5")
-                                          .arg(QString::fromLatin1(src.keyColumn), lon, lat,
-                                               QString::fromLatin1(src.table), inScope(QStringLiteral("qyzzjgdm"))));
-        while (s.next()) {
-            const QString code = s.text(0);
-            if (!covers(code))
-                continue;
-            FacilityPosition p;
-            p.table = QString::fromLatin1(src.table);
-            p.qyzzjgdm = code;
-            p.key = {s.text(1), s.text(2)};
-            p.position.longitudeText = deciphered(lon, s.text(3)).trimmed();
-            p.position.latitudeText = deciphered(lat, s.text(4)).trimmed();
-            p.position.longitude = decimalValue(p.position.longitudeText);
-            p.position.latitude = decimalValue(p.position.latitudeText);
-            positions_->append(p);
-        }
-    }
-    return *positions_;
-}
-
 }  // namespace audit

@@ -1,8 +1,7 @@
 #pragma once
 // One run of the data audit: the database, the scope, what the rules need
-// from the caller, and the findings so far. The rules add to it; the
-// facility positions, which two rules read, are deciphered once per run,
-// each column with one key schedule.
+// from the caller, and the findings so far. The rules add to it; each
+// coordinate column is deciphered with one key schedule for the run.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -40,14 +39,6 @@ struct Position {
     QString latitudeText;
 };
 
-// A warehouse or tank with its position, and its storage area's key.
-struct FacilityPosition {
-    QString table;  // tz_cangfang or tz_youguan
-    QString qyzzjgdm;
-    QStringList key;  // kdbm, cfbm or ygbm
-    Position position;
-};
-
 class AuditRun {
   public:
     AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options);
@@ -78,8 +69,10 @@ class AuditRun {
     // Every rule's findings, in the order of the rule list.
     Findings findings() const;
 
-    // Every warehouse and tank of the scope with its deciphered position.
-    const QList<FacilityPosition>& facilityPositions();
+    // The positions of the scope's storage areas, by code and kdbm joined
+    // with U+001F, gathered while the storage areas are read for the
+    // warehouses and tanks that follow.
+    QHash<QString, Position>& storageAreaPositions() { return areaPositions_; }
     // The text of a coordinate column as the editors show it.
     QString deciphered(const QString& column, const QString& stored) const;
 
@@ -90,7 +83,7 @@ class AuditRun {
     const Rule* rule_ = nullptr;
     Findings* bucket_ = nullptr;
     QList<Findings> byRule_;  // in the order of auditRules(), then others
-    std::optional<QList<FacilityPosition>> positions_;
+    QHash<QString, Position> areaPositions_;
     // One key schedule per coordinate column while the run lasts.
     mutable QHash<QString, fields::NewDES::Cipher> ciphers_;
 };

@@ -8,6 +8,7 @@
 #include "audit/RuleSql.h"
 #include "audit/Rules.h"
 #include "db/Connection.h"
+#include "survey/Tables.h"
 
 namespace audit {
 
@@ -16,6 +17,14 @@ namespace {
 constexpr double kWest = 73, kEast = 136, kSouth = 3, kNorth = 54;
 constexpr double kFarKm = 20;
 constexpr double kEarthRadiusKm = 6371.0088;
+
+// The longitude and latitude columns of a table with a position.
+const QStringList& coordinateColumns(const QString& table) {
+    static const QStringList area = {QStringLiteral("qyjd"), QStringLiteral("qywd")};
+    static const QStringList warehouse = {QStringLiteral("cfjd"), QStringLiteral("cfwd")};
+    static const QStringList tank = {QStringLiteral("ygjd"), QStringLiteral("ygwd")};
+    return table == QLatin1String("tz_kudian") ? area : table == QLatin1String("tz_cangfang") ? warehouse : tank;
+}
 
 struct Axis {
     const char* caption;
@@ -50,29 +59,22 @@ void checkCoordinate(AuditRun& run, const QString& code, const QString& table, c
                     .arg(QString::fromUtf8(axis.caption), text, QString::fromUtf8(axis.range)));
 }
 
-struct AreaPosition {
-    QString code;
-    QString kdbm;
-    Position position;
-};
+// A coordinate as the editors show it: storage areas store decimals,
+// warehouses and tanks enciphered text.
+QString coordinateText(AuditRun& run, const TableRow& row, int i, const QString& column) {
+    const QString stored = row.text(i);
+    return (row.table().name == QLatin1String("tz_kudian") ? stored : run.deciphered(column, stored)).trimmed();
+}
 
-QList<AreaPosition> storageAreaPositions(AuditRun& run) {
-    QList<AreaPosition> out;
-    db::Statement s = run.db().prepare(
-        QStringLiteral(
-            "SELECT qyzzjgdm, kdbm, qyjd, qywd FROM tz_kudian WHERE (qyjd IS NOT NULL OR qywd IS NOT NULL) AND %1")
-            .arg(run.inScope(QStringLiteral("qyzzjgdm"))));
-    while (s.next()) {
-        if (!run.covers(s.text(0)))
-            continue;
-        AreaPosition a{s.text(0), s.text(1), {}};
-        a.position.longitudeText = s.text(2).trimmed();
-        a.position.latitudeText = s.text(3).trimmed();
-        a.position.longitude = decimalValue(a.position.longitudeText);
-        a.position.latitude = decimalValue(a.position.latitudeText);
-        out.append(a);
-    }
-    return out;
+// Columns: longitude, latitude.
+Position positionOf(AuditRun& run, const TableRow& row) {
+    const QStringList& names = coordinateColumns(row.table().name);
+    Position p;
+    p.longitudeText = coordinateText(run, row, 0, names[0]);
+    p.latitudeText = coordinateText(run, row, 1, names[1]);
+    p.longitude = decimalValue(p.longitudeText);
+    p.latitude = decimalValue(p.latitudeText);
+    return p;
 }
 
 double radians(double degrees) { return degrees * 3.141592653589793 / 180.0; }
@@ -90,38 +92,39 @@ bool complete(const Position& p) { return p.longitude && p.latitude; }
 
 }  // namespace
 
-void findPositionsOutsideChina(AuditRun& run) {
-    for (const AreaPosition& a : storageAreaPositions(run)) {
-        checkCoordinate(run, a.code, QStringLiteral("tz_kudian"), {a.kdbm}, QStringLiteral("qyjd"), kLongitude,
-                        a.position.longitudeText, a.position.longitude);
-        checkCoordinate(run, a.code, QStringLiteral("tz_kudian"), {a.kdbm}, QStringLiteral("qywd"), kLatitude,
-                        a.position.latitudeText, a.position.latitude);
-    }
-    for (const FacilityPosition& f : run.facilityPositions()) {
-        const bool warehouse = f.table == QLatin1String("tz_cangfang");
-        checkCoordinate(run, f.qyzzjgdm, f.table, f.key, warehouse ? QStringLiteral("cfjd") : QStringLiteral("ygjd"),
-                        kLongitude, f.position.longitudeText, f.position.longitude);
-        checkCoordinate(run, f.qyzzjgdm, f.table, f.key, warehouse ? QStringLiteral("cfwd") : QStringLiteral("ygwd"),
-                        kLatitude, f.position.latitudeText, f.position.latitude);
-    }
+// Columns: longitude, latitude.
+void checkPositionInChina(AuditRun& run, const TableRow& row) {
+    if (row.value(0).isNull() && row.value(1).isNull())
+        return;
+    const Position p = positionOf(run, row);
+    const QStringList& names = coordinateColumns(row.table().name);
+    checkCoordinate(run, row.code(), row.table().name, row.key(), names[0], kLongitude, p.longitudeText, p.longitude);
+    checkCoordinate(run, row.code(), row.table().name, row.key(), names[1], kLatitude, p.latitudeText, p.latitude);
 }
 
-void findFarFacilities(AuditRun& run) {
-    QHash<QString, Position> areas;
-    for (const AreaPosition& a : storageAreaPositions(run))
-        if (complete(a.position))
-            areas.insert(a.code + QChar(0x1f) + a.kdbm, a.position);
-    for (const FacilityPosition& f : run.facilityPositions()) {
-        if (!complete(f.position))
-            continue;
-        const auto area = areas.constFind(f.qyzzjgdm + QChar(0x1f) + f.key.value(0));
-        if (area == areas.constEnd())
-            continue;
-        const double km = distanceKm(*f.position.longitude, *f.position.latitude, *area->longitude, *area->latitude);
-        if (km > kFarKm)
-            run.add(f.qyzzjgdm, f.table, f.key, QString(),
-                    QStringLiteral("距所属库区 %1 公里，超过%2公里").arg(QString::number(km, 'f', 1)).arg(kFarKm));
-    }
+// Columns: qyjd, qywd. The storage areas are read before their warehouses
+// and tanks.
+void rememberStorageAreaPosition(AuditRun& run, const TableRow& row) {
+    const Position p = positionOf(run, row);
+    if (complete(p))
+        run.storageAreaPositions().insert(row.code() + QChar(0x1f) + row.key().value(0), p);
+}
+
+// Columns: longitude, latitude.
+void checkNearStorageArea(AuditRun& run, const TableRow& row) {
+    if (row.text(0).isEmpty() && row.text(1).isEmpty())
+        return;
+    const Position f = positionOf(run, row);
+    if (!complete(f))
+        return;
+    const QStringList key = row.key();
+    const auto area = run.storageAreaPositions().constFind(row.code() + QChar(0x1f) + key.value(0));
+    if (area == run.storageAreaPositions().constEnd())
+        return;
+    const double km = distanceKm(*f.longitude, *f.latitude, *area->longitude, *area->latitude);
+    if (km > kFarKm)
+        run.add(row.code(), row.table().name, key, QString(),
+                QStringLiteral("距所属库区 %1 公里，超过%2公里").arg(QString::number(km, 'f', 1)).arg(kFarKm));
 }
 
 }  // namespace audit

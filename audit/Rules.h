@@ -33,22 +33,23 @@ const Rule* ruleById(const QString& id);
 
 // The rule functions, one file per concern; the row checks of the rules
 // made of them.
-void findUnknownCounties(AuditRun& run);                          // R01
-void findRegionNameMismatches(AuditRun& run);                     // R02
-void checkRefusedValues(AuditRun& run, const TableRow& row);      // R03
-void findStaleTotals(AuditRun& run);                              // R04
-void findOrphans(AuditRun& run);                                  // R05
-void checkImpossibleYear(AuditRun& run, const TableRow& row);     // R06
-void findPositionsOutsideChina(AuditRun& run);                    // R07
-void checkActualAboveDesign(AuditRun& run, const TableRow& row);  // R08
-void checkOverfullWarehouse(AuditRun& run, const TableRow& row);  // R09
-void findOverfullTanks(AuditRun& run);                            // R10
-void checkTankSizeClass(AuditRun& run, const TableRow& row);      // R11
-void findFarFacilities(AuditRun& run);                            // R12
-void checkStorageAreaPhotos(AuditRun& run, const TableRow& row);  // R13
-void checkWarehousePhoto(AuditRun& run, const TableRow& row);     // R13
-void checkTankPhoto(AuditRun& run, const TableRow& row);          // R13
-void findDuplicateEnterprises(AuditRun& run);                     // R14
-void findEmptyCapacities(AuditRun& run);                          // R15
+void findUnknownCounties(AuditRun& run);                               // R01
+void findRegionNameMismatches(AuditRun& run);                          // R02
+void checkRefusedValues(AuditRun& run, const TableRow& row);           // R03
+void findStaleTotals(AuditRun& run);                                   // R04
+void findOrphans(AuditRun& run);                                       // R05
+void checkImpossibleYear(AuditRun& run, const TableRow& row);          // R06
+void checkPositionInChina(AuditRun& run, const TableRow& row);         // R07
+void checkActualAboveDesign(AuditRun& run, const TableRow& row);       // R08
+void checkOverfullWarehouse(AuditRun& run, const TableRow& row);       // R09
+void findOverfullTanks(AuditRun& run);                                 // R10
+void checkTankSizeClass(AuditRun& run, const TableRow& row);           // R11
+void rememberStorageAreaPosition(AuditRun& run, const TableRow& row);  // R12
+void checkNearStorageArea(AuditRun& run, const TableRow& row);         // R12
+void checkStorageAreaPhotos(AuditRun& run, const TableRow& row);       // R13
+void checkWarehousePhoto(AuditRun& run, const TableRow& row);          // R13
+void checkTankPhoto(AuditRun& run, const TableRow& row);               // R13
+void findDuplicateEnterprises(AuditRun& run);                          // R14
+void findEmptyCapacities(AuditRun& run);                               // R15
 
 }  // namespace audit
