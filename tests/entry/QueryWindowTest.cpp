@@ -139,6 +139,7 @@ class EnterpriseListIndexTest : public entrytest::EntryTest {
 // A national list is read from a narrow index in region order, not from the
 // wide enterprise rows; the search boxes compare columns the index holds.
 TEST_F(EnterpriseListIndexTest, TheWindowAddsTheIndexItsListAndSearchRead) {
+    c.exec(QStringLiteral("DROP INDEX ix_qiye_list"));  // a database older than the index
     entrytest::insertRow(
         c, QStringLiteral("tz_qiye"),
         {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
@@ -161,7 +162,8 @@ TEST_F(EnterpriseListIndexTest, ADatabaseThatRefusesTheIndexStillLists) {
     entrytest::insertRow(
         c, QStringLiteral("tz_qiye"),
         {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
-    c.exec(QStringLiteral("CREATE TABLE ix_qiye_list (x)"));  // the name taken
+    c.exec(QStringLiteral("DROP INDEX ix_qiye_list"));
+    c.exec(QStringLiteral("CREATE TABLE ix_qiye_list (x)"));  // an older database with the name taken
     c.close();
     entry::EnterpriseQueryWindow f;
     EXPECT_EQ(f.rows()->text(0, 0), QStringLiteral("100000001"));
