@@ -2,6 +2,9 @@
 // "outside" warning and the audit share with the summary tables' statement.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "reports/ScopeLookup.h"
 
 namespace {
@@ -40,6 +43,12 @@ TEST_P(InRegion, MatchesTheSummaryTables) {
     EXPECT_EQ(reports::inRegion(s, QString::fromUtf8(k.xzqhdm), QString::fromUtf8(k.yqmc)), k.inside) << k.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scopes, InRegion, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Scopes, InRegion, ::testing::ValuesIn(kCases), [](const auto& param) {
+    std::string name = param.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 }  // namespace
