@@ -12,7 +12,6 @@
 #include "reports/ScopeLookup.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
-#include "settings/TempFolder.h"
 #include "xlsx/Error.h"
 
 namespace audit {
@@ -104,12 +103,13 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
         err << error << "\n用法: skelvar " << kAuditUsage << "\n";
         return kAuditMisused;
     }
-    if (!o->outFile.isEmpty() && settings::isOwnFile(o->outFile)) {
-        err << settings::ownFileRefusal(o->outFile) << "\n";
-        return kAuditFailed;
+    if (!o->outFile.isEmpty()) {
+        const QString refusal = settings::claimOutput(settings::glob().programFolder, o->outFile);
+        if (!refusal.isEmpty()) {
+            err << refusal << "\n";
+            return kAuditFailed;
+        }
     }
-    if (!o->outFile.isEmpty())
-        settings::removeLeftoversBeside(settings::glob().programFolder, o->outFile);
     try {
         AuditScope scope = AuditScope::wholeDatabase();
         if (summaryEdition) {

@@ -3,7 +3,6 @@
 #include <QTextStream>
 #include <exception>
 
-#include "settings/TempFolder.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
@@ -22,11 +21,10 @@ int run(const QStringList& args, QTextStream& err, const char* usage, Writer wri
         err << "用法: skelvar " << usage << "\n";
         return 2;
     }
-    if (settings::isOwnFile(args[1])) {
-        err << settings::ownFileRefusal(args[1]) << "\n";
+    if (const QString refusal = settings::claimOutput(settings::glob().programFolder, args[1]); !refusal.isEmpty()) {
+        err << refusal << "\n";
         return 1;
     }
-    settings::removeLeftoversBeside(settings::glob().programFolder, args[1]);
     try {
         db::Connection c;
         write(c, args[0], settings::glob().templateFolder(), args[1]);

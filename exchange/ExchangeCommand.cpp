@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "settings/TempFolder.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
@@ -24,11 +23,10 @@ int usage(QTextStream& err) {
 // Fills a copy of the data template beside OUT and puts it in place only
 // when it is complete, so a stopped or failed export leaves OUT as it was.
 int exportTo(const QString& out, QTextStream& err, const QString& programFolder) {
-    if (settings::isOwnFile(out)) {
-        err << settings::ownFileRefusal(out) << "\n";
+    if (const QString refusal = settings::claimOutput(programFolder, out); !refusal.isEmpty()) {
+        err << refusal << "\n";
         return 1;
     }
-    settings::removeLeftoversBeside(programFolder, out);
     const QString partial = out + QStringLiteral(".partial");
     QFile::remove(partial);
     if (QFile source(dataTemplatePath(programFolder)); !source.copy(partial)) {

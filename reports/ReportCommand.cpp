@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "settings/TempFolder.h"
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
@@ -127,12 +126,13 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
         err << error << "\n用法: skelvar " << kReportUsage << "\n";
         return kUsage;
     }
-    if (!o->outFile.isEmpty() && settings::isOwnFile(o->outFile)) {
-        err << settings::ownFileRefusal(o->outFile) << "\n";
-        return kFailed;
+    if (!o->outFile.isEmpty()) {
+        const QString refusal = settings::claimOutput(settings::glob().programFolder, o->outFile);
+        if (!refusal.isEmpty()) {
+            err << refusal << "\n";
+            return kFailed;
+        }
     }
-    if (!o->outFile.isEmpty())
-        settings::removeLeftoversBeside(settings::glob().programFolder, o->outFile);
     try {
         std::optional<SummaryScope> scope = o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
         if (!scope) {

@@ -1,5 +1,7 @@
 #include "settings/OwnFiles.h"
 
+#include "settings/TempFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -52,6 +54,13 @@ QString ownFileRefusal(const QString& path) {
                "“%1”是本程序自己的文件（调查数据库、其安全副本、空白数据库、conf.ini，或 upload、temp "
                "目录中的文件），不能用作输出文件，请另选文件名")
         .arg(path);
+}
+
+QString claimOutput(const QString& programFolder, const QString& path) {
+    if (isOwnFile(path))
+        return ownFileRefusal(path);
+    removeLeftoversBeside(programFolder, path);
+    return QString();
 }
 
 }  // namespace settings

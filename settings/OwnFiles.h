@@ -18,4 +18,9 @@ bool isSurveyDatabaseFile(const QString& path);
 // The message a window shows or a command prints when it refuses `path`.
 QString ownFileRefusal(const QString& path);
 
+// Readies `path` as a command's output: the refusal when it is one of the
+// program's own files; otherwise empty, with what killed runs left beside it
+// cleared.
+QString claimOutput(const QString& programFolder, const QString& path);
+
 }  // namespace settings

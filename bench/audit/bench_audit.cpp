@@ -106,12 +106,10 @@ int main(int argc, char** argv) {
     const Args a = parse(app.arguments());
 
     if (a.regenerate || !QFile::exists(a.database)) {
-        QFile::remove(a.database);
-        if (!QFile::copy(a.blank, a.database)) {
+        if (!benchgen::copyBlankDatabase(a.blank, a.database)) {
             out << "cannot copy the blank database " << a.blank << "\n";
             return 1;
         }
-        QFile::setPermissions(a.database, QFile::ReadOwner | QFile::WriteOwner);
         db::Connection c(db::Settings{a.database, kKey, false});
         QElapsedTimer t;
         t.start();

@@ -1,5 +1,7 @@
 #include "SurveyGenerator.h"
 
+#include <QFile>
+
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -471,6 +473,14 @@ void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed) {
     if (areas > 0 && positions.clean())
         rollUpEnterpriseTotals(c, sizes);
     t.commit();
+}
+
+bool copyBlankDatabase(const QString& blank, const QString& path) {
+    QFile::remove(path);
+    if (!QFile::copy(blank, path))
+        return false;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 }  // namespace benchgen

@@ -49,6 +49,10 @@ int baysFor(int warehouses, int cargoPositions);
 // The organisation code of the enterprise numbered `n` (from 1).
 QString enterpriseCode(int n);
 
+// Replaces `path` with a writable copy of the blank database `blank`;
+// false when it cannot be copied.
+bool copyBlankDatabase(const QString& blank, const QString& path);
+
 // Fills the survey tables of `c` (which must hold the blank database's
 // reference tables) in one transaction with prepared statements.
 void generateSurvey(db::Connection& c, const Sizes& sizes, unsigned seed = 20261212);

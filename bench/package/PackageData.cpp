@@ -19,10 +19,8 @@ namespace {
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 void copyBlank(const QString& blank, const QString& path) {
-    QFile::remove(path);
-    if (!QFile::copy(blank, path))
+    if (!benchgen::copyBlankDatabase(blank, path))
         fail(QStringLiteral("cannot copy the blank database %1 to %2").arg(blank, path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Every stored column but the row id, which the receiving table numbers anew.

@@ -195,12 +195,10 @@ int main(int argc, char** argv) {
     const Args a = parse(app.arguments());
 
     if (a.regenerate || !QFile::exists(a.database)) {
-        QFile::remove(a.database);
-        if (!QFile::copy(a.blank, a.database)) {
+        if (!benchgen::copyBlankDatabase(a.blank, a.database)) {
             out << "cannot copy the blank database " << a.blank << "\n";
             return 1;
         }
-        QFile::setPermissions(a.database, QFile::ReadOwner | QFile::WriteOwner);
         db::Connection c(settings(a));
         QElapsedTimer t;
         t.start();
