@@ -234,13 +234,15 @@ int main(int argc, char** argv) {
 
     QTextStream out(stdout);
     if (a.regenerate || !QFile::exists(a.database)) {
-        QFile::remove(a.database);
-        if (!QFile::copy(a.blank, a.database)) {
+        if (!benchgen::copyBlankDatabase(a.blank, a.database)) {
             out << "cannot copy the blank database " << a.blank << "\n";
             return 1;
         }
-        QFile::setPermissions(a.database, QFile::ReadOwner | QFile::WriteOwner);
         db::Connection c({a.database, kKey, false});
+        // The anchor is a database from before the list index: the blank
+        // database carries it now, so it goes here and the window adds it
+        // to the indexed copy below.
+        c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_qiye_list"));
         benchgen::Sizes sizes;
         sizes.warehousesPerEnterprise = 2;  // the list shows the enterprises' totals only
         sizes.tanksPerEnterprise = 1;
