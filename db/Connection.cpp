@@ -304,6 +304,8 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+int Statement::changes() const { return sqlite3_changes(db_); }
+
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }

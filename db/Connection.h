@@ -73,7 +73,10 @@ class Statement {
     bool next();
     // Steps to the end, for statements without rows.
     void run();
+    // Clears the bindings too, ready for the next run.
     void reset();
+    // Rows changed by the last run of this statement's connection.
+    int changes() const;
 
     int columnCount() const;
     QString columnName(int col) const;

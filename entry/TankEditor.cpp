@@ -70,6 +70,7 @@ TankEditor::TankEditor(const StorageAreaRef& area, const QString& ygbm, QWidget*
                    .objectName = "YGEditForm",
                    .table = "tz_youguan",
                    .codeColumn = "ygbm",
+                   .tools = {},
                    .size = {900, 560}},
                   ownerKey(area), parent),
       area_(area),

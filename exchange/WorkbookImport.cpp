@@ -154,7 +154,7 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
         counts.skipped = t.emptyRowsBetween;
         const survey::Table& table = survey::table(t.mapped.table);
         const QStringList columns = columnNames(t.mapped);
-        const QList<int> keys = t.mapped.keyIndexes();
+        facilities::ImportBatch::RowWriter writer = batch.rowWriter(table, columns, t.mapped.keyIndexes());
         const bool ownsRows = t.mapped.table != kEnterpriseTable;
         for (const DataRow& row : t.rows) {
             // A refused enterprise stays as stored in every table, not only its own row.
@@ -172,7 +172,7 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
                 continue;
             }
             try {
-                ++(batch.upsertRow(table, columns, row.values, keys) ? counts.inserted : counts.updated);
+                ++(writer.write(row.values) ? counts.inserted : counts.updated);
             } catch (const db::Error& e) {
                 throw Error(QStringLiteral("工作表“%1”第 %2 行：%3")
                                 .arg(t.mapped.sheetName)

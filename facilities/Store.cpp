@@ -224,31 +224,66 @@ int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& ta
         QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4").arg(table.name, columns, schema, where));
 }
 
-bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
-                            const QList<int>& keys) {
+ImportBatch::RowWriter ImportBatch::rowWriter(const survey::Table& table, const QStringList& columns,
+                                              const QList<int>& keys) {
     QStringList names, sets, conditions;
     for (const QString& c : columns) {
         names << table.column(c).name;
         sets << names.last() + QStringLiteral(" = ?");
     }
-    QVariantList params = values;
-    for (int k : keys) {
+    for (int k : keys)
         conditions << names.at(k) + QStringLiteral(" = ?");
-        params << values.at(k);
-    }
-    // Without a key the update would reach every row of the table.
     if (conditions.isEmpty())
         throw survey::UnknownName(QStringLiteral("%1: no key column to match rows by").arg(table.name));
-    const qsizetype enterprise = names.indexOf(QStringLiteral("qyzzjgdm"));
-    if (enterprise >= 0)
-        touched(values.at(enterprise).toString());
-    if (store_.c_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                           .arg(table.name, sets.join(u','), conditions.join(QStringLiteral(" AND "))),
-                       params) > 0)
-        return false;
-    store_.c_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                   values);
+    db::Connection& c = store_.c_;
+    return RowWriter(
+        *this,
+        c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(table.name, sets.join(u','), conditions.join(QStringLiteral(" AND ")))),
+        c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','))),
+        keys, names.indexOf(QStringLiteral("qyzzjgdm")));
+}
+
+bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
+                            const QList<int>& keys) {
+    return rowWriter(table, columns, keys).write(values);
+}
+
+ImportBatch::RowWriter::RowWriter(ImportBatch& batch, db::Statement update, db::Statement insert, QList<int> keys,
+                                  qsizetype enterpriseColumn)
+    : batch_(batch),
+      update_(std::move(update)),
+      insert_(std::move(insert)),
+      keys_(std::move(keys)),
+      enterpriseColumn_(enterpriseColumn) {}
+
+bool ImportBatch::RowWriter::write(const QVariantList& values) {
+    if (enterpriseColumn_ >= 0) {
+        // Rows of one enterprise come together; its code is noted once.
+        const QString code = values.at(enterpriseColumn_).toString();
+        if (code != lastEnterprise_) {
+            batch_.touched(code);
+            lastEnterprise_ = code;
+        }
+    }
+    // A failed step leaves the statement reset for the next row.
+    struct Reset {
+        db::Statement& s;
+        ~Reset() { s.reset(); }
+    };
+    {
+        Reset done{update_};
+        update_.bindAll(values);
+        for (qsizetype i = 0; i < keys_.size(); ++i)
+            update_.bind(int(values.size() + i + 1), values.at(keys_.at(i)));
+        update_.run();
+        if (update_.changes() > 0)
+            return false;
+    }
+    Reset done{insert_};
+    insert_.bindAll(values);
+    insert_.run();
     return true;
 }
 

@@ -146,9 +146,30 @@ class ImportBatch {
     // those (one tz_qiye row per code). Returns the rows copied.
     int copyAttachedRows(const QString& schema, const survey::Table& table);
 
-    // Workbook route: updates the stored rows whose `keys` columns (indexes
-    // into `columns`) equal the row's, or inserts the row when there is none.
-    // True when inserted.
+    // Workbook route: writes the rows of one table that carry one list of
+    // columns, with its UPDATE and INSERT prepared once for all of them (a
+    // sheet of 50,000 rows prepared them 100,000 times). write() updates the
+    // stored rows whose `keys` columns (indexes into `columns`) equal the
+    // row's, or inserts the row when there is none; true when inserted.
+    class RowWriter {
+      public:
+        bool write(const QVariantList& values);
+
+      private:
+        friend class ImportBatch;
+        RowWriter(ImportBatch& batch, db::Statement update, db::Statement insert, QList<int> keys,
+                  qsizetype enterpriseColumn);
+        ImportBatch& batch_;
+        db::Statement update_;
+        db::Statement insert_;
+        QList<int> keys_;
+        qsizetype enterpriseColumn_;
+        QString lastEnterprise_;
+    };
+    // Throws survey::UnknownName when `keys` is empty: without a key the
+    // update would reach every row of the table.
+    RowWriter rowWriter(const survey::Table& table, const QStringList& columns, const QList<int>& keys);
+    // One row through a writer of its own; for a handful of rows.
     bool upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
                    const QList<int>& keys);
 

@@ -95,7 +95,7 @@ TEST(PackageListWindow, FortyPackagesFitTheScreenTheDamagedOneFirstAndCopyable) 
     QStringList pictures;
     QString copiedSelection;
     answers.onOpen = [&](exchange::ImportListWindow* list) {
-        QTest::qWaitForWindowExposed(list);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
         expectButtonsOnScreen(list);
         // More rows than fit: the list scrolls instead of the window growing.
         EXPECT_TRUE(list->view()->verticalScrollBar()->isVisible());

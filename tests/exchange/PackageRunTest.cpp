@@ -31,7 +31,7 @@ struct Copy {
     QString tbsj;
     int cargoPositions = 1;
     QString county = u"110101"_s;
-    QString group;  // yqmc
+    QString group{};  // yqmc
 };
 
 // A data package of these enterprises, made in a program folder of its own.
@@ -221,8 +221,9 @@ TEST(PackageRun, EnterprisesOutsideTheOfficesRegionAreNamed) {
         EXPECT_EQ(run.code, 0) << run.err.toStdString();
         ASSERT_EQ(run.lines.size(), 1);
         EXPECT_EQ(run.lines[0].contains(u" outside="_s), c.outside) << run.lines[0].toStdString();
-        if (c.outside)
+        if (c.outside) {
             EXPECT_TRUE(run.lines[0].endsWith(u" outside="_s + kCode)) << run.lines[0].toStdString();
+        }
         EXPECT_EQ(storedName(to), u"甲"_s);
     }
 }
