@@ -26,7 +26,10 @@ std::optional<double> decimalValue(const QString& text) {
 }
 
 AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options)
-    : db_(c), options_(options), members_(scopeMembers(c, scope)) {
+    : db_(c),
+      options_(options),
+      members_(scopeMembers(c, scope)),
+      currentYear_(options.currentYear > 0 ? options.currentYear : QDate::currentDate().year()) {
     if (members_.coversUnowned)
         return;
     // The scope's codes where every rule's statement can seek them; a
@@ -56,10 +59,6 @@ AuditRun::~AuditRun() {
 QString AuditRun::inScope(const QString& column) const {
     return members_.coversUnowned ? QStringLiteral("1")
                                   : column + QStringLiteral(" IN (SELECT code FROM temp.audit_scope)");
-}
-
-int AuditRun::currentYear() const {
-    return options_.currentYear > 0 ? options_.currentYear : QDate::currentDate().year();
 }
 
 bool AuditRun::covers(const QString& qyzzjgdm) const {

@@ -48,7 +48,8 @@ class AuditRun {
 
     db::Connection& db() { return db_; }
     const AuditOptions& options() const { return options_; }
-    int currentYear() const;
+    // Fixed when the run starts (asked for every row read).
+    int currentYear() const { return currentYear_; }
 
     // Whether rows of the enterprise `qyzzjgdm` (as stored) are audited.
     bool covers(const QString& qyzzjgdm) const;
@@ -73,6 +74,14 @@ class AuditRun {
     // with U+001F, gathered while the storage areas are read for the
     // warehouses and tanks that follow.
     QHash<QString, Position>& storageAreaPositions() { return areaPositions_; }
+    // The position last read from a row, for the next check of the same
+    // row: deciphering is the costly part of reading one.
+    struct RowPosition {
+        const void* table = nullptr;
+        quint64 serial = 0;
+        Position position;
+    };
+    RowPosition& lastRowPosition() { return lastPosition_; }
     // The text of a coordinate column as the editors show it.
     QString deciphered(const QString& column, const QString& stored) const;
 
@@ -84,6 +93,8 @@ class AuditRun {
     Findings* bucket_ = nullptr;
     QList<Findings> byRule_;  // in the order of auditRules(), then others
     QHash<QString, Position> areaPositions_;
+    RowPosition lastPosition_;
+    int currentYear_ = 0;
     // One key schedule per coordinate column while the run lasts.
     mutable QHash<QString, fields::NewDES::Cipher> ciphers_;
 };

@@ -66,15 +66,20 @@ QString coordinateText(AuditRun& run, const TableRow& row, int i, const QString&
     return (row.table().name == QLatin1String("tz_kudian") ? stored : run.deciphered(column, stored)).trimmed();
 }
 
-// Columns: longitude, latitude.
-Position positionOf(AuditRun& run, const TableRow& row) {
+// Columns: longitude, latitude. Each check of positions reads the same two
+// columns of a row, so the row is deciphered once for all of them.
+const Position& positionOf(AuditRun& run, const TableRow& row) {
+    AuditRun::RowPosition& last = run.lastRowPosition();
+    if (last.table == &row.table() && last.serial == row.serial())
+        return last.position;
     const QStringList& names = coordinateColumns(row.table().name);
     Position p;
     p.longitudeText = coordinateText(run, row, 0, names[0]);
     p.latitudeText = coordinateText(run, row, 1, names[1]);
     p.longitude = decimalValue(p.longitudeText);
     p.latitude = decimalValue(p.latitudeText);
-    return p;
+    last = {&row.table(), row.serial(), std::move(p)};
+    return last.position;
 }
 
 double radians(double degrees) { return degrees * 3.141592653589793 / 180.0; }
@@ -96,7 +101,7 @@ bool complete(const Position& p) { return p.longitude && p.latitude; }
 void checkPositionInChina(AuditRun& run, const TableRow& row) {
     if (row.value(0).isNull() && row.value(1).isNull())
         return;
-    const Position p = positionOf(run, row);
+    const Position& p = positionOf(run, row);
     const QStringList& names = coordinateColumns(row.table().name);
     checkCoordinate(run, row.code(), row.table().name, row.key(), names[0], kLongitude, p.longitudeText, p.longitude);
     checkCoordinate(run, row.code(), row.table().name, row.key(), names[1], kLatitude, p.latitudeText, p.latitude);
@@ -114,7 +119,7 @@ void rememberStorageAreaPosition(AuditRun& run, const TableRow& row) {
 void checkNearStorageArea(AuditRun& run, const TableRow& row) {
     if (row.text(0).isEmpty() && row.text(1).isEmpty())
         return;
-    const Position f = positionOf(run, row);
+    const Position& f = positionOf(run, row);
     if (!complete(f))
         return;
     const QStringList key = row.key();

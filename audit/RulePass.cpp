@@ -1,5 +1,7 @@
 #include "audit/RulePass.h"
 
+#include <sqlite3.h>
+
 #include "audit/AuditRun.h"
 #include "audit/RuleSql.h"
 #include "audit/Rules.h"
@@ -8,15 +10,81 @@
 
 namespace audit {
 
-QString TableRow::code() const { return s_.text(0); }
+survey::StoredValue TableRow::column(int col) const {
+    survey::StoredValue v;
+    switch (sqlite3_column_type(s_, col)) {
+        case SQLITE_INTEGER:
+            v.storage = survey::StoredValue::Integer;
+            v.integer = sqlite3_column_int64(s_, col);
+            break;
+        case SQLITE_FLOAT:
+            v.storage = survey::StoredValue::Real;
+            v.real = sqlite3_column_double(s_, col);
+            break;
+        case SQLITE_TEXT:
+            v.storage = survey::StoredValue::Text;
+            v.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s_, col)),
+                                     sqlite3_column_bytes(s_, col));
+            break;
+        case SQLITE_BLOB:
+            v.storage = survey::StoredValue::Blob;
+            v.bytes =
+                QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s_, col)), sqlite3_column_bytes(s_, col));
+            break;
+        default:
+            break;
+    }
+    return v;
+}
 
-QStringList TableRow::key() const { return keyTail(s_, 0, keyCount_); }
+QString TableRow::code() const { return db::valueText(column(0).toVariant()); }
 
-QVariant TableRow::value(int i) const { return s_.value(at_->at(i)); }
+QStringList TableRow::key() const {
+    QStringList key;
+    for (int i = 1; i < keyCount_; ++i)
+        key << db::valueText(column(i).toVariant());
+    return key;
+}
 
-QString TableRow::text(int i) const { return s_.text(at_->at(i)); }
+QVariant TableRow::value(int i) const { return column(at_->at(i)).toVariant(); }
+
+QString TableRow::text(int i) const { return db::valueText(value(i)); }
+
+survey::StoredValue TableRow::stored(int i) const { return column(at_->at(i)); }
 
 namespace {
+
+// A statement of the pass, read through the engine's own interface so that
+// values can be judged as stored.
+class PassStatement {
+  public:
+    PassStatement(db::Connection& c, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &s_, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+            sqlite3_finalize(s_);
+            throw db::Error(message + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        }
+        db_ = c.handle();
+    }
+    ~PassStatement() { sqlite3_finalize(s_); }
+    PassStatement(const PassStatement&) = delete;
+    PassStatement& operator=(const PassStatement&) = delete;
+
+    sqlite3_stmt* handle() const { return s_; }
+    bool next() {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::Error(QString::fromUtf8(sqlite3_errmsg(db_)));
+        return false;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* s_ = nullptr;
+};
 
 struct Bound {
     const Rule* rule;
@@ -63,12 +131,14 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
         }
     if (bound.isEmpty())
         return;
-    db::Statement s = run.db().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-            .arg(keySelect(t), selected.join(QStringLiteral(", ")), t.name, run.inScope(QStringLiteral("qyzzjgdm"))));
-    TableRow row(t, s, n);
+    PassStatement s(run.db(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                  .arg(keySelect(t), selected.join(QStringLiteral(", ")), t.name,
+                                       run.inScope(QStringLiteral("qyzzjgdm"))));
+    TableRow row(t, s.handle(), n);
+    run.lastRowPosition() = {};  // row serials start again
     while (s.next()) {
-        if (!run.covers(s.text(0)))
+        row.nextRow();
+        if (!run.covers(row.code()))
             continue;
         for (const Bound& b : bound) {
             run.begin(*b.rule);

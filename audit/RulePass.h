@@ -9,9 +9,10 @@
 #include <QVariant>
 #include <QVector>
 
-namespace db {
-class Statement;
-}
+#include "survey/ValueCheck.h"
+
+struct sqlite3_stmt;
+
 namespace survey {
 struct Table;
 }
@@ -22,26 +23,36 @@ class AuditRun;
 struct Rule;
 
 // One row of a survey table as a rule's check sees it: its columns are the
-// ones the check asked for, by position.
+// ones the check asked for, by position. The pass reads the engine's values
+// as they are stored, so a check that judges a value from its storage class
+// and bytes builds no QVariant for it.
 class TableRow {
   public:
-    TableRow(const survey::Table& table, const db::Statement& s, int keyCount)
-        : table_(table), s_(s), keyCount_(keyCount) {}
+    TableRow(const survey::Table& table, sqlite3_stmt* s, int keyCount) : table_(table), s_(s), keyCount_(keyCount) {}
 
     const survey::Table& table() const { return table_; }
     QString code() const;     // qyzzjgdm
     QStringList key() const;  // the key parts after qyzzjgdm
     QVariant value(int i) const;
     QString text(int i) const;  // as the database gives it as text
+    // The value as stored; its bytes are valid while the check runs.
+    survey::StoredValue stored(int i) const;
+    // Counts the rows of the table, so a check can reuse what another check
+    // worked out for the same row.
+    quint64 serial() const { return serial_; }
 
     // The statement's columns of the check about to be handed the row.
     void use(const QVector<int>& columns) { at_ = &columns; }
+    void nextRow() { ++serial_; }
 
   private:
+    survey::StoredValue column(int col) const;
+
     const survey::Table& table_;
-    const db::Statement& s_;
+    sqlite3_stmt* s_;
     int keyCount_;
     const QVector<int>* at_ = nullptr;
+    quint64 serial_ = 0;
 };
 
 // The rows of `table` (empty: of every survey table that has all of

@@ -16,6 +16,29 @@ namespace {
 
 bool isBlank(const QVariant& v) { return v.isNull() || (!survey::isNumeric(v) && v.toString().trimmed().isEmpty()); }
 
+// A number, or a text with a visible ASCII character: surely not blank.
+// (Anything else is left to isBlank, which trims as the editors do.)
+bool surelyGiven(const survey::StoredValue& v) {
+    switch (v.storage) {
+        case survey::StoredValue::Integer:
+        case survey::StoredValue::Real:
+            return true;
+        case survey::StoredValue::Text:
+            for (const char c : v.bytes)
+                if (c > ' ' && c < 0x7f)
+                    return true;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// What the editors would accept, told from the value as stored; the few
+// values this cannot tell go through the full checks below.
+bool surelyAccepted(const survey::Column& column, const survey::StoredValue& v) {
+    return (column.required.isEmpty() || surelyGiven(v)) && survey::surelyFine(column, v);
+}
+
 }  // namespace
 
 // The checker the imports use, column by column, and the description's
@@ -24,6 +47,8 @@ void checkRefusedValues(AuditRun& run, const TableRow& row) {
     const QList<survey::Column>& columns = row.table().columns;
     for (int i = 0; i < columns.size(); ++i) {
         const survey::Column& column = columns[i];
+        if (surelyAccepted(column, row.stored(i)))
+            continue;
         const QVariant value = row.value(i);
         QString message;
         if (!column.required.isEmpty() && isBlank(value))

@@ -10,6 +10,9 @@ namespace survey {
 
 namespace {
 
+// Beyond 2^53 a double no longer holds every whole number.
+constexpr double kLargestWhole = 9007199254740992.0;
+
 QString numberProblem(const Column& column, const QVariant& value) {
     double d = 0;
     if (isNumeric(value)) {
@@ -27,8 +30,7 @@ QString numberProblem(const Column& column, const QVariant& value) {
     }
     if (!std::isfinite(d))
         return QStringLiteral("不是有限的数");
-    // Beyond 2^53 a double no longer holds every whole number.
-    if (std::fabs(d) > 9007199254740992.0)
+    if (std::fabs(d) > kLargestWhole)
         return QStringLiteral("数值过大");
     if (column.type == SqlType::Integer && d != std::floor(d))
         return QStringLiteral("应为整数");
@@ -65,7 +67,113 @@ QString textProblem(const Column& column, const QString& text) {
     return {};
 }
 
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool asciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool allAsciiSpace(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (!asciiSpace(c))
+            return false;
+    return true;
+}
+
+// The UTF-16 length of valid UTF-8 and its characters beyond ASCII.
+struct Utf8Count {
+    int units = 0;
+    int ascii = 0;
+    int other = 0;
+};
+
+Utf8Count countUtf8(QByteArrayView bytes) {
+    Utf8Count n;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            ++n.ascii;
+            ++n.units;
+        } else if (b >= 0xC0) {  // a lead byte; four-byte characters take two units
+            ++n.other;
+            n.units += b >= 0xF0 ? 2 : 1;
+        }
+    }
+    return n;
+}
+
+// Within the column's limit for sure. GB18030 writes ASCII in one byte and
+// any other character in two or four, so four each is an upper bound.
+bool surelyWithinLimit(const Column& column, QByteArrayView bytes) {
+    if (column.limit <= 0)
+        return true;
+    if (!column.limitInGbkBytes && bytes.size() <= column.limit)  // never fewer bytes than UTF-16 units
+        return true;
+    if (!bytes.isValidUtf8())
+        return false;
+    const Utf8Count n = countUtf8(bytes);
+    return column.limitInGbkBytes ? n.ascii + 4 * n.other <= column.limit : n.units <= column.limit;
+}
+
+// A code or numbered key part of its length and form for sure (ASCII only).
+bool surelyOfForm(const Column& column, QByteArrayView bytes) {
+    if (column.exactLength <= 0 || !(column.isKey() || column.digitsOnly))
+        return true;
+    qsizetype from = 0, to = bytes.size();
+    while (from < to && asciiSpace(bytes[from]))
+        ++from;
+    while (to > from && asciiSpace(bytes[to - 1]))
+        --to;
+    if (from == to)
+        return true;
+    if (to - from != column.exactLength)
+        return false;
+    for (qsizetype i = from; i < to; ++i) {
+        const char c = bytes[i];
+        if (static_cast<unsigned char>(c) >= 0x80)  // counted in characters, not bytes
+            return false;
+        if (column.digitsOnly ? !asciiDigit(c) : (column.keys == KeyClass::Code && !asciiDigit(c) && !asciiLetter(c)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QVariant StoredValue::toVariant() const {
+    switch (storage) {
+        case Integer:
+            return QVariant(integer);
+        case Real:
+            return QVariant(real);
+        case Text:
+            return QVariant(QString::fromUtf8(bytes));
+        case Blob:
+            return QVariant(bytes.toByteArray());
+        case Null:
+            break;
+    }
+    return QVariant();
+}
+
+bool surelyFine(const Column& column, const StoredValue& value) {
+    switch (value.storage) {
+        case StoredValue::Null:
+            return true;
+        case StoredValue::Integer:
+            return column.isNumber() && std::fabs(double(value.integer)) <= kLargestWhole;
+        case StoredValue::Real:
+            return column.isNumber() && std::isfinite(value.real) && std::fabs(value.real) <= kLargestWhole &&
+                   (column.type != SqlType::Integer || value.real == std::floor(value.real));
+        case StoredValue::Text:
+            if (column.isNumber())
+                return allAsciiSpace(value.bytes);  // blank: no number to judge
+            return surelyWithinLimit(column, value.bytes) && surelyOfForm(column, value.bytes);
+        case StoredValue::Blob:
+            break;
+    }
+    return false;
+}
 
 QString valueProblem(const Column& column, const QVariant& value) {
     if (value.isNull())

@@ -6,6 +6,7 @@
 // data audit run this on what arrives from outside, so a value that no
 // editor would accept never reaches an output that then fails on it.
 // Whether a value is required is not judged here.
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -17,6 +18,26 @@ namespace survey {
 // What is wrong with `value` for `column`, in Chinese ("不是有限的数"),
 // empty when it is fine. Null and empty values are fine.
 QString valueProblem(const Column& column, const QVariant& value);
+
+// A value as the database hands it over, before any conversion: its
+// storage class and its number or its bytes (text as UTF-8). Reading a
+// million rows, most values can be judged from this without building a
+// QVariant and a QString for each.
+struct StoredValue {
+    enum Class { Null, Integer, Real, Text, Blob };
+    Class storage = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArrayView bytes;  // Text and Blob
+
+    // The value as valueProblem() takes it.
+    QVariant toVariant() const;
+};
+
+// True when valueProblem() surely finds nothing in `value`; false when only
+// valueProblem() can tell (a text in a number column, a text near its
+// limit, an odd code, anything unusual). A quick test for bulk reads.
+bool surelyFine(const Column& column, const StoredValue& value);
 
 struct ValueProblem {
     QString column;   // the column's name

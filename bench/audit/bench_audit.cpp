@@ -3,7 +3,10 @@
 // each, 120,000 tanks) against one plain scan of the warehouses' rows, in
 // the same run, alternating, each step on a fresh connection.
 //
-//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate]
+//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate] [--dump FILE]
+//
+// --dump writes every finding of the last whole audit, one a line, so two
+// versions of the rules can be compared finding by finding.
 //
 // The database is generated once and kept for later runs; it is mostly
 // clean, as a real one is (see the generator's cipherKeys).
@@ -35,6 +38,7 @@ struct Args {
     QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
     int runs = 5;
     bool regenerate = false;
+    QString dump;
 };
 
 Args parse(const QStringList& a) {
@@ -46,6 +50,8 @@ Args parse(const QStringList& a) {
             args.blank = a[++i];
         else if (a[i] == QLatin1String("--runs") && i + 1 < a.size())
             args.runs = a[++i].toInt();
+        else if (a[i] == QLatin1String("--dump") && i + 1 < a.size())
+            args.dump = a[++i];
         else if (a[i] == QLatin1String("--regenerate"))
             args.regenerate = true;
     }
@@ -96,6 +102,18 @@ audit::AuditOptions nationalOptions() {
     for (const char* column : {"cfjd", "cfwd", "ygjd", "ygwd"})
         o.cipherKeys.insert(QString::fromLatin1(column), defaults.cipherKey(QString::fromLatin1(column)));
     return o;
+}
+
+// Every finding, one a line, in the audit's order.
+bool dumpFindings(const QString& path, const audit::Findings& findings) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream s(&f);
+    for (const audit::Finding& x : findings)
+        s << x.rule << '\t' << audit::severityText(x.severity) << '\t' << x.qyzzjgdm << '\t' << x.qymc << '\t'
+          << x.region << '\t' << x.table << '\t' << x.keyText() << '\t' << x.column << '\t' << x.message << '\n';
+    return true;
 }
 
 }  // namespace
@@ -170,5 +188,9 @@ int main(int argc, char** argv) {
     out << "findings " << findings.size() << "; per rule (findings, time alone):\n";
     for (const audit::Rule& rule : audit::auditRules())
         out << "  " << rule.id << " " << counts.value(rule.id) << ", " << ms(perRule.value(rule.id)) << "\n";
+    if (!a.dump.isEmpty() && !dumpFindings(a.dump, findings)) {
+        out << "cannot write " << a.dump << "\n";
+        return 1;
+    }
     return 0;
 }
