@@ -2,6 +2,7 @@
 // desktop and the commands that draw are handed, with the same command
 // line, to skelvar-window.
 #include <errno.h>
+#include <malloc.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -41,9 +42,20 @@ int runWindowPart(char** argv, QTextStream& err) {
     return 1;
 }
 
+// The commands read workbooks of tens of megabytes and write their rows in
+// one go: memory freed by one step is kept for the next, and the heap grows
+// in large steps, instead of every large block being mapped afresh from the
+// system (a page fault for each 4 KiB touched; a tenth of a workbook import).
+void keepFreedMemoryForReuse() {
+    constexpr int kLargeBlock = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TOP_PAD, kLargeBlock);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     app::useProgramLocale();
     const app::Parsed p = app::parseCommandLine(argc, argv);
     QTextStream out(stdout);

@@ -157,8 +157,21 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
 
 // ---- imports -------------------------------------------------------------------
 
+namespace {
+
+// An import's rows stay in memory until the commit: with the engine's
+// default cache of 2 MiB a large workbook spilled enciphered pages to the
+// file in the middle of its transaction (and a dry run wrote them only to
+// roll them back). The connection keeps the larger cache: the next
+// package of a batch finds the indexes it reads already deciphered.
+constexpr auto kImportCacheSize = "PRAGMA cache_size = -65536";
+
+}  // namespace
+
 ImportBatch::ImportBatch(Store& store)
-    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {}
+    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {
+    store.c_.execScript(QString::fromLatin1(kImportCacheSize));
+}
 
 ImportBatch::~ImportBatch() {
     if (keepsStored_ && !transaction_) {

@@ -28,50 +28,38 @@ QByteArray fileStart(const QString& path, int n) {
 }
 
 // Reads one member as it inflates, never holding more than it really
-// holds: the size a member declares is not trusted for reserving memory,
-// and a member that ends early or runs past its declared size is damaged.
-std::string readMember(zip_file_t* zf, zip_uint64_t declared, size_t memberCap, size_t totalLeft, const QString& file,
-                       const QString& member) {
+// holds: the size a member declares is not trusted for reserving memory
+// beyond what its compressed size makes plausible, and a member that ends
+// early or runs past its declared size is damaged.
+std::string readMember(zip_file_t* zf, zip_uint64_t declared, zip_uint64_t compressed, size_t memberCap,
+                       size_t totalLeft, const QString& file, const QString& member) {
     const QString shown = QStringLiteral("“%1”中的 %2").arg(file, member);
     struct Closer {
         zip_file_t* f;
         ~Closer() { zip_fclose(f); }
     } closer{zf};
-    // Inflated straight into pieces of at most 1 MiB (one byte more than
-    // declared for a small member, to catch one that runs past its size),
-    // joined once at the end: a string grown by doubling copies its bytes
-    // and faults in fresh memory at every step, several times the member.
-    const size_t pieceSize = size_t(std::min<zip_uint64_t>(declared + 1, zip_uint64_t(1) << 20));
-    std::vector<std::string> pieces;
-    size_t size = 0;
-    for (bool more = true; more;) {
-        std::string piece(pieceSize, '\0');
-        size_t filled = 0;
-        while (filled < pieceSize) {
-            const zip_int64_t n = zip_fread(zf, piece.data() + filled, pieceSize - filled);
-            if (n < 0)
-                throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
-            if (n == 0) {
-                more = false;
-                break;
-            }
-            filled += size_t(n);
-            size += size_t(n);
-            if (size > declared)
-                throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
-            if (size > memberCap || size > totalLeft)
-                throw Error(QStringLiteral("%1 过大，无法读取").arg(shown));
-        }
-        piece.resize(filled);
-        pieces.push_back(std::move(piece));
-    }
+    // Inflated through a small buffer into one string whose room is reserved
+    // once, so each byte is copied and faulted in once (pieces joined at the
+    // end, or a string grown by doubling, touched fresh memory for the member
+    // two or three times over). Worksheet text deflates to a twentieth at
+    // most; a member that claims more than that of its compressed size only
+    // gets room as its bytes really come.
+    constexpr zip_uint64_t kPlausibleRatio = 32;
     std::string data;
-    if (pieces.size() == 1) {
-        data = std::move(pieces.front());
-    } else {
-        data.reserve(size);
-        for (const std::string& piece : pieces)
-            data += piece;
+    data.reserve(size_t(
+        std::min({declared, compressed * kPlausibleRatio + 4096, zip_uint64_t(memberCap), zip_uint64_t(totalLeft)})));
+    std::vector<char> buffer(size_t(std::min<zip_uint64_t>(declared + 1, zip_uint64_t(256) << 10)));
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+        if (n < 0)
+            throw Error(QStringLiteral("无法读取%1：%2").arg(shown, zipMessage(zip_file_get_error(zf))));
+        if (n == 0)
+            break;
+        if (data.size() + size_t(n) > declared)
+            throw Error(QStringLiteral("文件已损坏：%1 超出了记录的 %2 字节").arg(shown).arg(declared));
+        if (data.size() + size_t(n) > memberCap || data.size() + size_t(n) > totalLeft)
+            throw Error(QStringLiteral("%1 过大，无法读取").arg(shown));
+        data.append(buffer.data(), size_t(n));
     }
     if (data.size() != declared)
         throw Error(QStringLiteral("文件已损坏：%1 只有 %2 字节，少于记录的 %3 字节")
@@ -144,7 +132,8 @@ std::map<std::string, std::string> readPackage(const QString& path, const Packag
         zip_file_t* zf = zip_fopen_index(za, zip_uint64_t(i), 0);
         if (!zf)
             throw Error(QStringLiteral("工作簿“%1”已损坏：%2").arg(shown, zipMessage(zip_get_error(za))));
-        std::string data = readMember(zf, st.size, limits.maxMemberSize, limits.maxTotalSize - total, shown,
+        const zip_uint64_t compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        std::string data = readMember(zf, st.size, compressed, limits.maxMemberSize, limits.maxTotalSize - total, shown,
                                       QString::fromUtf8(name.c_str()));
         total += data.size();
         if (!parts.emplace(name, std::move(data)).second)
