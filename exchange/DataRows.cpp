@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <cmath>
+#include <functional>
+#include <future>
 
 #include "exchange/ExchangeError.h"
 #include "xlsx/Range.h"
@@ -73,6 +75,41 @@ QVariant cellValue(const QString& text, const MappedColumn& m, QString* problem)
     return text;
 }
 
+namespace {
+
+// Sheets with fewer rows are read on this thread alone.
+constexpr qsizetype kRowsWorthASecondThread = 4000;
+
+QList<DataRow> readRows(const xlsx::Worksheet& sheet, const MappedTable& t, const int* first, const int* last) {
+    QList<DataRow> rows;
+    rows.reserve(last - first);
+    for (const int* row = first; row != last; ++row)
+        rows << readRow(sheet, *row, t);
+    return rows;
+}
+
+// The sheet is only read here, so its later half is turned into rows on a
+// second thread while this one does the first. What is wrong in the first
+// half is reported before what is wrong in the second, as one thread would.
+QList<DataRow> readRowsInTwoHalves(const xlsx::Worksheet& sheet, const MappedTable& t, const QList<int>& numbers) {
+    const int* first = numbers.constData();
+    const int* middle = first + numbers.size() / 2;
+    const int* last = first + numbers.size();
+    std::future<QList<DataRow>> later =
+        std::async(std::launch::async, readRows, std::cref(sheet), std::cref(t), middle, last);
+    QList<DataRow> rows;
+    try {
+        rows = readRows(sheet, t, first, middle);
+    } catch (...) {
+        later.wait();
+        throw;
+    }
+    rows << later.get();
+    return rows;
+}
+
+}  // namespace
+
 QList<TableRows> readDataRows(xlsx::Workbook& book, const QList<MappedTable>& tables) {
     QList<TableRows> all;
     for (const MappedTable& t : tables) {
@@ -82,12 +119,16 @@ QList<TableRows> readDataRows(xlsx::Workbook& book, const QList<MappedTable>& ta
         TableRows rows{t, {}};
         // Only the rows that hold values: a format reaching the sheet's last
         // row would otherwise cost a million empty rows.
+        QList<int> numbers;
         int previous = 1;
         for (int row = sheet->nextValueRow(1); row; row = sheet->nextValueRow(row)) {
             rows.emptyRowsBetween += row - previous - 1;
-            rows.rows << readRow(*sheet, row, t);
+            numbers << row;
             previous = row;
         }
+        rows.rows = numbers.size() < kRowsWorthASecondThread
+                        ? readRows(*sheet, t, numbers.constData(), numbers.constData() + numbers.size())
+                        : readRowsInTwoHalves(*sheet, t, numbers);
         all << rows;
     }
     return all;

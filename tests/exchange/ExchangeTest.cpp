@@ -491,3 +491,63 @@ TEST(Exchange, ACellBecomesWhatItsColumnHoldsWhateverTheMappingTypeSays) {
         }
     }
 }
+
+// A long sheet is turned into rows on two threads: every row still arrives,
+// and what is wrong is reported for the first wrong row of the sheet,
+// wherever the halves are cut.
+TEST(Exchange, LongSheetReportsItsFirstWrongRowAndKeepsEveryRow) {
+    constexpr int kRows = 5000;
+    Home source;
+    fillEnterprise(*source.c);
+    const QString exported = exportFrom(source, u"exchange-long-source.xlsx"_s);
+    struct Case {
+        const char* name;
+        QList<int> wrongRows;
+        int reported;  // 0: imports
+    };
+    const Case cases[] = {
+        {"every row good", {}, 0},
+        {"wrong in the later half", {4500}, 4500},
+        {"wrong in both halves", {1200, 4500}, 1200},
+        {"wrong at the cut", {kRows / 2 + 1, kRows / 2 + 2}, kRows / 2 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        const QString path = wbtest::outputFile(u"exchange-long.xlsx"_s);
+        QFile::remove(path);
+        QFile::copy(exported, path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            xlsx::Workbook book = xlsx::Workbook::open(path);
+            xlsx::Worksheet& sheet = book.sheet(u"仓房"_s);
+            // Codes are three digits: the rows spread over storage areas 001 to 005.
+            const int area = extest::mappingRow(home, u"tz_cangfang"_s, u"kdbm"_s);
+            const int code = extest::mappingRow(home, u"tz_cangfang"_s, u"cfbm"_s);
+            const int year = extest::mappingRow(home, u"tz_cangfang"_s, u"jsnd"_s);
+            for (int row = 3; row <= kRows + 1; ++row) {
+                for (int column = 1; column <= 40; ++column)
+                    if (!sheet.text(2, column).isEmpty())
+                        sheet.setText(row, column, sheet.text(2, column));
+                sheet.setText(row, area, QString::number(1 + row / 1000).rightJustified(3, u'0'));
+                sheet.setText(row, code, QString::number(row % 1000).rightJustified(3, u'0'));
+                sheet.setNumber(row, year, 1990 + row % 30);
+            }
+            for (int row : c.wrongRows)
+                sheet.setText(row, year, u"1998年"_s);
+            book.save();
+        }
+        if (c.reported == 0) {
+            const QList<exchange::TableCounts> counts = importInto(home, path);
+            EXPECT_EQ(home.c->scalar(u"SELECT count(*) FROM tz_cangfang"_s).toInt(), kRows);
+            EXPECT_EQ(counts[2].inserted, kRows) << counts[2].table.toStdString();
+            EXPECT_EQ(home.c->scalar(u"SELECT jsnd FROM tz_cangfang WHERE kdbm = '005' AND cfbm = '321'"_s).toInt(),
+                      1990 + 4321 % 30);
+            continue;
+        }
+        const auto before = extest::snapshot(*home.c);
+        const QString message = importFailure(home, path);
+        EXPECT_TRUE(message.contains(u"工作表“仓房”第 %1 行"_s.arg(c.reported))) << message.toStdString();
+        EXPECT_EQ(extest::snapshot(*home.c), before);
+    }
+}
