@@ -3,16 +3,55 @@
 #include <QDate>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 
+#include "audit/RowLinks.h"
 #include "audit/Rules.h"
 #include "db/Connection.h"
 #include "fields/NewDES.h"
 
 namespace audit {
 
+namespace {
+
+// "-123.4567" and the like, read without the locale machinery: millions of
+// coordinates are read this way. Both readings round correctly, so they
+// agree; anything else (spaces, exponents, leading zeros) is left to QLocale.
+std::optional<double> plainDecimal(const QString& text) {
+    constexpr qsizetype kLongest = 32;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kLongest)
+        return std::nullopt;
+    char buffer[kLongest];
+    qsizetype i = 0, digits = 0, point = -1;
+    for (; i < n; ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch >= u'0' && ch <= u'9')
+            ++digits;
+        else if (ch == u'.' && point < 0 && digits > 0)
+            point = i;
+        else if (!(ch == u'-' && i == 0))
+            return std::nullopt;
+        buffer[i] = char(ch);
+    }
+    const qsizetype first = buffer[0] == '-' ? 1 : 0;
+    const qsizetype wholeDigits = (point < 0 ? n : point) - first;
+    if (wholeDigits <= 0 || (wholeDigits > 1 && buffer[first] == '0') || point == n - 1)
+        return std::nullopt;
+    double d = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, d);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
 std::optional<double> decimalValue(const QString& text) {
+    if (const std::optional<double> quick = plainDecimal(text))
+        return quick;
     static const QLocale c = [] {
         QLocale l = QLocale::c();
         l.setNumberOptions(QLocale::RejectGroupSeparator);
@@ -29,6 +68,7 @@ AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOption
     : db_(c),
       options_(options),
       members_(scopeMembers(c, scope)),
+      links_(std::make_unique<RowLinks>()),
       currentYear_(options.currentYear > 0 ? options.currentYear : QDate::currentDate().year()) {
     if (members_.coversUnowned)
         return;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "audit/AuditScope.h"
@@ -19,6 +20,7 @@ class Connection;
 namespace audit {
 
 struct Rule;
+struct RowLinks;
 
 struct AuditOptions {
     // The enterprise edition also looks for the photo files below
@@ -82,6 +84,8 @@ class AuditRun {
         Position position;
     };
     RowPosition& lastRowPosition() { return lastPosition_; }
+    // What the rules about how rows hang together gather during the pass.
+    RowLinks& links() { return *links_; }
     // The text of a coordinate column as the editors show it.
     QString deciphered(const QString& column, const QString& stored) const;
 
@@ -94,6 +98,7 @@ class AuditRun {
     QList<Findings> byRule_;  // in the order of auditRules(), then others
     QHash<QString, Position> areaPositions_;
     RowPosition lastPosition_;
+    std::unique_ptr<RowLinks> links_;
     int currentYear_ = 0;
     // One key schedule per coordinate column while the run lasts.
     mutable QHash<QString, fields::NewDES::Cipher> ciphers_;

@@ -52,6 +52,41 @@ QString TableRow::text(int i) const { return db::valueText(value(i)); }
 
 survey::StoredValue TableRow::stored(int i) const { return column(at_->at(i)); }
 
+const RowKey& TableRow::rowKey() const {
+    if (keySerial_ == serial_)
+        return key_;
+    keySerial_ = serial_;
+    RowKey& k = key_;
+    k.folded.resize(0);  // keeps its capacity
+    k.exact.resize(0);
+    k.parts = std::min(keyCount_, 8);
+    k.firstNull = -1;
+    k.plain = true;
+    for (int i = 0; i < k.parts; ++i) {
+        if (i > 0) {
+            k.folded += char(0x1f);
+            k.exact += char(0x1f);
+        }
+        const survey::StoredValue v = column(i);
+        if (v.storage == survey::StoredValue::Null) {
+            if (k.firstNull < 0)
+                k.firstNull = i;
+        } else if (v.storage != survey::StoredValue::Text || v.bytes.contains(char(0x1f))) {
+            k.plain = false;
+        } else {
+            const qsizetype from = k.folded.size();
+            k.folded += v.bytes;
+            k.exact += v.bytes;
+            for (char* c = k.folded.data() + from; c != k.folded.data() + k.folded.size(); ++c)
+                if (*c >= 'A' && *c <= 'Z')
+                    *c = char(*c + ('a' - 'A'));
+        }
+        k.foldedEnd[i] = int(k.folded.size());
+        k.exactEnd[i] = int(k.exact.size());
+    }
+    return k;
+}
+
 namespace {
 
 // A statement of the pass, read through the engine's own interface so that
@@ -138,9 +173,10 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
     run.lastRowPosition() = {};  // row serials start again
     while (s.next()) {
         row.nextRow();
-        if (!run.covers(row.code()))
-            continue;
+        const bool covered = run.members().coversUnowned || run.covers(row.code());
         for (const Bound& b : bound) {
+            if (!covered && !b.check->everyRow)
+                continue;
             run.begin(*b.rule);
             row.use(b.columns);
             b.check->check(run, row);
@@ -153,6 +189,11 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
 void passRows(AuditRun& run, const QList<const Rule*>& rules) {
     for (const survey::Table& t : survey::tables())
         passTable(run, t, rules);
+    for (const Rule* rule : rules)
+        if (rule->finish) {
+            run.begin(*rule);
+            rule->finish(run);
+        }
 }
 
 void readOwnRows(AuditRun& run) {

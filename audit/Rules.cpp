@@ -36,6 +36,25 @@ RowCheck rows(const char* table, std::initializer_list<const char*> columns,
     return {table ? QString::fromLatin1(table) : QString(), cols(columns), check};
 }
 
+// A rule made of row checks that concludes after the pass; its checks see
+// every row the scope's statements read.
+Rule rule(const char* id, Severity s, const char* title, const char* why, QStringList columns, QList<RowCheck> checks,
+          void (*finish)(AuditRun&)) {
+    for (RowCheck& c : checks)
+        c.everyRow = true;
+    Rule r = rule(id, s, title, why, std::move(columns), std::move(checks));
+    r.finish = finish;
+    return r;
+}
+
+// R04's checks: the owners' stored totals and the columns they total.
+QList<RowCheck> totalsChecks() {
+    QList<RowCheck> checks;
+    for (const char* table : {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_youguan"})
+        checks << RowCheck{QString::fromLatin1(table), totalsColumns(QString::fromLatin1(table)), noteTotals};
+    return checks;
+}
+
 }  // namespace
 
 const QList<Rule>& auditRules() {
@@ -54,10 +73,11 @@ const QList<Rule>& auditRules() {
              cols({"所有调查表的所有字段"}), {rows(nullptr, {}, checkRefusedValues)}),
         rule("R04", E, "企业或库区的合计与下属记录之和不符",
              "合计由程序按下属记录汇总得出，不符说明数据被绕过程序修改过，汇总表会与明细不一致。",
-             cols({"tz_qiye 的合计字段", "tz_kudian 的合计字段"}), findStaleTotals),
+             cols({"tz_qiye 的合计字段", "tz_kudian 的合计字段"}), totalsChecks(), findStaleTotals),
         rule("R05", E, "上级记录不存在的记录",
              "没有所属库区的仓房、没有所属仓房的廒间等记录在任何录入窗口都看不到，却会计入汇总。",
-             cols({"tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"}), findOrphans),
+             cols({"tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"}),
+             {rows(nullptr, {"qyzzjgdm"}, checkOwnerKnown)}, findOrphans),
         rule("R06", E, "建设年份晚于当年或早于1900年", "这样的建设年份不可能，会使按年代的汇总失真。",
              cols({"tz_cangfang.jsnd", "tz_youguan.jsnd"}), {rows(nullptr, {"jsnd"}, checkImpossibleYear)}),
         rule("R07", E, "位置（解密后）不在东经73–136度、北纬3–54度之内",
@@ -99,7 +119,10 @@ const QList<Rule>& auditRules() {
         rule("R14", W, "不同组织机构代码的企业名称和地址相同", "同一企业以两个代码上报会被重复汇总。",
              cols({"tz_qiye.qyzzjgdm", "tz_qiye.qymc", "tz_qiye.xxdz"}), findDuplicateEnterprises),
         rule("R15", W, "有仓容或罐容却没有仓房和油罐", "容量应来自仓房和油罐，没有设施的容量无从核实。",
-             cols({"tz_qiye.cfzcr", "tz_qiye.ygzcr", "tz_kudian.cfzcr", "tz_kudian.ygzcr"}), findEmptyCapacities),
+             cols({"tz_qiye.cfzcr", "tz_qiye.ygzcr", "tz_kudian.cfzcr", "tz_kudian.ygzcr"}),
+             {rows("tz_qiye", {"cfzcr", "ygzcr"}, noteCapacity), rows("tz_kudian", {"cfzcr", "ygzcr"}, noteCapacity),
+              rows("tz_cangfang", {"qyzzjgdm"}, noteFacility), rows("tz_youguan", {"qyzzjgdm"}, noteFacility)},
+             findEmptyCapacities),
     };
     return rules;
 }

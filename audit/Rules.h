@@ -24,6 +24,8 @@ struct Rule {
     // whole audit hands every table's rows to all such rules in one pass
     // (`run` is then readOwnRows, for the rule alone).
     QList<RowCheck> rows;
+    // What such a rule concludes once every table has been read.
+    void (*finish)(AuditRun& run) = nullptr;
 };
 
 // R01 to R15, in order.
@@ -36,7 +38,10 @@ const Rule* ruleById(const QString& id);
 void findUnknownCounties(AuditRun& run);                               // R01
 void findRegionNameMismatches(AuditRun& run);                          // R02
 void checkRefusedValues(AuditRun& run, const TableRow& row);           // R03
+QStringList totalsColumns(const QString& table);                       // R04
+void noteTotals(AuditRun& run, const TableRow& row);                   // R04
 void findStaleTotals(AuditRun& run);                                   // R04
+void checkOwnerKnown(AuditRun& run, const TableRow& row);              // R05
 void findOrphans(AuditRun& run);                                       // R05
 void checkImpossibleYear(AuditRun& run, const TableRow& row);          // R06
 void checkPositionInChina(AuditRun& run, const TableRow& row);         // R07
@@ -50,6 +55,8 @@ void checkStorageAreaPhotos(AuditRun& run, const TableRow& row);       // R13
 void checkWarehousePhoto(AuditRun& run, const TableRow& row);          // R13
 void checkTankPhoto(AuditRun& run, const TableRow& row);               // R13
 void findDuplicateEnterprises(AuditRun& run);                          // R14
+void noteCapacity(AuditRun& run, const TableRow& row);                 // R15
+void noteFacility(AuditRun& run, const TableRow& row);                 // R15
 void findEmptyCapacities(AuditRun& run);                               // R15
 
 }  // namespace audit

@@ -1,0 +1,79 @@
+#pragma once
+// What the rules about how rows hang together (R04, R05, R15) gather while
+// the shared read passes the tables, instead of reading the tables again:
+// the keys of the rows read, so a row finds its owner; the running totals of
+// the rows an owner sums up; the capacities waiting to learn whether any
+// warehouse or tank holds them. Owners are read before what they own, so
+// all of it is complete when the pass ends. Keys are RowKey's.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace audit {
+
+// A column summed (or its largest value taken) over the rows an owner
+// totals, as far as it can be told without the database's arithmetic.
+struct RunningTotal {
+    bool any = false;    // a value that is not NULL was added
+    bool real = false;   // a real among them
+    bool plain = true;   // false: a text or a blob, or the whole numbers overflowed
+    qint64 whole = 0;    // the sum of whole numbers while there are only those
+    double sum = 0;      // the sum as a double
+    double largest = 0;  // the largest number
+    bool largestWhole = true;
+};
+
+struct RowLinks {
+    // R05: the keys of the rows of each table that owns rows, and the rows
+    // whose owner was not among them.
+    struct Orphan {
+        QString code;
+        QStringList key;
+        QList<QByteArray> order;  // folded key parts, NULL as a null QByteArray
+        QString message;
+    };
+    QHash<QString, QSet<QByteArray>> keysOf;
+    QHash<QString, QList<Orphan>> orphans;
+    bool ownerKeysPlain = true;
+
+    // R04: per owner table, its rows in the order read with their stored
+    // totals; per owner and owned table, the running totals by owner key.
+    struct Owner {
+        QString code;
+        QStringList key;
+        QByteArray folded;  // the key as RowKey has it
+        QByteArray exact;
+        bool plain = true;         // a plain key without NULL parts
+        QVector<QVariant> stored;  // the owner's rolled-up columns, in table order
+    };
+    struct Group {
+        QByteArray exact;  // the owner key as the first row of the group stores it
+        bool mixed = false;
+        QVector<RunningTotal> totals;
+    };
+    QHash<QString, QList<Owner>> owners;
+    QHash<QString, QHash<QByteArray, Group>> groups;  // by "owner/owned" table names
+    QSet<QString> unplainGroups;                      // "owner/owned": only SQL can tell
+
+    // R15: capacities (enterprise and storage-area rows in the order read)
+    // and the owners of every warehouse and tank.
+    struct Capacity {
+        QString table;
+        QString code;
+        QStringList key;
+        QByteArray folded;
+        bool hasNull = false;
+        bool warehouses = false;  // the warehouse capacity is given, else the tank capacity
+        QString amount;
+    };
+    QList<Capacity> capacities;
+    QSet<QByteArray> facilityOwners[2];  // folded enterprise and storage-area keys
+    bool capacitiesPlain = true;
+};
+
+}  // namespace audit
