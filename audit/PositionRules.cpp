@@ -45,10 +45,12 @@ bool readable(const QString& text) {
 }
 
 // A finding when a given coordinate is no number or lies outside its range.
-void checkCoordinate(AuditRun& run, const QString& code, const QString& table, const QStringList& key,
-                     const QString& column, const Axis& axis, const QString& text, std::optional<double> value) {
-    if (text.isEmpty())
+void checkCoordinate(AuditRun& run, const TableRow& row, const QString& column, const Axis& axis, const QString& text,
+                     std::optional<double> value) {
+    if (text.isEmpty() || (value && *value >= axis.low && *value <= axis.high))
         return;
+    const QString code = row.code(), table = row.table().name;
+    const QStringList key = row.key();
     if (!value)
         run.add(code, table, key, column,
                 readable(text) ? QStringLiteral("%1“%2”不是数").arg(QString::fromUtf8(axis.caption), text.left(40))
@@ -95,16 +97,25 @@ double distanceKm(double lon1, double lat1, double lon2, double lat2) {
 
 bool complete(const Position& p) { return p.longitude && p.latitude; }
 
+// The storage area a row is or belongs to: qyzzjgdm and kdbm as text.
+QString storageAreaOf(const TableRow& row) { return row.code() + QChar(0x1f) + row.keyText(1); }
+
+// Whether a value reads as an empty text (NULL reads so too).
+bool emptyText(const survey::StoredValue& v) {
+    return v.storage == survey::StoredValue::Null ||
+           ((v.storage == survey::StoredValue::Text || v.storage == survey::StoredValue::Blob) && v.bytes.isEmpty());
+}
+
 }  // namespace
 
 // Columns: longitude, latitude.
 void checkPositionInChina(AuditRun& run, const TableRow& row) {
-    if (row.value(0).isNull() && row.value(1).isNull())
+    if (row.stored(0).storage == survey::StoredValue::Null && row.stored(1).storage == survey::StoredValue::Null)
         return;
     const Position& p = positionOf(run, row);
     const QStringList& names = coordinateColumns(row.table().name);
-    checkCoordinate(run, row.code(), row.table().name, row.key(), names[0], kLongitude, p.longitudeText, p.longitude);
-    checkCoordinate(run, row.code(), row.table().name, row.key(), names[1], kLatitude, p.latitudeText, p.latitude);
+    checkCoordinate(run, row, names[0], kLongitude, p.longitudeText, p.longitude);
+    checkCoordinate(run, row, names[1], kLatitude, p.latitudeText, p.latitude);
 }
 
 // Columns: qyjd, qywd. The storage areas are read before their warehouses
@@ -112,23 +123,22 @@ void checkPositionInChina(AuditRun& run, const TableRow& row) {
 void rememberStorageAreaPosition(AuditRun& run, const TableRow& row) {
     const Position p = positionOf(run, row);
     if (complete(p))
-        run.storageAreaPositions().insert(row.code() + QChar(0x1f) + row.key().value(0), p);
+        run.storageAreaPositions().insert(storageAreaOf(row), p);
 }
 
 // Columns: longitude, latitude.
 void checkNearStorageArea(AuditRun& run, const TableRow& row) {
-    if (row.text(0).isEmpty() && row.text(1).isEmpty())
+    if (emptyText(row.stored(0)) && emptyText(row.stored(1)))
         return;
     const Position& f = positionOf(run, row);
     if (!complete(f))
         return;
-    const QStringList key = row.key();
-    const auto area = run.storageAreaPositions().constFind(row.code() + QChar(0x1f) + key.value(0));
+    const auto area = run.storageAreaPositions().constFind(storageAreaOf(row));
     if (area == run.storageAreaPositions().constEnd())
         return;
     const double km = distanceKm(*f.longitude, *f.latitude, *area->longitude, *area->latitude);
     if (km > kFarKm)
-        run.add(row.code(), row.table().name, key, QString(),
+        run.add(row.code(), row.table().name, row.key(), QString(),
                 QStringLiteral("距所属库区 %1 公里，超过%2公里").arg(QString::number(km, 'f', 1)).arg(kFarKm));
 }
 

@@ -37,12 +37,16 @@ survey::StoredValue TableRow::column(int col) const {
     return v;
 }
 
-QString TableRow::code() const { return db::valueText(column(0).toVariant()); }
+QString TableRow::keyText(int part) const {
+    return part < keyCount_ ? db::valueText(column(part).toVariant()) : QString();
+}
+
+QString TableRow::code() const { return keyText(0); }
 
 QStringList TableRow::key() const {
     QStringList key;
     for (int i = 1; i < keyCount_; ++i)
-        key << db::valueText(column(i).toVariant());
+        key << keyText(i);
     return key;
 }
 

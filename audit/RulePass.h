@@ -49,8 +49,9 @@ class TableRow {
     TableRow(const survey::Table& table, sqlite3_stmt* s, int keyCount) : table_(table), s_(s), keyCount_(keyCount) {}
 
     const survey::Table& table() const { return table_; }
-    QString code() const;     // qyzzjgdm
-    QStringList key() const;  // the key parts after qyzzjgdm
+    QString code() const;             // qyzzjgdm
+    QStringList key() const;          // the key parts after qyzzjgdm
+    QString keyText(int part) const;  // one key part (0: qyzzjgdm) as text
     QVariant value(int i) const;
     QString text(int i) const;  // as the database gives it as text
     // The value as stored; its bytes are valid while the check runs.

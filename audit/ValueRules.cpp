@@ -16,17 +16,21 @@ namespace {
 
 bool isBlank(const QVariant& v) { return v.isNull() || (!survey::isNumeric(v) && v.toString().trimmed().isEmpty()); }
 
-// A number, or a text with a visible ASCII character: surely not blank.
-// (Anything else is left to isBlank, which trims as the editors do.)
+// A number, or a text with a visible ASCII character or a Chinese one
+// (UTF-8 E4..E9 starts nothing but CJK ideographs; even in broken UTF-8 it
+// reads as no space): surely not blank. Anything else is left to isBlank,
+// which trims as the editors do.
 bool surelyGiven(const survey::StoredValue& v) {
     switch (v.storage) {
         case survey::StoredValue::Integer:
         case survey::StoredValue::Real:
             return true;
         case survey::StoredValue::Text:
-            for (const char c : v.bytes)
-                if (c > ' ' && c < 0x7f)
+            for (const char c : v.bytes) {
+                const auto b = static_cast<unsigned char>(c);
+                if ((b > ' ' && b < 0x7f) || (b >= 0xE4 && b <= 0xE9))
                     return true;
+            }
             return false;
         default:
             return false;
