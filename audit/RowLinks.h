@@ -14,7 +14,30 @@
 #include <QVariant>
 #include <QVector>
 
+#include <vector>
+
 namespace audit {
+
+// A set of byte keys kept in one block of memory: a million owner keys
+// would otherwise be a million allocations.
+class KeySet {
+  public:
+    bool contains(QByteArrayView key) const;
+    void insert(QByteArrayView key);
+
+  private:
+    struct Slot {
+        qsizetype offset = -1;  // -1: empty
+        qsizetype length = 0;
+        size_t hash = 0;
+    };
+    size_t slotOf(QByteArrayView key, size_t hash) const;
+    void grow();
+
+    QByteArray bytes_;
+    std::vector<Slot> slots_;
+    qsizetype count_ = 0;
+};
 
 // A column summed (or its largest value taken) over the rows an owner
 // totals, as far as it can be told without the database's arithmetic.
@@ -37,7 +60,7 @@ struct RowLinks {
         QList<QByteArray> order;  // folded key parts, NULL as a null QByteArray
         QString message;
     };
-    QHash<QString, QSet<QByteArray>> keysOf;
+    QHash<QString, KeySet> keysOf;
     QHash<QString, QList<Orphan>> orphans;
     bool ownerKeysPlain = true;
 
@@ -48,17 +71,18 @@ struct RowLinks {
         QStringList key;
         QByteArray folded;  // the key as RowKey has it
         QByteArray exact;
-        bool plain = true;         // a plain key without NULL parts
-        QVector<QVariant> stored;  // the owner's rolled-up columns, in table order
+        bool plain = true;     // a plain key without NULL parts
+        qsizetype stored = 0;  // where its rolled-up columns (in table order) start in `storedTotals`
     };
     struct Group {
-        QByteArray exact;  // the owner key as the first row of the group stores it
-        bool mixed = false;
-        QVector<RunningTotal> totals;
+        QByteArray exact;     // the owner key as the first row of the group stores it
+        qsizetype first = 0;  // where its running totals start in `runningTotals`
     };
     QHash<QString, QList<Owner>> owners;
-    QHash<QString, QHash<QByteArray, Group>> groups;  // by "owner/owned" table names
-    QSet<QString> unplainGroups;                      // "owner/owned": only SQL can tell
+    QHash<QString, QVector<QVariant>> storedTotals;       // by owner table, one block for all its rows
+    QHash<QString, QHash<QByteArray, Group>> groups;      // by "owner/owned" table names
+    QHash<QString, QVector<RunningTotal>> runningTotals;  // by "owner/owned", one block for all groups
+    QSet<QString> unplainGroups;                          // "owner/owned": only SQL can tell
 
     // R15: capacities (enterprise and storage-area rows in the order read)
     // and the owners of every warehouse and tank.
@@ -72,7 +96,7 @@ struct RowLinks {
         QString amount;
     };
     QList<Capacity> capacities;
-    QSet<QByteArray> facilityOwners[2];  // folded enterprise and storage-area keys
+    KeySet facilityOwners[2];  // folded enterprise and storage-area keys
     bool capacitiesPlain = true;
 };
 

@@ -290,13 +290,13 @@ void reportStaleTotal(AuditRun& run, const survey::Table& owner, const RowLinks:
 // One owner row against the running totals of what it owns; the database
 // is asked only where they cannot tell.
 void compareOwner(AuditRun& run, const survey::Table& owner, const OwnedTotals& o, const RowLinks::Owner& row,
-                  const RowLinks::Group* group, const QList<int>& storedAt) {
+                  const QVariant* stored, const RunningTotal* totals, const QList<int>& storedAt) {
     std::optional<QVector<QVariant>> bySql;
     for (int i = 0; i < o.totals.size(); ++i) {
         const survey::Column& c = o.totals[i];
-        const QVariant& value = row.stored[storedAt[i]];
+        const QVariant& value = stored[storedAt[i]];
         const RunningTotal none;
-        const RunningTotal& t = group ? group->totals[i] : none;
+        const RunningTotal& t = totals ? totals[i] : none;
         const std::optional<bool> verdict = judged(value, t, c.largest);
         if (verdict == false)
             continue;
@@ -342,10 +342,11 @@ void noteTotals(AuditRun& run, const TableRow& row) {
                               kept(key.foldedPrefix(key.parts)),
                               kept(key.exactPrefix(key.parts)),
                               key.plain && !key.hasNull(key.parts),
-                              {}};
-        owner.stored.reserve(own);
+                              0};
+        QVector<QVariant>& stored = links.storedTotals[row.table().name];
+        owner.stored = stored.size();
         for (int i = 0; i < own; ++i)
-            owner.stored << row.value(i);
+            stored << row.value(i);
         links.owners[row.table().name] << owner;
     }
     const QList<survey::Column>& totalled = layout.totalled.totals;
@@ -355,19 +356,17 @@ void noteTotals(AuditRun& run, const TableRow& row) {
     if (!key.plain || key.hasNull(n))
         links.unplainGroups.insert(layout.group);
     QHash<QByteArray, RowLinks::Group>& groups = links.groups[layout.group];
+    QVector<RunningTotal>& running = links.runningTotals[layout.group];
     auto found = groups.find(key.foldedPrefix(n));
     if (found == groups.end()) {
-        found = groups.insert(kept(key.foldedPrefix(n)), {});
-        found->exact = kept(key.exactPrefix(n));
-        found->totals.resize(totalled.size());
-    }
-    RowLinks::Group& group = *found;
-    if (group.exact != key.exactPrefix(n)) {
-        group.mixed = true;
+        found = groups.insert(kept(key.foldedPrefix(n)), {kept(key.exactPrefix(n)), running.size()});
+        running.resize(running.size() + totalled.size());
+    } else if (found->exact != key.exactPrefix(n)) {
         links.unplainGroups.insert(layout.group);
     }
+    RunningTotal* totals = running.data() + found->first;
     for (int i = 0; i < totalled.size(); ++i)
-        addTo(group.totals[i], row.stored(own + i));
+        addTo(totals[i], row.stored(own + i));
 }
 
 void findStaleTotals(AuditRun& run) {
@@ -393,9 +392,12 @@ void findStaleTotals(AuditRun& run) {
                 storedAt << int(
                     std::find_if(own.begin(), own.end(), [&](const survey::Column& x) { return x.name == c.name; }) -
                     own.begin());
+            const QVector<QVariant>& stored = links.storedTotals[t.name];
+            const QVector<RunningTotal>& running = links.runningTotals[name];
             for (const RowLinks::Owner& row : owners) {
                 const auto group = groups.constFind(row.folded);
-                compareOwner(run, t, o, row, group == groups.constEnd() ? nullptr : &*group, storedAt);
+                compareOwner(run, t, o, row, stored.constData() + row.stored,
+                             group == groups.constEnd() ? nullptr : running.constData() + group->first, storedAt);
             }
         }
     }
@@ -456,7 +458,7 @@ void checkOwnerKnown(AuditRun& run, const TableRow& row) {
                                                             QStringLiteral("所属%1不存在").arg(ownerText)};
     }
     if (layout.ownsRows && !key.hasNull(key.parts))
-        links.keysOf[row.table().name].insert(kept(key.foldedPrefix(key.parts)));
+        links.keysOf[row.table().name].insert(key.foldedPrefix(key.parts));
 }
 
 void findOrphans(AuditRun& run) {
@@ -531,8 +533,7 @@ void noteFacility(AuditRun& run, const TableRow& row) {
     for (int parts = 1; parts <= 2; ++parts)
         if (!key.hasNull(parts)) {
             const QByteArray owner = key.foldedPrefix(parts);
-            if (!links.facilityOwners[parts - 1].contains(owner))
-                links.facilityOwners[parts - 1].insert(kept(owner));
+            links.facilityOwners[parts - 1].insert(owner);
         }
 }
 
