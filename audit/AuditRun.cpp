@@ -119,6 +119,11 @@ void AuditRun::begin(const Rule& rule) {
     bucket_ = &byRule_[listed ? &rule - first : rules.size()];  // others after the listed rules
 }
 
+void AuditRun::discardFindings() {
+    if (bucket_)
+        bucket_->clear();
+}
+
 Findings AuditRun::findings() const {
     Findings all;
     qsizetype total = 0;

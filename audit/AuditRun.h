@@ -69,6 +69,10 @@ class AuditRun {
     void add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
              const QString& message);
 
+    // Forgets what the current rule found so far (it is about to ask the
+    // database instead).
+    void discardFindings();
+
     // Every rule's findings, in the order of the rule list.
     Findings findings() const;
 

@@ -98,6 +98,15 @@ struct RowLinks {
     QList<Capacity> capacities;
     KeySet facilityOwners[2];  // folded enterprise and storage-area keys
     bool capacitiesPlain = true;
+
+    // R01 and R02: the county table by code (as stored), its rows in the
+    // order read, loaded at the first row that asks.
+    struct County {
+        QString province, city, name;  // NULL read as empty
+    };
+    QHash<QByteArray, QList<County>> counties;
+    bool countiesLoaded = false;
+    bool countiesPlain = true;  // false: a code that is no text, or a row's xzqhdm that is none
 };
 
 }  // namespace audit

@@ -36,15 +36,19 @@ RowCheck rows(const char* table, std::initializer_list<const char*> columns,
     return {table ? QString::fromLatin1(table) : QString(), cols(columns), check};
 }
 
-// A rule made of row checks that concludes after the pass; its checks see
-// every row the scope's statements read.
+// A rule made of row checks that concludes after the pass.
 Rule rule(const char* id, Severity s, const char* title, const char* why, QStringList columns, QList<RowCheck> checks,
           void (*finish)(AuditRun&)) {
-    for (RowCheck& c : checks)
-        c.everyRow = true;
     Rule r = rule(id, s, title, why, std::move(columns), std::move(checks));
     r.finish = finish;
     return r;
+}
+
+// Checks that see every row the scope's statements read (see RowCheck).
+QList<RowCheck> everyRow(QList<RowCheck> checks) {
+    for (RowCheck& c : checks)
+        c.everyRow = true;
+    return checks;
 }
 
 // R04's checks: the owners' stored totals and the columns they total.
@@ -52,7 +56,7 @@ QList<RowCheck> totalsChecks() {
     QList<RowCheck> checks;
     for (const char* table : {"tz_qiye", "tz_kudian", "tz_cangfang", "tz_youguan"})
         checks << RowCheck{QString::fromLatin1(table), totalsColumns(QString::fromLatin1(table)), noteTotals};
-    return checks;
+    return everyRow(checks);
 }
 
 }  // namespace
@@ -62,11 +66,15 @@ const QList<Rule>& auditRules() {
     const Severity W = Severity::Warning;
     static const QList<Rule> rules = {
         rule("R01", E, "行政区划代码不是区划表中的县", "不在区划表中的县代码使企业不计入任何汇总表的任何一行。",
-             cols({"tz_qiye.xzqhdm", "tz_kudian.xzqhdm"}), findUnknownCounties),
+             cols({"tz_qiye.xzqhdm", "tz_kudian.xzqhdm"}),
+             {rows("tz_qiye", {"xzqhdm"}, checkKnownCounty), rows("tz_kudian", {"xzqhdm"}, checkKnownCounty)},
+             findUnknownCounties),
         rule("R02", E, "省、市、县名称与行政区划代码不符",
              "汇总表按省、市、县名称归类企业，名称与代码不符时企业会被计入别的地区。",
              cols({"tz_qiye.xzqhdm", "tz_qiye.sheng", "tz_qiye.shi", "tz_qiye.xian", "tz_kudian.xzqhdm",
                    "tz_kudian.sheng", "tz_kudian.shi", "tz_kudian.xian"}),
+             {rows("tz_qiye", {"xzqhdm", "sheng", "shi", "xian"}, checkRegionNames),
+              rows("tz_kudian", {"xzqhdm", "sheng", "shi", "xian"}, checkRegionNames)},
              findRegionNameMismatches),
         rule("R03", E, "录入窗口不会接受的数值",
              "必填项为空、代码形式不对、数值不合字段类型的记录只能来自外部导入，汇总和输出会因此出错。",
@@ -77,7 +85,7 @@ const QList<Rule>& auditRules() {
         rule("R05", E, "上级记录不存在的记录",
              "没有所属库区的仓房、没有所属仓房的廒间等记录在任何录入窗口都看不到，却会计入汇总。",
              cols({"tz_kudian", "tz_cangfang", "tz_aojian", "tz_huowei", "tz_youguan"}),
-             {rows(nullptr, {"qyzzjgdm"}, checkOwnerKnown)}, findOrphans),
+             everyRow({rows(nullptr, {"qyzzjgdm"}, checkOwnerKnown)}), findOrphans),
         rule("R06", E, "建设年份晚于当年或早于1900年", "这样的建设年份不可能，会使按年代的汇总失真。",
              cols({"tz_cangfang.jsnd", "tz_youguan.jsnd"}), {rows(nullptr, {"jsnd"}, checkImpossibleYear)}),
         rule("R07", E, "位置（解密后）不在东经73–136度、北纬3–54度之内",
@@ -118,11 +126,13 @@ const QList<Rule>& auditRules() {
              rows("tz_youguan", {"remark", "ygzppath"}, checkTankPhoto)}),
         rule("R14", W, "不同组织机构代码的企业名称和地址相同", "同一企业以两个代码上报会被重复汇总。",
              cols({"tz_qiye.qyzzjgdm", "tz_qiye.qymc", "tz_qiye.xxdz"}), findDuplicateEnterprises),
-        rule("R15", W, "有仓容或罐容却没有仓房和油罐", "容量应来自仓房和油罐，没有设施的容量无从核实。",
-             cols({"tz_qiye.cfzcr", "tz_qiye.ygzcr", "tz_kudian.cfzcr", "tz_kudian.ygzcr"}),
-             {rows("tz_qiye", {"cfzcr", "ygzcr"}, noteCapacity), rows("tz_kudian", {"cfzcr", "ygzcr"}, noteCapacity),
-              rows("tz_cangfang", {"qyzzjgdm"}, noteFacility), rows("tz_youguan", {"qyzzjgdm"}, noteFacility)},
-             findEmptyCapacities),
+        rule(
+            "R15", W, "有仓容或罐容却没有仓房和油罐", "容量应来自仓房和油罐，没有设施的容量无从核实。",
+            cols({"tz_qiye.cfzcr", "tz_qiye.ygzcr", "tz_kudian.cfzcr", "tz_kudian.ygzcr"}),
+            everyRow({rows("tz_qiye", {"cfzcr", "ygzcr"}, noteCapacity),
+                      rows("tz_kudian", {"cfzcr", "ygzcr"}, noteCapacity),
+                      rows("tz_cangfang", {"qyzzjgdm"}, noteFacility), rows("tz_youguan", {"qyzzjgdm"}, noteFacility)}),
+            findEmptyCapacities),
     };
     return rules;
 }

@@ -35,7 +35,9 @@ const Rule* ruleById(const QString& id);
 
 // The rule functions, one file per concern; the row checks of the rules
 // made of them.
+void checkKnownCounty(AuditRun& run, const TableRow& row);             // R01
 void findUnknownCounties(AuditRun& run);                               // R01
+void checkRegionNames(AuditRun& run, const TableRow& row);             // R02
 void findRegionNameMismatches(AuditRun& run);                          // R02
 void checkRefusedValues(AuditRun& run, const TableRow& row);           // R03
 QStringList totalsColumns(const QString& table);                       // R04
