@@ -107,6 +107,9 @@ struct RowLinks {
     QHash<QByteArray, QList<County>> counties;
     bool countiesLoaded = false;
     bool countiesPlain = true;  // false: a code that is no text, or a row's xzqhdm that is none
+
+    // R10: false when a tank's figure is a whole number too large for a double.
+    bool tanksPlain = true;
 };
 
 }  // namespace audit

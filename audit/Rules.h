@@ -49,6 +49,7 @@ void checkImpossibleYear(AuditRun& run, const TableRow& row);          // R06
 void checkPositionInChina(AuditRun& run, const TableRow& row);         // R07
 void checkActualAboveDesign(AuditRun& run, const TableRow& row);       // R08
 void checkOverfullWarehouse(AuditRun& run, const TableRow& row);       // R09
+void checkOverfullTank(AuditRun& run, const TableRow& row);            // R10
 void findOverfullTanks(AuditRun& run);                                 // R10
 void checkTankSizeClass(AuditRun& run, const TableRow& row);           // R11
 void rememberStorageAreaPosition(AuditRun& run, const TableRow& row);  // R12

@@ -2,7 +2,10 @@
 // capacity, the inner size of the building and the size class of a tank.
 #include <QVariantList>
 
+#include <cstdlib>
+
 #include "audit/AuditRun.h"
+#include "audit/RowLinks.h"
 #include "audit/RuleSql.h"
 #include "audit/Rules.h"
 #include "db/Connection.h"
@@ -93,7 +96,8 @@ void checkOverfullWarehouse(AuditRun& run, const TableRow& row) {
             QStringLiteral("实际仓容 %1 吨超过仓内尺寸可容纳的 %2 吨").arg(row.text(0), tonnes(holds)));
 }
 
-void findOverfullTanks(AuditRun& run) {
+// R10 as the database says it.
+void findOverfullTanksBySql(AuditRun& run) {
     const QString holds = QStringLiteral("(? * (zj / 2.0) * (zj / 2.0) * zygd * ?)");
     eachRow(run, QStringLiteral("tz_youguan"), QStringLiteral("shjgr, ") + holds,
             QStringLiteral("typeof(shjgr) IN ('integer', 'real') AND typeof(zj) IN ('integer', 'real') "
@@ -104,6 +108,38 @@ void findOverfullTanks(AuditRun& run) {
                     s.text(0), QStringLiteral("tz_youguan"), key, QStringLiteral("shjgr"),
                     QStringLiteral("实际罐容 %1 吨超过罐体尺寸可容纳的 %2 吨").arg(s.text(n), tonnes(s.real(n + 1))));
             });
+}
+
+// Columns: shjgr, zj, zygd. The database's arithmetic, step by step: the
+// same double operations in the same order give the same figure.
+void checkOverfullTank(AuditRun& run, const TableRow& row) {
+    const survey::StoredValue actual = row.stored(0), diameter = row.stored(1), height = row.stored(2);
+    for (const survey::StoredValue& v : {actual, diameter, height}) {
+        if (v.storage != survey::StoredValue::Integer && v.storage != survey::StoredValue::Real)
+            return;
+        if (v.storage == survey::StoredValue::Integer && std::abs(v.integer) > (qint64(1) << 53)) {
+            run.links().tanksPlain = false;  // beyond what a double compares exactly with
+            return;
+        }
+    }
+    const auto number = [](const survey::StoredValue& v) {
+        return v.storage == survey::StoredValue::Integer ? double(v.integer) : v.real;
+    };
+    const double zj = number(diameter), zygd = number(height);
+    if (!(zj > 0) || !(zygd > 0))
+        return;
+    const double holds = kPi * (zj / 2.0) * (zj / 2.0) * zygd * kOilDensity;
+    if (!(number(actual) > holds))
+        return;
+    run.add(row.code(), QStringLiteral("tz_youguan"), row.key(), QStringLiteral("shjgr"),
+            QStringLiteral("实际罐容 %1 吨超过罐体尺寸可容纳的 %2 吨").arg(row.text(0), tonnes(holds)));
+}
+
+void findOverfullTanks(AuditRun& run) {
+    if (!run.links().tanksPlain) {
+        run.discardFindings();
+        findOverfullTanksBySql(run);
+    }
 }
 
 // Columns: sjgr, ygggbh.
