@@ -155,12 +155,20 @@ void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringL
     bucket_->append(f);
 }
 
-QString AuditRun::deciphered(const QString& column, const QString& stored) const {
+const fields::NewDES::Cipher& AuditRun::cipherOf(const QString& column) const {
     const QString name = column.toLower();
     auto cipher = ciphers_.constFind(name);
     if (cipher == ciphers_.constEnd())
         cipher = ciphers_.insert(name, fields::NewDES::Cipher(options_.cipherKeys.value(name)));
-    return cipher->decryptColumn(stored);
+    return *cipher;
+}
+
+QString AuditRun::deciphered(const QString& column, const QString& stored) const {
+    return cipherOf(column).decryptColumn(stored);
+}
+
+QString AuditRun::deciphered(const QString& column, QByteArrayView storedUtf8) const {
+    return QString::fromUtf8(cipherOf(column).decrypt(storedUtf8.toByteArray()));
 }
 
 }  // namespace audit

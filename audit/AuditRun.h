@@ -92,8 +92,12 @@ class AuditRun {
     RowLinks& links() { return *links_; }
     // The text of a coordinate column as the editors show it.
     QString deciphered(const QString& column, const QString& stored) const;
+    // The same from the stored UTF-8 bytes, without a round trip through QString.
+    QString deciphered(const QString& column, QByteArrayView storedUtf8) const;
 
   private:
+    const fields::NewDES::Cipher& cipherOf(const QString& column) const;
+
     db::Connection& db_;
     AuditOptions options_;
     ScopeMembers members_;

@@ -31,11 +31,13 @@ bool fileBelowImages(const QString& programFolder, const QString& stored) {
 // Columns: remark, then the photo paths from `first`. As the package maker
 // judges: an empty remark excuses nothing, any other does.
 void checkPhotos(AuditRun& run, const TableRow& row, int first, const QStringList& photos) {
-    if (!row.text(0).isEmpty())
+    if (!row.readsEmpty(0))
         return;
     const survey::Table& t = row.table();
     for (int i = first; i < first + photos.size(); ++i) {
         const QString& column = photos[i - first];
+        if (!row.readsEmpty(i) && !run.options().photoFiles)
+            continue;
         const QString path = row.text(i);
         QString message;
         if (path.isEmpty())

@@ -64,8 +64,13 @@ void checkCoordinate(AuditRun& run, const TableRow& row, const QString& column, 
 // A coordinate as the editors show it: storage areas store decimals,
 // warehouses and tanks enciphered text.
 QString coordinateText(AuditRun& run, const TableRow& row, int i, const QString& column) {
-    const QString stored = row.text(i);
-    return (row.table().name == QLatin1String("tz_kudian") ? stored : run.deciphered(column, stored)).trimmed();
+    if (row.table().name == QLatin1String("tz_kudian"))
+        return row.text(i).trimmed();
+    // Valid UTF-8 is what the text reads as; anything else goes the long way.
+    const survey::StoredValue v = row.stored(i);
+    if (v.storage == survey::StoredValue::Text && v.bytes.isValidUtf8())
+        return run.deciphered(column, v.bytes).trimmed();
+    return run.deciphered(column, row.text(i)).trimmed();
 }
 
 // Columns: longitude, latitude. Each check of positions reads the same two
@@ -100,12 +105,6 @@ bool complete(const Position& p) { return p.longitude && p.latitude; }
 // The storage area a row is or belongs to: qyzzjgdm and kdbm as text.
 QString storageAreaOf(const TableRow& row) { return row.code() + QChar(0x1f) + row.keyText(1); }
 
-// Whether a value reads as an empty text (NULL reads so too).
-bool emptyText(const survey::StoredValue& v) {
-    return v.storage == survey::StoredValue::Null ||
-           ((v.storage == survey::StoredValue::Text || v.storage == survey::StoredValue::Blob) && v.bytes.isEmpty());
-}
-
 }  // namespace
 
 // Columns: longitude, latitude.
@@ -128,7 +127,7 @@ void rememberStorageAreaPosition(AuditRun& run, const TableRow& row) {
 
 // Columns: longitude, latitude.
 void checkNearStorageArea(AuditRun& run, const TableRow& row) {
-    if (emptyText(row.stored(0)) && emptyText(row.stored(1)))
+    if (row.readsEmpty(0) && row.readsEmpty(1))
         return;
     const Position& f = positionOf(run, row);
     if (!complete(f))

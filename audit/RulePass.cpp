@@ -56,6 +56,12 @@ QString TableRow::text(int i) const { return db::valueText(value(i)); }
 
 survey::StoredValue TableRow::stored(int i) const { return column(at_->at(i)); }
 
+bool TableRow::readsEmpty(int i) const {
+    const survey::StoredValue v = stored(i);
+    return v.storage == survey::StoredValue::Null ||
+           ((v.storage == survey::StoredValue::Text || v.storage == survey::StoredValue::Blob) && v.bytes.isEmpty());
+}
+
 const RowKey& TableRow::rowKey() const {
     if (keySerial_ == serial_)
         return key_;

@@ -53,7 +53,8 @@ class TableRow {
     QStringList key() const;          // the key parts after qyzzjgdm
     QString keyText(int part) const;  // one key part (0: qyzzjgdm) as text
     QVariant value(int i) const;
-    QString text(int i) const;  // as the database gives it as text
+    QString text(int i) const;     // as the database gives it as text
+    bool readsEmpty(int i) const;  // text(i) is empty (NULL reads so too)
     // The value as stored; its bytes are valid while the check runs.
     survey::StoredValue stored(int i) const;
     // Key part `part` (0: qyzzjgdm) as stored, of `keyCount()`.

@@ -47,29 +47,33 @@ void eachRow(AuditRun& run, const QString& table, const QString& extra, const QS
             each(s, n, keyTail(s, 0, n));
 }
 
-bool isNumber(const QVariant& v) {
-    const QMetaType::Type t = QMetaType::Type(v.typeId());
-    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double;
+bool isNumber(const survey::StoredValue& v) {
+    return v.storage == survey::StoredValue::Integer || v.storage == survey::StoredValue::Real;
+}
+
+double number(const survey::StoredValue& v) {
+    return v.storage == survey::StoredValue::Integer ? double(v.integer) : v.real;
 }
 
 // As the database orders values: NULL below everything, then numbers, then
 // any text above every number.
-bool positive(const QVariant& v) { return !v.isNull() && (!isNumber(v) || v.toDouble() > 0); }
+bool positive(const survey::StoredValue& v) {
+    return v.storage != survey::StoredValue::Null && (!isNumber(v) || number(v) > 0);
+}
 
 // A value in arithmetic as the database reads it: text by its leading number.
-double numberOf(const QVariant& v) {
+double numberOf(const survey::StoredValue& v) {
     if (isNumber(v))
-        return v.toDouble();
-    return decimalValue(v.toString()).value_or(0);
+        return number(v);
+    return decimalValue(v.toVariant().toString()).value_or(0);
 }
 
 }  // namespace
 
 // Columns: actual, then design capacity.
 void checkActualAboveDesign(AuditRun& run, const TableRow& row) {
-    const QVariant actual = row.value(0);
-    const QVariant design = row.value(1);
-    if (!isNumber(actual) || !isNumber(design) || design.toDouble() <= 0 || actual.toDouble() <= design.toDouble())
+    const survey::StoredValue actual = row.stored(0), design = row.stored(1);
+    if (!isNumber(actual) || !isNumber(design) || number(design) <= 0 || number(actual) <= number(design))
         return;
     const bool warehouse = row.table().name == QLatin1String("tz_cangfang");
     run.add(row.code(), row.table().name, row.key(), warehouse ? QStringLiteral("shjcr") : QStringLiteral("shjgr"),
@@ -80,17 +84,17 @@ void checkActualAboveDesign(AuditRun& run, const TableRow& row) {
 // Columns: shjcr, cncd, cnkd, cnzj, zlxgd. The floor of a round warehouse
 // (a diameter given) or else length by width.
 void checkOverfullWarehouse(AuditRun& run, const TableRow& row) {
-    const QVariant actual = row.value(0), length = row.value(1), width = row.value(2), diameter = row.value(3),
-                   height = row.value(4);
-    if (!isNumber(actual) || !isNumber(height) || height.toDouble() <= 0)
+    const survey::StoredValue actual = row.stored(0), length = row.stored(1), width = row.stored(2),
+                              diameter = row.stored(3), height = row.stored(4);
+    if (!isNumber(actual) || !isNumber(height) || number(height) <= 0)
         return;
     const bool round = positive(diameter);
     if (!round && !(positive(length) && positive(width)))
         return;
     const double floor =
         round ? kPi * (numberOf(diameter) / 2.0) * (numberOf(diameter) / 2.0) : numberOf(length) * numberOf(width);
-    const double holds = floor * height.toDouble() * kGrainDensity;
-    if (actual.toDouble() <= holds)
+    const double holds = floor * number(height) * kGrainDensity;
+    if (number(actual) <= holds)
         return;
     run.add(row.code(), QStringLiteral("tz_cangfang"), row.key(), QStringLiteral("shjcr"),
             QStringLiteral("实际仓容 %1 吨超过仓内尺寸可容纳的 %2 吨").arg(row.text(0), tonnes(holds)));
@@ -151,10 +155,10 @@ void checkTankSizeClass(AuditRun& run, const TableRow& row) {
     };
     static const SizeClass classes[] = {
         {"01", 0, 500}, {"02", 500, 1000}, {"03", 1000, 5000}, {"04", 5000, 10000}, {"05", 10000, 0}};
-    const QVariant design = row.value(0);
-    if (!isNumber(design) || design.toDouble() <= 0)
+    const survey::StoredValue design = row.stored(0);
+    if (!isNumber(design) || number(design) <= 0)
         return;
-    const double sjgr = design.toDouble();
+    const double sjgr = number(design);
     const QString code = spacesTrimmed(row.text(1));
     for (const SizeClass& k : classes) {
         if (code != QLatin1String(k.code))
