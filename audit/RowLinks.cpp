@@ -3,30 +3,53 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace audit {
 
-size_t KeySet::slotOf(QByteArrayView key, size_t hash) const {
+namespace {
+
+quint32 hashOf(QByteArrayView key) {
+    const size_t h = qHash(key);
+    return quint32(h ^ (quint64(h) >> 32));
+}
+
+}  // namespace
+
+QByteArrayView KeySet::keyAt(quint32 at) const {
+    const char* p = bytes_.constData() + (at - 1);
+    quint32 length = 0;
+    std::memcpy(&length, p, sizeof length);
+    return QByteArrayView(p + sizeof length, length);
+}
+
+size_t KeySet::slotOf(QByteArrayView key, quint32 hash) const {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.offset < 0 || (s.hash == hash && QByteArrayView(bytes_.constData() + s.offset, s.length) == key))
+        if (s.at == 0 || (s.hash == hash && keyAt(s.at) == key))
             return i;
     }
 }
 
 bool KeySet::contains(QByteArrayView key) const {
-    return !slots_.empty() && slots_[slotOf(key, qHash(key))].offset >= 0;
+    return !slots_.empty() && slots_[slotOf(key, hashOf(key))].at != 0;
 }
 
 void KeySet::insert(QByteArrayView key) {
     if (size_t(count_ + 1) * 2 > slots_.size())
         grow();
-    const size_t hash = qHash(key);
+    const quint32 hash = hashOf(key);
     Slot& s = slots_[slotOf(key, hash)];
-    if (s.offset >= 0)
+    if (s.at != 0)
         return;
-    s = {bytes_.size(), key.size(), hash};
+    const quint32 length = quint32(key.size());
+    if (bytes_.size() + qsizetype(sizeof length) + key.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+        throw std::length_error("more owner keys than the audit can hold");
+    s = {quint32(bytes_.size() + 1), hash};
+    bytes_.append(reinterpret_cast<const char*>(&length), sizeof length);
     bytes_.append(key.data(), key.size());
     ++count_;
 }
@@ -37,10 +60,10 @@ void KeySet::grow() {
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (s.offset < 0)
+        if (s.at == 0)
             continue;
         size_t i = s.hash & mask;
-        while (slots_[i].offset >= 0)
+        while (slots_[i].at != 0)
             i = (i + 1) & mask;
         slots_[i] = s;
     }

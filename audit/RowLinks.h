@@ -26,15 +26,18 @@ class KeySet {
     void insert(QByteArrayView key);
 
   private:
+    // Eight bytes a slot, so that probing a table of a million keys stays
+    // within few cache lines; the key's bytes are looked at only when the
+    // hashes agree.
     struct Slot {
-        qsizetype offset = -1;  // -1: empty
-        qsizetype length = 0;
-        size_t hash = 0;
+        quint32 at = 0;  // where the key's length and bytes start in bytes_, plus one; 0: empty
+        quint32 hash = 0;
     };
-    size_t slotOf(QByteArrayView key, size_t hash) const;
+    size_t slotOf(QByteArrayView key, quint32 hash) const;
+    QByteArrayView keyAt(quint32 at) const;
     void grow();
 
-    QByteArray bytes_;
+    QByteArray bytes_;  // each key: its length (4 bytes), then its bytes
     std::vector<Slot> slots_;
     qsizetype count_ = 0;
 };

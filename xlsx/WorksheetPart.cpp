@@ -299,9 +299,9 @@ struct CellReader {
     uint32_t nextColumn = 1;
     // The cell being read.
     bool inCell = false;
-    Cell current;
-    std::string type;
-    std::string valueText, inlineText;
+    Cell current{};
+    std::string type{};
+    std::string valueText{}, inlineText{};
     bool inV = false, inIs = false, inT = false, inF = false, hasValue = false;
     int phonetic = 0;
     size_t formulaBegin = 0;

@@ -100,8 +100,9 @@ TEST_F(BayTest, ListsKeepTheirColumnsWhenRefilled) {
             EXPECT_TRUE(k.list->isColumnHidden(0));
             for (int col = 0; col < k.headings.size(); ++col) {
                 EXPECT_EQ(k.list->model()->headerData(col, Qt::Horizontal).toString(), k.headings.at(col));
-                if (col > 0)
+                if (col > 0) {
                     EXPECT_EQ(k.list->columnWidth(col), k.widths.at(col)) << col;
+                }
             }
         }
     };
