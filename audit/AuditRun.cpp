@@ -156,11 +156,17 @@ void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringL
 }
 
 const fields::NewDES::Cipher& AuditRun::cipherOf(const QString& column) const {
+    // Asked for every coordinate read: the few names as the rules spell them
+    // are compared before a lower-case copy is made and hashed.
+    for (const auto& [given, cipher] : cipherByGivenName_)
+        if (given == column)
+            return cipher;
     const QString name = column.toLower();
     auto cipher = ciphers_.constFind(name);
     if (cipher == ciphers_.constEnd())
         cipher = ciphers_.insert(name, fields::NewDES::Cipher(options_.cipherKeys.value(name)));
-    return *cipher;
+    cipherByGivenName_.emplace_back(column, *cipher);  // shares the key schedule
+    return cipherByGivenName_.back().second;
 }
 
 QString AuditRun::deciphered(const QString& column, const QString& stored) const {

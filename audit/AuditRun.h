@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "audit/AuditScope.h"
 #include "audit/Finding.h"
@@ -80,6 +82,15 @@ class AuditRun {
     // with U+001F, gathered while the storage areas are read for the
     // warehouses and tanks that follow.
     QHash<QString, Position>& storageAreaPositions() { return areaPositions_; }
+    // The storage area last looked up by a warehouse or tank: the rows of one
+    // storage area mostly follow each other.
+    struct AreaInUse {
+        const void* table = nullptr;
+        qsizetype areas = -1;  // the size of storageAreaPositions() then
+        QByteArray key;        // qyzzjgdm and kdbm as stored
+        const Position* position = nullptr;
+    };
+    AreaInUse& areaInUse() { return areaInUse_; }
     // The position last read from a row, for the next check of the same
     // row: deciphering is the costly part of reading one.
     struct RowPosition {
@@ -105,11 +116,13 @@ class AuditRun {
     Findings* bucket_ = nullptr;
     QList<Findings> byRule_;  // in the order of auditRules(), then others
     QHash<QString, Position> areaPositions_;
+    AreaInUse areaInUse_;
     RowPosition lastPosition_;
     std::unique_ptr<RowLinks> links_;
     int currentYear_ = 0;
     // One key schedule per coordinate column while the run lasts.
     mutable QHash<QString, fields::NewDES::Cipher> ciphers_;
+    mutable std::vector<std::pair<QString, fields::NewDES::Cipher>> cipherByGivenName_;
 };
 
 // Reads a decimal number as the editors write it; nothing for an empty or

@@ -6,6 +6,7 @@
 
 #include "audit/AuditRun.h"
 #include "audit/RuleSql.h"
+#include "audit/RulePass.h"
 #include "audit/Rules.h"
 #include "db/Connection.h"
 #include "survey/Tables.h"
@@ -100,10 +101,40 @@ double distanceKm(double lon1, double lat1, double lon2, double lat2) {
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
+// Without sines: the distance is at most the flat distance over the degrees
+// of latitude and longitude (a degree of longitude is never longer than one
+// of latitude) and a millionth more at these angles, so anything that far
+// inside the limit needs no great circle.
+bool surelyNear(double lon1, double lat1, double lon2, double lat2) {
+    const double dLat = radians(lat2 - lat1), dLon = radians(lon2 - lon1);
+    const double flat = kEarthRadiusKm * std::sqrt(dLat * dLat + dLon * dLon);
+    return flat < kFarKm * 0.9;
+}
+
 bool complete(const Position& p) { return p.longitude && p.latitude; }
 
 // The storage area a row is or belongs to: qyzzjgdm and kdbm as text.
 QString storageAreaOf(const TableRow& row) { return row.code() + QChar(0x1f) + row.keyText(1); }
+
+// The position of the storage area a warehouse or tank belongs to, if known.
+// A row whose code and kdbm are the same plain text as the row before it
+// takes the same storage area without building and hashing its name.
+const Position* storageAreaPosition(AuditRun& run, const TableRow& row) {
+    QHash<QString, Position>& areas = run.storageAreaPositions();
+    AuditRun::AreaInUse& last = run.areaInUse();
+    const RowKey& key = row.rowKey();
+    const bool plain = key.plain && key.parts >= 2 && !key.hasNull(2);
+    if (plain && last.table == &row.table() && last.areas == areas.size() && last.key == key.exactPrefix(2))
+        return last.position;
+    const auto found = areas.constFind(storageAreaOf(row));
+    const Position* position = found == areas.constEnd() ? nullptr : &*found;
+    if (plain)
+        last = {&row.table(), areas.size(), QByteArray(key.exactPrefix(2).constData(), key.exactPrefix(2).size()),
+                position};
+    else
+        last = {};
+    return position;
+}
 
 }  // namespace
 
@@ -132,8 +163,10 @@ void checkNearStorageArea(AuditRun& run, const TableRow& row) {
     const Position& f = positionOf(run, row);
     if (!complete(f))
         return;
-    const auto area = run.storageAreaPositions().constFind(storageAreaOf(row));
-    if (area == run.storageAreaPositions().constEnd())
+    const Position* area = storageAreaPosition(run, row);
+    if (!area)
+        return;
+    if (surelyNear(*f.longitude, *f.latitude, *area->longitude, *area->latitude))
         return;
     const double km = distanceKm(*f.longitude, *f.latitude, *area->longitude, *area->latitude);
     if (km > kFarKm)

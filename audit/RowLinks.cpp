@@ -1,6 +1,6 @@
 #include "audit/RowLinks.h"
 
-#include <QHashFunctions>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,31 @@ namespace audit {
 
 namespace {
 
+quint64 mixed(quint64 x) {  // splitmix64's finaliser
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// Eight bytes at a time: the keys are short codes, hashed a few million
+// times an audit. Seeded per process, so that keys a sender chose cannot be
+// made to collide.
 quint32 hashOf(QByteArrayView key) {
-    const size_t h = qHash(key);
-    return quint32(h ^ (quint64(h) >> 32));
+    static const quint64 seed = QRandomGenerator::system()->generate64();
+    quint64 h = seed ^ quint64(key.size());
+    const char* p = key.data();
+    qsizetype n = key.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p, 8);
+        h = mixed(h ^ word);
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p, size_t(n));
+    h = mixed(h ^ tail);
+    return quint32(h ^ (h >> 32));
 }
 
 }  // namespace
@@ -34,9 +56,7 @@ size_t KeySet::slotOf(QByteArrayView key, quint32 hash) const {
     }
 }
 
-bool KeySet::contains(QByteArrayView key) const {
-    return !slots_.empty() && slots_[slotOf(key, hashOf(key))].at != 0;
-}
+bool KeySet::contains(QByteArrayView key) const { return !slots_.empty() && slots_[slotOf(key, hashOf(key))].at != 0; }
 
 void KeySet::insert(QByteArrayView key) {
     if (size_t(count_ + 1) * 2 > slots_.size())

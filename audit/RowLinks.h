@@ -66,6 +66,13 @@ struct RowLinks {
     QHash<QString, KeySet> keysOf;
     QHash<QString, QList<Orphan>> orphans;
     bool ownerKeysPlain = true;
+    // The key sets of the table being read and of its owner, looked up once
+    // per table: a value of the hash stays put while no other name is added.
+    struct KeysInUse {
+        const void* table = nullptr;
+        KeySet* owner = nullptr;
+        KeySet* own = nullptr;
+    } keysInUse;
 
     // R04: per owner table, its rows in the order read with their stored
     // totals; per owner and owned table, the running totals by owner key.
@@ -86,6 +93,12 @@ struct RowLinks {
     QHash<QString, QHash<QByteArray, Group>> groups;      // by "owner/owned" table names
     QHash<QString, QVector<RunningTotal>> runningTotals;  // by "owner/owned", one block for all groups
     QSet<QString> unplainGroups;                          // "owner/owned": only SQL can tell
+    // The groups and running totals of the table being read, as keysInUse.
+    struct TotalsInUse {
+        const void* table = nullptr;
+        QHash<QByteArray, Group>* groups = nullptr;
+        QVector<RunningTotal>* running = nullptr;
+    } totalsInUse;
 
     // R15: capacities (enterprise and storage-area rows in the order read)
     // and the owners of every warehouse and tank.

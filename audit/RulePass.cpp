@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "audit/AuditRun.h"
+#include "audit/RowReader.h"
 #include "audit/RuleSql.h"
 #include "audit/Rules.h"
 #include "db/Connection.h"
@@ -10,32 +11,7 @@
 
 namespace audit {
 
-survey::StoredValue TableRow::column(int col) const {
-    survey::StoredValue v;
-    switch (sqlite3_column_type(s_, col)) {
-        case SQLITE_INTEGER:
-            v.storage = survey::StoredValue::Integer;
-            v.integer = sqlite3_column_int64(s_, col);
-            break;
-        case SQLITE_FLOAT:
-            v.storage = survey::StoredValue::Real;
-            v.real = sqlite3_column_double(s_, col);
-            break;
-        case SQLITE_TEXT:
-            v.storage = survey::StoredValue::Text;
-            v.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s_, col)),
-                                     sqlite3_column_bytes(s_, col));
-            break;
-        case SQLITE_BLOB:
-            v.storage = survey::StoredValue::Blob;
-            v.bytes =
-                QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s_, col)), sqlite3_column_bytes(s_, col));
-            break;
-        default:
-            break;
-    }
-    return v;
-}
+survey::StoredValue TableRow::column(int col) const { return batch_->value(row_, col); }
 
 QString TableRow::keyText(int part) const {
     return part < keyCount_ ? db::valueText(column(part).toVariant()) : QString();
@@ -100,7 +76,7 @@ const RowKey& TableRow::rowKey() const {
 namespace {
 
 // A statement of the pass, read through the engine's own interface so that
-// values can be judged as stored.
+// values can be judged as stored (RowReader steps it).
 class PassStatement {
   public:
     PassStatement(db::Connection& c, const QString& sql) {
@@ -110,24 +86,14 @@ class PassStatement {
             sqlite3_finalize(s_);
             throw db::Error(message + QStringLiteral(" (") + sql + QLatin1Char(')'));
         }
-        db_ = c.handle();
     }
     ~PassStatement() { sqlite3_finalize(s_); }
     PassStatement(const PassStatement&) = delete;
     PassStatement& operator=(const PassStatement&) = delete;
 
     sqlite3_stmt* handle() const { return s_; }
-    bool next() {
-        const int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw db::Error(QString::fromUtf8(sqlite3_errmsg(db_)));
-        return false;
-    }
 
   private:
-    sqlite3* db_ = nullptr;
     sqlite3_stmt* s_ = nullptr;
 };
 
@@ -179,17 +145,20 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
     PassStatement s(run.db(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                                   .arg(keySelect(t), selected.join(QStringLiteral(", ")), t.name,
                                        run.inScope(QStringLiteral("qyzzjgdm"))));
-    TableRow row(t, s.handle(), n);
+    TableRow row(t, n);
     run.lastRowPosition() = {};  // row serials start again
-    while (s.next()) {
-        row.nextRow();
-        const bool covered = run.members().coversUnowned || run.covers(row.code());
-        for (const Bound& b : bound) {
-            if (!covered && !b.check->everyRow)
-                continue;
-            run.begin(*b.rule);
-            row.use(b.columns);
-            b.check->check(run, row);
+    RowReader reader(s.handle(), n + int(selected.size()));
+    while (const RowBatch* batch = reader.next()) {
+        for (int r = 0; r < batch->rows(); ++r) {
+            row.nextRow(batch, r);
+            const bool covered = run.members().coversUnowned || run.covers(row.code());
+            for (const Bound& b : bound) {
+                if (!covered && !b.check->everyRow)
+                    continue;
+                run.begin(*b.rule);
+                row.use(b.columns);
+                b.check->check(run, row);
+            }
         }
     }
 }

@@ -11,8 +11,6 @@
 
 #include "survey/ValueCheck.h"
 
-struct sqlite3_stmt;
-
 namespace survey {
 struct Table;
 }
@@ -20,6 +18,7 @@ struct Table;
 namespace audit {
 
 class AuditRun;
+class RowBatch;
 struct Rule;
 
 // A row's key as the key columns compare it (COLLATE NOCASE: ASCII letters
@@ -46,7 +45,7 @@ struct RowKey {
 // and bytes builds no QVariant for it.
 class TableRow {
   public:
-    TableRow(const survey::Table& table, sqlite3_stmt* s, int keyCount) : table_(table), s_(s), keyCount_(keyCount) {}
+    TableRow(const survey::Table& table, int keyCount) : table_(table), keyCount_(keyCount) {}
 
     const survey::Table& table() const { return table_; }
     QString code() const;             // qyzzjgdm
@@ -67,13 +66,19 @@ class TableRow {
 
     // The statement's columns of the check about to be handed the row.
     void use(const QVector<int>& columns) { at_ = &columns; }
-    void nextRow() { ++serial_; }
+    // The next row, row `row` of `batch`.
+    void nextRow(const RowBatch* batch, int row) {
+        batch_ = batch;
+        row_ = row;
+        ++serial_;
+    }
 
   private:
     survey::StoredValue column(int col) const;
 
     const survey::Table& table_;
-    sqlite3_stmt* s_;
+    const RowBatch* batch_ = nullptr;
+    int row_ = 0;
     int keyCount_;
     const QVector<int>* at_ = nullptr;
     quint64 serial_ = 0;

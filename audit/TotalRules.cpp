@@ -166,9 +166,11 @@ struct Layout {
     QString group;                 // groupName(owner, this table)
 };
 
+// By position in survey::tables(); asked for every row the pass reads, so
+// a table is found by its address before its name is hashed.
 const Layout& layoutOf(const survey::Table& t) {
-    static const QHash<QString, Layout> layouts = [] {
-        QHash<QString, Layout> out;
+    static const QList<Layout> layouts = [] {
+        QList<Layout> out;
         for (const survey::Table& x : survey::tables()) {
             Layout l;
             l.totals = x.rolledUpColumns();
@@ -182,11 +184,19 @@ const Layout& layoutOf(const survey::Table& t) {
                     if (o.owned == x.name)
                         l.totalled = o;
             }
-            out.insert(x.name, l);
+            out << l;
         }
         return out;
     }();
-    return *layouts.constFind(t.name);
+    const QList<survey::Table>& all = survey::tables();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (&all[i] == &t)
+            return layouts[i];
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].name == t.name)
+            return layouts[i];
+    static const Layout none;
+    return none;
 }
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -355,8 +365,12 @@ void noteTotals(AuditRun& run, const TableRow& row) {
     const int n = layout.ownerKeys;
     if (!key.plain || key.hasNull(n))
         links.unplainGroups.insert(layout.group);
-    QHash<QByteArray, RowLinks::Group>& groups = links.groups[layout.group];
-    QVector<RunningTotal>& running = links.runningTotals[layout.group];
+    RowLinks::TotalsInUse& inUse = links.totalsInUse;
+    if (inUse.table != &row.table()) {
+        inUse = {&row.table(), &links.groups[layout.group], &links.runningTotals[layout.group]};
+    }
+    QHash<QByteArray, RowLinks::Group>& groups = *inUse.groups;
+    QVector<RunningTotal>& running = *inUse.running;
     auto found = groups.find(key.foldedPrefix(n));
     if (found == groups.end()) {
         found = groups.insert(kept(key.foldedPrefix(n)), {kept(key.exactPrefix(n)), running.size()});
@@ -448,9 +462,16 @@ void checkOwnerKnown(AuditRun& run, const TableRow& row) {
         links.ownerKeysPlain = false;
         return;
     }
+    RowLinks::KeysInUse& inUse = links.keysInUse;
+    if (inUse.table != &row.table()) {
+        const QString owner = layout.owner ? layout.owner->name : QString();
+        links.keysOf[row.table().name];  // both present before either is pointed at
+        if (layout.owner)
+            links.keysOf[owner];
+        inUse = {&row.table(), layout.owner ? &links.keysOf[owner] : nullptr, &links.keysOf[row.table().name]};
+    }
     const int n = layout.ownerKeys;
-    if (layout.owner && (key.hasNull(n) || !links.keysOf[layout.owner->name].contains(key.foldedPrefix(n))) &&
-        run.covers(row.code())) {
+    if (inUse.owner && (key.hasNull(n) || !inUse.owner->contains(key.foldedPrefix(n))) && run.covers(row.code())) {
         const QStringList tail = row.key();
         const QString ownerText = n > 1 ? recordText(layout.owner->name, tail.mid(0, n - 1))
                                         : layout.owner->caption + QLatin1Char(' ') + row.code();
@@ -458,7 +479,7 @@ void checkOwnerKnown(AuditRun& run, const TableRow& row) {
                                                             QStringLiteral("所属%1不存在").arg(ownerText)};
     }
     if (layout.ownsRows && !key.hasNull(key.parts))
-        links.keysOf[row.table().name].insert(key.foldedPrefix(key.parts));
+        inUse.own->insert(key.foldedPrefix(key.parts));
 }
 
 void findOrphans(AuditRun& run) {

@@ -3,8 +3,9 @@
 // each, 120,000 tanks) against one plain scan of the warehouses' rows, in
 // the same run, alternating, each step on a fresh connection.
 //
-//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate] [--dump FILE]
+//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate] [--dump FILE] [--whole-only]
 //
+// --whole-only leaves out the rules timed one by one (for a profiler).
 // --dump writes every finding of the last whole audit, one a line, so two
 // versions of the rules can be compared finding by finding.
 //
@@ -38,6 +39,7 @@ struct Args {
     QString blank = QStringLiteral(SKELVAR_BUILD_HOME "/doc/ccdata_blank.db");
     int runs = 5;
     bool regenerate = false;
+    bool wholeOnly = false;
     QString dump;
 };
 
@@ -54,6 +56,8 @@ Args parse(const QStringList& a) {
             args.dump = a[++i];
         else if (a[i] == QLatin1String("--regenerate"))
             args.regenerate = true;
+        else if (a[i] == QLatin1String("--whole-only"))
+            args.wholeOnly = true;
     }
     return args;
 }
@@ -174,9 +178,12 @@ int main(int argc, char** argv) {
     }
     // Each rule on its own, once, to see where the time goes.
     QMap<QString, double> perRule;
-    for (const audit::Rule& rule : audit::auditRules())
+    for (const audit::Rule& rule : audit::auditRules()) {
+        if (a.wholeOnly)
+            break;
         perRule.insert(rule.id,
                        once(a, [&](db::Connection& c) { audit::runAudit(c, national, options, {rule.id}); }).wall);
+    }
 
     const double sw = median(scanWall), sc = median(scanCpu), aw = median(auditWall), ac = median(auditCpu);
     out << "median of " << a.runs << " runs, alternating; load average " << loadAverage() << "\n";
