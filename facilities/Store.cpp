@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <sqlite3.h>
 
 #include "facilities/Hierarchy.h"
 #include "facilities/PhotoFiles.h"
@@ -233,6 +236,10 @@ int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& ta
                     .arg(schema);
     if (keepsStored_)
         where += QStringLiteral(" AND qyzzjgdm COLLATE NOCASE NOT IN (SELECT code FROM temp.import_kept)");
+    // Rows the workbook writers did not see come in: they search again.
+    for (const std::shared_ptr<WrittenKeys>& w : std::as_const(written_))
+        w->forget();
+    written_.clear();
     return store_.c_.exec(
         QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4").arg(table.name, columns, schema, where));
 }
@@ -248,14 +255,30 @@ ImportBatch::RowWriter ImportBatch::rowWriter(const survey::Table& table, const 
         conditions << names.at(k) + QStringLiteral(" = ?");
     if (conditions.isEmpty())
         throw survey::UnknownName(QStringLiteral("%1: no key column to match rows by").arg(table.name));
+    QStringList keyNames;
+    for (int k : keys)
+        keyNames << names.at(k);
     db::Connection& c = store_.c_;
     return RowWriter(
-        *this,
+        *this, table.name,
         c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                       .arg(table.name, sets.join(u','), conditions.join(QStringLiteral(" AND ")))),
         c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table.name, names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','))),
-        keys, names.indexOf(QStringLiteral("qyzzjgdm")));
+        keys, names.indexOf(QStringLiteral("qyzzjgdm")), writtenKeys(table.name, keyNames));
+}
+
+std::shared_ptr<WrittenKeys> ImportBatch::writtenKeys(const QString& table, const QStringList& keyNames) {
+    std::shared_ptr<WrittenKeys>& w = written_[table];
+    if (!w) {
+        w = std::make_shared<WrittenKeys>(keyNames);
+    } else if (w->keyNames() != keyNames) {
+        // Rows matched by other columns: neither list can follow the other's.
+        w->forget();
+        w = std::make_shared<WrittenKeys>(keyNames);
+        w->forget();
+    }
+    return w;
 }
 
 bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
@@ -263,13 +286,26 @@ bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& colum
     return rowWriter(table, columns, keys).write(values);
 }
 
-ImportBatch::RowWriter::RowWriter(ImportBatch& batch, db::Statement update, db::Statement insert, QList<int> keys,
-                                  qsizetype enterpriseColumn)
+ImportBatch::RowWriter::RowWriter(ImportBatch& batch, QString table, db::Statement update, db::Statement insert,
+                                  QList<int> keys, qsizetype enterpriseColumn, std::shared_ptr<WrittenKeys> written)
     : batch_(batch),
+      table_(std::move(table)),
       update_(std::move(update)),
       insert_(std::move(insert)),
       keys_(std::move(keys)),
-      enterpriseColumn_(enterpriseColumn) {}
+      enterpriseColumn_(enterpriseColumn),
+      written_(std::move(written)) {}
+
+bool ImportBatch::RowWriter::hasRows(const QVariant& enterprise) {
+    if (!probe_)
+        probe_.emplace(
+            batch_.store_.c_.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE qyzzjgdm = ? LIMIT 1").arg(table_)));
+    probe_->reset();
+    probe_->bind(1, enterprise);
+    const bool found = probe_->next();
+    probe_->reset();
+    return found;
+}
 
 bool ImportBatch::RowWriter::write(const QVariantList& values) {
     if (enterpriseColumn_ >= 0) {
@@ -285,6 +321,21 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
         db::Statement& s;
         ~Reset() { s.reset(); }
     };
+    // The connection's (recursive) mutex held for the row: every bind and
+    // step would otherwise take it and give it back.
+    sqlite3_mutex* const mutex = sqlite3_db_mutex(batch_.store_.c_.handle());
+    sqlite3_mutex_enter(mutex);
+    const auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
+    const std::optional<quint64> newKey =
+        written_->newKey(values, keys_, int(enterpriseColumn_), [this](const QVariant& code) { return hasRows(code); });
+    if (newKey) {
+        Reset done{insert_};
+        insert_.bindAll(values);
+        insert_.run();
+        written_->inserted(*newKey);
+        return true;
+    }
+    written_->wroteOther(values, keys_);
     {
         Reset done{update_};
         update_.bindAll(values);

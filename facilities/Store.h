@@ -16,6 +16,7 @@
 //
 // The store takes a connection and the photo settings; it reads no session
 // and shows no window.
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -23,8 +24,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 #include "db/Connection.h"
+#include "facilities/WrittenKeys.h"
 #include "fields/Photo.h"
 #include "survey/Record.h"
 
@@ -157,14 +160,18 @@ class ImportBatch {
 
       private:
         friend class ImportBatch;
-        RowWriter(ImportBatch& batch, db::Statement update, db::Statement insert, QList<int> keys,
-                  qsizetype enterpriseColumn);
+        RowWriter(ImportBatch& batch, QString table, db::Statement update, db::Statement insert, QList<int> keys,
+                  qsizetype enterpriseColumn, std::shared_ptr<WrittenKeys> written);
+        bool hasRows(const QVariant& enterprise);
         ImportBatch& batch_;
+        QString table_;
         db::Statement update_;
         db::Statement insert_;
+        std::optional<db::Statement> probe_;  // does the table hold a row of an enterprise?
         QList<int> keys_;
         qsizetype enterpriseColumn_;
         QString lastEnterprise_;
+        std::shared_ptr<WrittenKeys> written_;
     };
     // Throws survey::UnknownName when `keys` is empty: without a key the
     // update would reach every row of the table.
@@ -183,8 +190,11 @@ class ImportBatch {
     ImportResult commit();
 
   private:
+    std::shared_ptr<WrittenKeys> writtenKeys(const QString& table, const QStringList& keyNames);
+
     Store& store_;
     std::unique_ptr<db::Connection::Transaction> transaction_;
+    QHash<QString, std::shared_ptr<WrittenKeys>> written_;  // by table
     QStringList enterprises_;
     QSet<QString> seen_;
     QList<ImportedPhoto> photos_;

@@ -258,6 +258,45 @@ TEST_F(Store, ImportBatchRecomputesTotalsAndRollsBackUnlessCommitted) {
     EXPECT_DOUBLE_EQ(total("tz_qiye", "cfzcr"), 1010);
 }
 
+// A workbook's rows are inserted without a search when their enterprise had
+// no rows of the table; what the key index would have matched must still be
+// updated, never stored twice.
+TEST_F(Store, ImportRowsMatchTheirKeysAsTheKeyColumnsCompareThem) {
+    const QVariant null;
+    struct Case {
+        const char* name;
+        QList<QVariantList> rows;  // qyzzjgdm, kdbm, cfbm, shjcr
+        QList<bool> inserted;
+        int stored;  // rows of the case's enterprise afterwards
+    };
+    const QString fresh = QStringLiteral("G00000009");
+    const QList<Case> cases = {
+        {"letters in either case", {{fresh, "001", "A01", 1}, {fresh.toLower(), "001", "a01", 2}}, {true, false}, 1},
+        {"the same key twice", {{fresh, "001", "001", 1}, {fresh, "001", "001", 2}}, {true, false}, 1},
+        {"a number, then its text", {{fresh, "001", 7, 1}, {fresh, "001", "7", 2}}, {true, false}, 1},
+        {"a text, then its number", {{fresh, "001", "7", 1}, {fresh, "001", 7, 2}}, {true, false}, 1},
+        {"NULL equals nothing", {{fresh, "001", null, 1}, {fresh, "001", null, 2}}, {true, true}, 2},
+        {"only ASCII letters fold", {{fresh, "001", "仓Ａ", 1}, {fresh, "001", "仓ａ", 2}}, {true, true}, 2},
+        {"a stored enterprise", {{kA.toLower(), "001", "001", 5}, {kA, "001", "002", 6}}, {false, true}, 2},
+    };
+    const QStringList columns{"qyzzjgdm", "kdbm", "cfbm", "shjcr"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        facilities::ImportBatch batch(store);  // rolled back at the end of the case
+        // Two writers of one table in one batch see each other's rows.
+        facilities::ImportBatch::RowWriter first = batch.rowWriter(survey::table("tz_cangfang"), columns, {0, 1, 2});
+        facilities::ImportBatch::RowWriter second = batch.rowWriter(survey::table("tz_cangfang"), columns, {0, 1, 2});
+        QList<bool> inserted;
+        for (qsizetype i = 0; i < k.rows.size(); ++i)
+            inserted << (i % 2 == 0 ? first : second).write(k.rows.at(i));
+        EXPECT_EQ(inserted, k.inserted);
+        const QString e = k.rows.first().first().toString();
+        EXPECT_EQ(count("tz_cangfang", e), k.stored);
+        EXPECT_DOUBLE_EQ(value("SELECT max(shjcr) FROM tz_cangfang WHERE qyzzjgdm = ?", {e}).toDouble(),
+                         k.rows.last().last().toDouble());
+    }
+}
+
 TEST_F(Store, ImportedPhotosFileUnderTheirFolderOrAreNamed) {
     const facilities::ImportResult r =
         store.filePhotos({{jpeg_, "110101_000000001_001_n.jpg", kStoredCounty},
