@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/FieldCommands.h"
 #include "app/LoginDialog.h"
+#include "db/Engine.h"
 #include "enterprisebook/WorkbookCommands.h"
 #include "reports/ReportCommand.h"
 #include "settings/TempFolder.h"
@@ -65,6 +66,7 @@ QTranslator* installQtTranslations(QApplication& application) {
 }
 
 int runMain(int argc, char** argv) {
+    db::configureEngine();
     useProgramLocale();
     const Parsed p = parseCommandLine(argc, argv);
     QTextStream out(stdout);

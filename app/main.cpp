@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include "app/CommandLine.h"
+#include "db/Engine.h"
 #include "settings/Glob.h"
 #include "settings/TempFolder.h"
 
@@ -56,6 +57,7 @@ void keepFreedMemoryForReuse() {
 
 int main(int argc, char** argv) {
     keepFreedMemoryForReuse();
+    db::configureEngine();
     app::useProgramLocale();
     const app::Parsed p = app::parseCommandLine(argc, argv);
     QTextStream out(stdout);

@@ -90,14 +90,17 @@ XmlScanner::Event XmlScanner::next() {
             return Text;
         }
         tagBegin_ = pos_;
-        if (doc_.compare(pos_, 4, "<!--") == 0) {
+        // Most tags open an element: the markup that starts "<!", "<?" or
+        // "</" is told apart by its second character before any comparison.
+        const char second = pos_ + 1 < doc_.size() ? doc_[pos_ + 1] : '\0';
+        if (second == '!' && doc_.compare(pos_, 4, "<!--") == 0) {
             const size_t e = doc_.find("-->", pos_ + 4);
             if (e == std::string_view::npos)
                 fail("注释没有结束");
             pos_ = e + 3;
             continue;
         }
-        if (doc_.compare(pos_, 9, "<![CDATA[") == 0) {
+        if (second == '!' && doc_.compare(pos_, 9, "<![CDATA[") == 0) {
             const size_t e = doc_.find("]]>", pos_ + 9);
             if (e == std::string_view::npos)
                 fail("字符数据段没有结束");
@@ -108,16 +111,16 @@ XmlScanner::Event XmlScanner::next() {
             cdata_ = true;
             return Text;
         }
-        if (doc_.compare(pos_, 2, "<?") == 0) {
+        if (second == '?') {
             const size_t e = doc_.find("?>", pos_ + 2);
             if (e == std::string_view::npos)
                 fail("处理指令没有结束");
             pos_ = e + 2;
             continue;
         }
-        if (doc_.compare(pos_, 2, "<!") == 0)
+        if (second == '!')
             fail("不接受文档类型声明");
-        if (doc_.compare(pos_, 2, "</") == 0) {
+        if (second == '/') {
             size_t p = pos_ + 2;
             const size_t b = p;
             while (p < doc_.size() && isNameChar(doc_[p]))
