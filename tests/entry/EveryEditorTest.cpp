@@ -222,23 +222,23 @@ QString names(const QList<QWidget*>& widgets) {
 }  // namespace
 
 TEST_F(EveryEditorTest, EveryCaptionAndValueShowsWholeAtTheWindowsOwnSize) {
-    for (const EditorCase& c : editorCases()) {
-        SCOPED_TRACE(c.name);
-        auto editor = open(c.which);
-        fillWide(*editor, c.which);
+    for (const EditorCase& k : editorCases()) {
+        SCOPED_TRACE(k.name);
+        auto editor = open(k.which);
+        fillWide(*editor, k.which);
         editor->show();
         QApplication::processEvents();
         EXPECT_FALSE(editor->scrollArea()->horizontalScrollBar()->isVisible());
         const QStringList cut = clipped(*editor);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 
-        if (c.longitude) {
-            auto* longitude = editor->findChild<QLineEdit*>(s(c.longitude));
-            auto* latitude = editor->findChild<QLineEdit*>(s(c.latitude));
+        if (k.longitude) {
+            auto* longitude = editor->findChild<QLineEdit*>(s(k.longitude));
+            auto* latitude = editor->findChild<QLineEdit*>(s(k.latitude));
             ASSERT_TRUE(longitude && latitude);
             EXPECT_EQ(centreY(longitude, editor.get()), centreY(latitude, editor.get()));
         }
-        for (const QString& column : c.photos) {
+        for (const QString& column : k.photos) {
             auto* box = editor->findChild<QLineEdit*>(column);
             ASSERT_NE(box, nullptr) << column.toStdString();
             for (const QString& button : {QStringLiteral("Choose"), QStringLiteral("View")}) {
@@ -270,13 +270,13 @@ TEST_F(EveryEditorTest, ThePlaceDropDownsShowTheirLongestNamesWhole) {
 }
 
 TEST_F(EveryEditorTest, TabVisitsOnlyWhatCanBeTypedInInReadingOrder) {
-    for (const EditorCase& c : editorCases()) {
-        SCOPED_TRACE(c.name);
-        auto editor = open(c.which);
+    for (const EditorCase& k : editorCases()) {
+        SCOPED_TRACE(k.name);
+        auto editor = open(k.which);
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), s(c.firstInput));
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), s(k.firstInput));
 
         const QList<QWidget*> round = tabRound(*editor);
         // Each input once: a date picker that kept the focus over several
@@ -360,19 +360,19 @@ TEST_F(EveryEditorTest, PhotoBoxShowsTheStoredPathAfterTheSaveAsAfterALoad) {
          [](EditorFrame& e) { static_cast<entry::TankEditor&>(e).choosePhoto(); },
          [this] { return std::make_unique<entry::TankEditor>(area(), QStringLiteral("004")); }},
     };
-    for (const PhotoCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto editor = open(c.which);
-        c.fill(*editor);
+    for (const PhotoCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto editor = open(k.which);
+        k.fill(*editor);
         widgets::Dialogs::setNextFileNames({jpeg(QStringLiteral("相机 0001.jpg"))});
-        c.choosePhoto(*editor);
-        auto* box = editor->findChild<QLineEdit*>(s(c.column));
+        k.choosePhoto(*editor);
+        auto* box = editor->findChild<QLineEdit*>(s(k.column));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), s("相机 0001.jpg"));
         ASSERT_TRUE(editor->save()) << entrytest::lastMessage().toStdString();
         EXPECT_EQ(widgets::Messages::shown().last().text, s("数据保存成功！"));
 
-        const QString stored = c.reopen()->findChild<QLineEdit*>(s(c.column))->text();
+        const QString stored = k.reopen()->findChild<QLineEdit*>(s(k.column))->text();
         EXPECT_TRUE(stored.startsWith(QStringLiteral("upload\\images\\"))) << stored.toStdString();
         EXPECT_EQ(box->text(), stored);
     }
