@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "db/Connection.h"
+#include "db/Engine.h"
 
 namespace audit {
 
@@ -13,19 +14,6 @@ namespace {
 constexpr int kBatchRows = 256;
 // Batches the reading thread may fill ahead of the rules.
 constexpr int kBatchesAhead = 3;
-
-// Holds a connection's (recursive) mutex while it lives; a connection
-// without one needs none.
-class RowLock {
-  public:
-    explicit RowLock(sqlite3_mutex* m) : m_(m) { sqlite3_mutex_enter(m_); }
-    ~RowLock() { sqlite3_mutex_leave(m_); }
-    RowLock(const RowLock&) = delete;
-    RowLock& operator=(const RowLock&) = delete;
-
-  private:
-    sqlite3_mutex* m_;
-};
 
 }  // namespace
 
@@ -42,11 +30,10 @@ survey::StoredValue RowBatch::value(int row, int column) const {
 
 bool RowBatch::fill(sqlite3_stmt* s, int columns) {
     columns_ = columns;
-    sqlite3_mutex* const mutex = sqlite3_db_mutex(sqlite3_db_handle(s));
     for (int r = 0; r < kBatchRows; ++r) {
-        // The connection's mutex held for a row: each value asked for below
-        // would otherwise take it and give it back, three times for a text.
-        const RowLock lock(mutex);
+        // Each value asked for below would otherwise take the connection's
+        // mutex and give it back, three times for a text.
+        const db::EngineLock lock(sqlite3_db_handle(s));
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE)
             return false;

@@ -9,4 +9,8 @@ void configureEngine() {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
+EngineLock::EngineLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+
+EngineLock::~EngineLock() { sqlite3_mutex_leave(mutex_); }
+
 }  // namespace db

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
-#include <sqlite3.h>
-
+#include "db/Engine.h"
 #include "facilities/Hierarchy.h"
 #include "facilities/PhotoFiles.h"
 #include "fields/PhotoStaging.h"
@@ -321,11 +319,7 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
         db::Statement& s;
         ~Reset() { s.reset(); }
     };
-    // The connection's (recursive) mutex held for the row: every bind and
-    // step would otherwise take it and give it back.
-    sqlite3_mutex* const mutex = sqlite3_db_mutex(batch_.store_.c_.handle());
-    sqlite3_mutex_enter(mutex);
-    const auto leave = qScopeGuard([mutex] { sqlite3_mutex_leave(mutex); });
+    const db::EngineLock lock(batch_.store_.c_.handle());  // once for every bind and step of the row
     const std::optional<quint64> newKey =
         written_->newKey(values, keys_, int(enterpriseColumn_), [this](const QVariant& code) { return hasRows(code); });
     if (newKey) {

@@ -1,6 +1,7 @@
 #include "reports/ReportPass.h"
 
 #include "db/Connection.h"
+#include "db/Engine.h"
 
 #include <QLocale>
 
@@ -278,7 +279,11 @@ void Pass::run(db::Connection& c, Source source, const ScopeSql& scope, const Sc
     QByteArray enterprise;
     ExactSum* sums = nullptr;  // the figures of the current enterprise's row
     bool first = true;
-    while (st.next()) {
+    sqlite3* const engine = c.handle();
+    for (;;) {
+        const db::EngineLock lock(engine);  // once for the step and every value of the row
+        if (!st.next())
+            break;
         // Warehouses and tanks come grouped by enterprise: the code is only
         // looked up when it changes, and compared as stored until then.
         const QByteArrayView code = st.utf8(0);
