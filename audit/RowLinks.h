@@ -68,10 +68,14 @@ struct RowLinks {
     bool ownerKeysPlain = true;
     // The key sets of the table being read and of its owner, looked up once
     // per table: a value of the hash stays put while no other name is added.
+    // Rows of one owner mostly follow each other: the owner found for the
+    // row before answers for the next with the same owner key.
     struct KeysInUse {
         const void* table = nullptr;
         KeySet* owner = nullptr;
         KeySet* own = nullptr;
+        QByteArray lastOwner;  // folded; null: none yet
+        bool lastOwnerKnown = false;
     } keysInUse;
 
     // R04: per owner table, its rows in the order read with their stored
@@ -98,6 +102,8 @@ struct RowLinks {
         const void* table = nullptr;
         QHash<QByteArray, Group>* groups = nullptr;
         QVector<RunningTotal>* running = nullptr;
+        QByteArray lastOwner;  // folded; null: none yet
+        Group lastGroup;       // the group of lastOwner
     } totalsInUse;
 
     // R15: capacities (enterprise and storage-area rows in the order read)

@@ -367,18 +367,23 @@ void noteTotals(AuditRun& run, const TableRow& row) {
         links.unplainGroups.insert(layout.group);
     RowLinks::TotalsInUse& inUse = links.totalsInUse;
     if (inUse.table != &row.table()) {
-        inUse = {&row.table(), &links.groups[layout.group], &links.runningTotals[layout.group]};
+        inUse = {&row.table(), &links.groups[layout.group], &links.runningTotals[layout.group], {}, {}};
     }
     QHash<QByteArray, RowLinks::Group>& groups = *inUse.groups;
     QVector<RunningTotal>& running = *inUse.running;
-    auto found = groups.find(key.foldedPrefix(n));
-    if (found == groups.end()) {
-        found = groups.insert(kept(key.foldedPrefix(n)), {kept(key.exactPrefix(n)), running.size()});
-        running.resize(running.size() + totalled.size());
-    } else if (found->exact != key.exactPrefix(n)) {
-        links.unplainGroups.insert(layout.group);
+    const QByteArray folded = key.foldedPrefix(n);
+    if (inUse.lastOwner.isNull() || inUse.lastOwner != folded) {
+        auto found = groups.constFind(folded);
+        if (found == groups.constEnd()) {
+            found = groups.insert(kept(folded), {kept(key.exactPrefix(n)), running.size()});
+            running.resize(running.size() + totalled.size());
+        }
+        inUse.lastOwner = kept(folded);
+        inUse.lastGroup = *found;
     }
-    RunningTotal* totals = running.data() + found->first;
+    if (inUse.lastGroup.exact != key.exactPrefix(n))
+        links.unplainGroups.insert(layout.group);
+    RunningTotal* totals = running.data() + inUse.lastGroup.first;
     for (int i = 0; i < totalled.size(); ++i)
         addTo(totals[i], row.stored(own + i));
 }
@@ -468,10 +473,16 @@ void checkOwnerKnown(AuditRun& run, const TableRow& row) {
         links.keysOf[row.table().name];  // both present before either is pointed at
         if (layout.owner)
             links.keysOf[owner];
-        inUse = {&row.table(), layout.owner ? &links.keysOf[owner] : nullptr, &links.keysOf[row.table().name]};
+        inUse = {
+            &row.table(), layout.owner ? &links.keysOf[owner] : nullptr, &links.keysOf[row.table().name], {}, false};
     }
     const int n = layout.ownerKeys;
-    if (inUse.owner && (key.hasNull(n) || !inUse.owner->contains(key.foldedPrefix(n))) && run.covers(row.code())) {
+    if (inUse.owner && !key.hasNull(n) && (inUse.lastOwner.isNull() || inUse.lastOwner != key.foldedPrefix(n))) {
+        // The owner's keys were all read before this table: the set stays as it is.
+        inUse.lastOwner = kept(key.foldedPrefix(n));
+        inUse.lastOwnerKnown = inUse.owner->contains(inUse.lastOwner);
+    }
+    if (inUse.owner && (key.hasNull(n) || !inUse.lastOwnerKnown) && run.covers(row.code())) {
         const QStringList tail = row.key();
         const QString ownerText = n > 1 ? recordText(layout.owner->name, tail.mid(0, n - 1))
                                         : layout.owner->caption + QLatin1Char(' ') + row.code();

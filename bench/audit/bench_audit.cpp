@@ -27,6 +27,7 @@
 #include "audit/Audit.h"
 #include "audit/AuditRun.h"
 #include "db/Connection.h"
+#include "db/Engine.h"
 #include "audit/Rules.h"
 #include "settings/Config.h"
 
@@ -123,6 +124,7 @@ bool dumpFindings(const QString& path, const audit::Findings& findings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    db::configureEngine();  // as the program's executables do
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const Args a = parse(app.arguments());
