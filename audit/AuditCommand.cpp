@@ -130,6 +130,9 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
     } catch (const db::Error& e) {
         err << "数据库错误: " << e.message() << "\n";
         return kAuditFailed;
+    } catch (const std::exception& e) {  // a limit of the audit itself (more keys than it can hold)
+        err << "数据审核失败: " << QString::fromLocal8Bit(e.what()) << "\n";
+        return kAuditFailed;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "reports/ReportPdf.h"
 #include "reports/ReportWorkbook.h"
 #include "settings/Glob.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
@@ -56,15 +57,6 @@ SummaryScope sessionScope() {
 QSettings layoutSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Skelvar"), QStringLiteral("Skelvar"));
 }
-
-// Computing a national table or writing a file may take seconds.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The widest run a heading cannot be wrapped inside ("5000-10000吨" breaks
 // only at its dash; Chinese text breaks between any two characters).
@@ -175,7 +167,7 @@ int SummaryTableWindow::highlightedRow() const { return model_->highlightedRow()
 
 void SummaryTableWindow::fill() {
     addMissingReportIndexes(parentWidget(), conn_);
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     ReportGrid g;
     try {
         g = buildReport(conn_, report_, sessionScope());
@@ -288,7 +280,7 @@ void SummaryTableWindow::writeOutput(const QString& title, const QString& filter
     if (widgets::refusedAsOwnFile(this, target))
         return;
     try {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         write(target);
     } catch (const errors::Error& e) {
         // The chosen file is written only once complete, so it is as it was.

@@ -17,6 +17,7 @@
 #include "audit/window/FindingsModel.h"
 #include "audit/window/RecordEditors.h"
 #include "settings/Glob.h"
+#include "widgets/BusyCursor.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
@@ -155,9 +156,13 @@ void AuditWindow::refreshCounts() {
 void AuditWindow::runAudit() {
     Findings findings;
     try {
+        const widgets::BusyCursor busy;  // a national audit takes seconds
         findings = audit::runAudit(db_, scope_, options_);
     } catch (const db::Error& e) {
         widgets::showFailure(this, e);
+    } catch (const std::exception& e) {  // a limit of the audit itself
+        widgets::Messages::critical(this, QStringLiteral("错误"),
+                                    QStringLiteral("数据审核失败：%1").arg(QString::fromLocal8Bit(e.what())));
     }
     model_->setFindings(findings);
     fillRegions();
@@ -172,6 +177,7 @@ void AuditWindow::saveWorkbook() {
     if (path.isEmpty() || widgets::refusedAsOwnFile(this, path))
         return;
     try {
+        const widgets::BusyCursor busy;
         writeFindingsWorkbook(model_->findings(), path);
     } catch (const xlsx::Error& e) {
         widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("保存表格失败：%1").arg(e.message()));

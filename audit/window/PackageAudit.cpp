@@ -13,8 +13,8 @@ void showAuditInPackageWindow(exchange::MakePackageWindow& window) {
     try {
         db::Connection c;
         findings = runAudit(c, sessionScope(), sessionOptions());
-    } catch (const db::Error&) {
-        return;  // the package window works as before; the list will say why
+    } catch (const std::exception&) {  // db::Error too
+        return;                        // the package window works as before; the list will say why
     }
     const QString counts = countsText(findings);
     window.showAudit(QStringLiteral("数据审核：") + counts.section(QLatin1Char('\n'), 0, 0), counts, [&window] {
