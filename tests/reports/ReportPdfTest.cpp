@@ -133,9 +133,11 @@ TEST_F(ReportPdf, TheCommandWritesOneOrEveryTableAndRefusesWhatItCannotWrite) {
             EXPECT_GE(pageCount(readAll(target)), k.minPages);
             // The signature line never stands alone on a page: it keeps the
             // table's last row, and with it the headings, company.
-            for (const QString& text : pdftext::pages(readAll(target)))
-                if (text.contains(QStringLiteral("汇总人：")))
+            for (const QString& text : pdftext::pages(readAll(target))) {
+                if (text.contains(QStringLiteral("汇总人："))) {
                     EXPECT_TRUE(text.contains(QStringLiteral("地区"))) << text.toStdString();
+                }
+            }
         } else {
             EXPECT_TRUE(err.contains(QString::fromUtf8(k.error))) << err.toStdString();
             EXPECT_FALSE(QFile::exists(target));
