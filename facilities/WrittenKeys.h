@@ -8,10 +8,10 @@
 //
 // Anything that is not plain text, or a write this list does not see (rows
 // copied from a package), makes the table's rows look for stored ones again.
-#include <QString>
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
