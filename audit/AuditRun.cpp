@@ -161,11 +161,7 @@ const fields::NewDES::Cipher& AuditRun::cipherOf(const QString& column) const {
     for (const auto& [given, cipher] : cipherByGivenName_)
         if (given == column)
             return cipher;
-    const QString name = column.toLower();
-    auto cipher = ciphers_.constFind(name);
-    if (cipher == ciphers_.constEnd())
-        cipher = ciphers_.insert(name, fields::NewDES::Cipher(options_.cipherKeys.value(name)));
-    cipherByGivenName_.emplace_back(column, *cipher);  // shares the key schedule
+    cipherByGivenName_.emplace_back(column, fields::NewDES::Cipher(options_.cipherKeys.value(column.toLower())));
     return cipherByGivenName_.back().second;
 }
 

@@ -120,8 +120,8 @@ class AuditRun {
     RowPosition lastPosition_;
     std::unique_ptr<RowLinks> links_;
     int currentYear_ = 0;
-    // One key schedule per coordinate column while the run lasts.
-    mutable QHash<QString, fields::NewDES::Cipher> ciphers_;
+    // One key schedule per coordinate column (as the rules spell it) while
+    // the run lasts.
     mutable std::vector<std::pair<QString, fields::NewDES::Cipher>> cipherByGivenName_;
 };
 

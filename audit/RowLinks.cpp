@@ -1,40 +1,30 @@
 #include "audit/RowLinks.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "survey/KeyHash.h"
+
 namespace audit {
 
 namespace {
 
-quint64 mixed(quint64 x) {  // splitmix64's finaliser
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
 // Eight bytes at a time: the keys are short codes, hashed a few million
-// times an audit. Seeded per process, so that keys a sender chose cannot be
-// made to collide.
+// times an audit.
 quint32 hashOf(QByteArrayView key) {
-    static const quint64 seed = QRandomGenerator::system()->generate64();
-    quint64 h = seed ^ quint64(key.size());
+    quint64 h = survey::keyHashSeed() ^ quint64(key.size());
     const char* p = key.data();
     qsizetype n = key.size();
     for (; n >= 8; p += 8, n -= 8) {
         quint64 word = 0;
         std::memcpy(&word, p, 8);
-        h = mixed(h ^ word);
+        h = survey::mixedBits(h ^ word);
     }
     quint64 tail = 0;
     std::memcpy(&tail, p, size_t(n));
-    h = mixed(h ^ tail);
+    h = survey::mixedBits(h ^ tail);
     return quint32(h ^ (h >> 32));
 }
 

@@ -45,34 +45,22 @@ bool RowBatch::fill(sqlite3_stmt* s, int columns) {
         }
         for (int col = 0; col < columns; ++col) {
             Cell c;
-            switch (sqlite3_column_type(s, col)) {
-                case SQLITE_INTEGER:
-                    c.storage = survey::StoredValue::Integer;
-                    c.integer = sqlite3_column_int64(s, col);
-                    break;
-                case SQLITE_FLOAT:
-                    c.storage = survey::StoredValue::Real;
-                    c.real = sqlite3_column_double(s, col);
-                    break;
-                case SQLITE_TEXT: {
-                    c.storage = survey::StoredValue::Text;
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-                    c.length = size_t(sqlite3_column_bytes(s, col));
-                    c.offset = bytes_.size();
-                    bytes_.append(text, c.length);
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    c.storage = survey::StoredValue::Blob;
-                    const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, col));
-                    c.length = size_t(sqlite3_column_bytes(s, col));
-                    c.offset = bytes_.size();
-                    if (c.length > 0)
-                        bytes_.append(blob, c.length);
-                    break;
-                }
-                default:
-                    break;
+            const int type = sqlite3_column_type(s, col);
+            if (type == SQLITE_INTEGER) {
+                c.storage = survey::StoredValue::Integer;
+                c.integer = sqlite3_column_int64(s, col);
+            } else if (type == SQLITE_FLOAT) {
+                c.storage = survey::StoredValue::Real;
+                c.real = sqlite3_column_double(s, col);
+            } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+                c.storage = type == SQLITE_TEXT ? survey::StoredValue::Text : survey::StoredValue::Blob;
+                // The bytes are asked for before their length, as the engine wants.
+                const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, col))
+                                                       : sqlite3_column_blob(s, col);
+                c.length = size_t(sqlite3_column_bytes(s, col));
+                c.offset = bytes_.size();
+                if (c.length > 0)
+                    bytes_.append(static_cast<const char*>(data), c.length);
             }
             cells_.push_back(c);
         }

@@ -119,16 +119,13 @@ void findOverfullTanksBySql(AuditRun& run) {
 void checkOverfullTank(AuditRun& run, const TableRow& row) {
     const survey::StoredValue actual = row.stored(0), diameter = row.stored(1), height = row.stored(2);
     for (const survey::StoredValue& v : {actual, diameter, height}) {
-        if (v.storage != survey::StoredValue::Integer && v.storage != survey::StoredValue::Real)
+        if (!isNumber(v))
             return;
         if (v.storage == survey::StoredValue::Integer && std::abs(v.integer) > (qint64(1) << 53)) {
             run.links().tanksPlain = false;  // beyond what a double compares exactly with
             return;
         }
     }
-    const auto number = [](const survey::StoredValue& v) {
-        return v.storage == survey::StoredValue::Integer ? double(v.integer) : v.real;
-    };
     const double zj = number(diameter), zygd = number(height);
     if (!(zj > 0) || !(zygd > 0))
         return;

@@ -268,14 +268,10 @@ ImportBatch::RowWriter ImportBatch::rowWriter(const survey::Table& table, const 
 
 std::shared_ptr<WrittenKeys> ImportBatch::writtenKeys(const QString& table, const QStringList& keyNames) {
     std::shared_ptr<WrittenKeys>& w = written_[table];
-    if (!w) {
+    if (!w)
         w = std::make_shared<WrittenKeys>(keyNames);
-    } else if (w->keyNames() != keyNames) {
-        // Rows matched by other columns: neither list can follow the other's.
-        w->forget();
-        w = std::make_shared<WrittenKeys>(keyNames);
-        w->forget();
-    }
+    else if (w->keyNames() != keyNames)
+        w->forget();  // rows matched by other columns: neither writer can follow the other's
     return w;
 }
 
@@ -322,10 +318,13 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
     const db::EngineLock lock(batch_.store_.c_.handle());  // once for every bind and step of the row
     const std::optional<quint64> newKey =
         written_->newKey(values, keys_, int(enterpriseColumn_), [this](const QVariant& code) { return hasRows(code); });
-    if (newKey) {
+    const auto insert = [&] {
         Reset done{insert_};
         insert_.bindAll(values);
         insert_.run();
+    };
+    if (newKey) {
+        insert();
         written_->inserted(*newKey);
         return true;
     }
@@ -339,9 +338,7 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
         if (update_.changes() > 0)
             return false;
     }
-    Reset done{insert_};
-    insert_.bindAll(values);
-    insert_.run();
+    insert();
     return true;
 }
 

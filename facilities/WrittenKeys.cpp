@@ -1,18 +1,10 @@
 #include "facilities/WrittenKeys.h"
 
-#include <QRandomGenerator>
+#include "survey/KeyHash.h"
 
 namespace facilities {
 
 namespace {
-
-quint64 mixed(quint64 x) {  // splitmix64's finaliser
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
 
 // Folds one key part into `hash` as a TEXT COLLATE NOCASE column compares
 // it: ASCII capitals as small letters, every other character as it is.
@@ -31,7 +23,7 @@ bool foldInto(quint64& hash, const QVariant& value) {
             u = char16_t(u + ('a' - 'A'));
         h = (h ^ u) * 0x100000001b3ULL;  // FNV-1a over the characters
     }
-    hash = mixed(h + quint64(text.size()));
+    hash = survey::mixedBits(h + quint64(text.size()));
     return true;
 }
 
@@ -54,8 +46,7 @@ bool hasNullPart(const QVariantList& values, const QList<int>& keys) {
 
 }  // namespace
 
-WrittenKeys::WrittenKeys(QStringList keyNames)
-    : keyNames_(std::move(keyNames)), seed_(QRandomGenerator::global()->generate64()) {}
+WrittenKeys::WrittenKeys(QStringList keyNames) : keyNames_(std::move(keyNames)) {}
 
 std::optional<quint64> WrittenKeys::newKey(const QVariantList& values, const QList<int>& keys, int enterprise,
                                            const std::function<bool(const QVariant&)>& hasRows) {
@@ -76,7 +67,7 @@ std::optional<quint64> WrittenKeys::newKey(const QVariantList& values, const QLi
     }
     if (lastHadRows_)
         return std::nullopt;
-    quint64 key = seed_;
+    quint64 key = survey::keyHashSeed();
     for (int k : keys)
         if (!foldInto(key, values.at(k)))
             return std::nullopt;

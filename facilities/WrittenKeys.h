@@ -45,7 +45,6 @@ class WrittenKeys {
 
   private:
     QStringList keyNames_;
-    quint64 seed_;  // so that keys a sender chose cannot be made to collide
     bool usable_ = true;
     QHash<QString, bool> enterpriseHadRows_;  // by folded code
     std::optional<QString> lastCode_;         // the enterprise of the row before, as given
