@@ -1,6 +1,5 @@
 #include "audit/AuditCommand.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -11,6 +10,7 @@
 #include "db/Connection.h"
 #include "reports/ScopeLookup.h"
 #include "settings/Glob.h"
+#include "settings/WholeFile.h"
 #include "settings/OwnFiles.h"
 #include "xlsx/Error.h"
 
@@ -68,12 +68,7 @@ std::optional<reports::SummaryScope> namedLevel(db::Connection& c, const QString
 }
 
 bool writeText(const QString& path, const QString& text, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = QStringLiteral("无法写入 %1 [%2]").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return settings::writeWholeFile(path, text.toUtf8(), &error);
 }
 
 bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& out, QString& error) {
@@ -87,7 +82,7 @@ bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& 
     try {
         writeFindingsWorkbook(findings, outFile);
     } catch (const xlsx::Error& e) {
-        error = QStringLiteral("无法写入 %1: %2").arg(outFile, e.message());
+        error = e.message();  // names the file already
         return false;
     }
     return true;
@@ -128,7 +123,7 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
         }
         return hasErrors(findings) ? kAuditErrorsFound : kAuditClean;
     } catch (const db::Error& e) {
-        err << "数据库错误: " << e.message() << "\n";
+        err << e.message() << "\n";
         return kAuditFailed;
     } catch (const std::exception& e) {  // a limit of the audit itself (more keys than it can hold)
         err << "数据审核失败: " << QString::fromLocal8Bit(e.what()) << "\n";

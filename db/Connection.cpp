@@ -45,7 +45,7 @@ QString resultText(int code) {
         case SQLITE_CORRUPT:
             return QStringLiteral("数据库文件已损坏");
         case SQLITE_FULL:
-            return QStringLiteral("磁盘已满，数据库无法写入");
+            return QStringLiteral("磁盘空间不足，数据库无法写入");
         case SQLITE_CANTOPEN:
             return QStringLiteral("无法打开数据库文件");
         case SQLITE_PROTOCOL:

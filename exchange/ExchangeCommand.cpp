@@ -4,16 +4,35 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "errors/SystemError.h"
 #include "settings/OwnFiles.h"
+#include "settings/WholeFile.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
+#include "exchange/PackageValues.h"
 #include "exchange/WorkbookExport.h"
 #include "exchange/WorkbookImport.h"
 
 namespace exchange {
 
 namespace {
+
+// The workbook is written as the data stands; what an import of it would
+// refuse is named, so the clerk mends it before sending.
+QString refusalsOfAnImport(db::Connection& c) {
+    constexpr int kListed = 20;
+    int total = 0;
+    const QList<RefusedValue> values = refusedValues(c, QStringLiteral("main"), kListed, &total);
+    QString text = total > 0 ? refusedValuesText(values, total) : QString();
+    const QString keyless = firstRowWithoutKey(c, QStringLiteral("main"));
+    if (!keyless.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + keyless;
+    return text;
+}
 
 int usage(QTextStream& err) {
     err << "用法: " << kExchangeUsage << "\n";
@@ -29,12 +48,17 @@ int exportTo(const QString& out, QTextStream& err, const QString& programFolder)
     }
     const QString partial = out + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (QFile source(dataTemplatePath(programFolder)); !source.copy(partial)) {
-        err << "导出失败：不能把 " << dataTemplatePath(programFolder) << " 复制到 " << partial << " ["
-            << source.errorString() << "]\n";
+    QFile source(dataTemplatePath(programFolder));
+    if (!source.open(QIODevice::ReadOnly)) {
+        err << "导出失败：不能读取 " << dataTemplatePath(programFolder) << "\n";
+        return 1;
+    }
+    if (QString error; !settings::writeWholeFile(partial, source.readAll(), &error)) {
+        err << "导出失败：" << error << "\n";
         return 1;
     }
     QFile(partial).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QString refused;
     try {
         db::Connection c;
         const ExportResult result = fillDataWorkbook(c, programFolder, partial);
@@ -43,17 +67,25 @@ int exportTo(const QString& out, QTextStream& err, const QString& programFolder)
             err << result.message << "\n";
             return 1;
         }
+        refused = refusalsOfAnImport(c);
     } catch (const Error& e) {
         QFile::remove(partial);
         err << "导出失败：" << e.message() << "\n";
         return 1;
-    }
-    QFile::remove(out);
-    if (!QFile::rename(partial, out)) {
+    } catch (const db::Error& e) {
         QFile::remove(partial);
-        err << "导出失败：不能写入 " << out << "\n";
+        err << "导出失败：" << e.message() << "\n";
         return 1;
     }
+    // One step that replaces OUT: a failure leaves the earlier file whole.
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(out).constData()) != 0) {
+        const int why = errno;
+        QFile::remove(partial);
+        err << "导出失败：" << errors::cannotWrite(out, why) << "\n";
+        return 1;
+    }
+    if (!refused.isEmpty())
+        err << "警告：" << refused << "\n";
     return 0;
 }
 

@@ -139,13 +139,12 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
             result.unfiled << p.name;
             continue;
         }
-        // Copied beside the target first, so a photo of the same name is
-        // replaced only by a complete file.
-        const QString partial = target + QStringLiteral(".partial");
-        QFile::remove(partial);
+        // Copied beside the target first, every write checked, so a photo
+        // of the same name is replaced only by a complete file, in one step.
         const bool existed = QFileInfo::exists(target);
-        if (!QFile::copy(p.source, partial) || (existed && !QFile::remove(target)) || !QFile::rename(partial, target)) {
-            QFile::remove(partial);
+        try {
+            fields::copyPhoto(p.source, target);
+        } catch (const fields::PhotoError&) {
             result.unfiled << p.name;
             continue;
         }
@@ -227,19 +226,30 @@ int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& ta
     const QString columns = table.packageColumns().join(u',');
     // Only the enterprises the package carries: a row naming another one
     // would change an enterprise that did not send it.
+    QString source = QStringLiteral("%1.%2").arg(schema, table.name);
     QString where = QStringLiteral(" WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM %1.tz_qiye)").arg(schema);
-    // Office databases may hold an enterprise twice; one row per code comes in.
-    if (table.name == QLatin1String("tz_qiye"))
-        where = QStringLiteral(" WHERE rowid IN (SELECT MIN(rowid) FROM %1.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE)")
-                    .arg(schema);
+    // Office databases may hold an enterprise twice; one row per code comes
+    // in, the first a plain read of the table meets. The package's own row
+    // numbers are not trusted for that (a crafted file may have remade
+    // them): the rows are numbered afresh in a table of this connection.
+    if (table.name == QLatin1String("tz_qiye")) {
+        store_.c_.exec(QStringLiteral("DROP TABLE IF EXISTS temp.import_qiye"));
+        store_.c_.exec(QStringLiteral("CREATE TEMP TABLE import_qiye AS SELECT %1 FROM %2").arg(columns, source));
+        source = QStringLiteral("temp.import_qiye");
+        where = QStringLiteral(
+            " WHERE rowid IN (SELECT MIN(rowid) FROM temp.import_qiye GROUP BY qyzzjgdm COLLATE NOCASE)");
+    }
     if (keepsStored_)
         where += QStringLiteral(" AND qyzzjgdm COLLATE NOCASE NOT IN (SELECT code FROM temp.import_kept)");
     // Rows the workbook writers did not see come in: they search again.
     for (const std::shared_ptr<WrittenKeys>& w : std::as_const(written_))
         w->forget();
     written_.clear();
-    return store_.c_.exec(
-        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1%4").arg(table.name, columns, schema, where));
+    const int copied = store_.c_.exec(
+        QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3%4").arg(table.name, columns, source, where));
+    if (table.name == QLatin1String("tz_qiye"))
+        store_.c_.exec(QStringLiteral("DROP TABLE temp.import_qiye"));
+    return copied;
 }
 
 ImportBatch::RowWriter ImportBatch::rowWriter(const survey::Table& table, const QStringList& columns,

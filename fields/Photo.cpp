@@ -8,12 +8,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include "db/Connection.h"
 #include "fields/ExifInfo.h"
+#include "settings/WholeFile.h"
 
 namespace fields {
 
@@ -258,18 +259,16 @@ void copyPhoto(const QString& source, const QString& destination) {
         throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, in.errorString()));
     // Written aside and renamed at the end: a failed copy leaves the old
     // file, and choosing the stored file itself again cannot empty it.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
+    settings::WholeFile out(destination);
     QByteArray chunk;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
+        if (!out.write(chunk))
+            throw PhotoError(out.error());
     }
     if (in.error() != QFile::NoError)
         throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, in.errorString()));
     if (!out.commit())
-        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
+        throw PhotoError(out.error());
 }
 
 QSize storedPhotoSize(const QSize& source, int imageWidth) {
@@ -314,15 +313,17 @@ void resizePhoto(const QString& source, const QString& destination, int imageWid
         throw PhotoError(QStringLiteral("无法读取照片 %1 [%2]").arg(source, reader.errorString()));
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
+    // Encoded in memory, then written whole, every write checked.
+    QByteArray encoded;
+    QBuffer out(&encoded);
+    out.open(QIODevice::WriteOnly);
     QImageWriter writer(&out, "jpeg");
     writer.setQuality(quality);
     if (!writer.write(image))
         throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, writer.errorString()));
-    if (!out.commit())
-        throw PhotoError(QStringLiteral("无法写入照片 %1 [%2]").arg(destination, out.errorString()));
+    QString error;
+    if (!settings::writeWholeFile(destination, encoded, &error))
+        throw PhotoError(error);
 }
 
 // ---- slots and storing -------------------------------------------------------

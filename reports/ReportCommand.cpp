@@ -1,6 +1,5 @@
 #include "reports/ReportCommand.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -15,6 +14,7 @@
 #include "reports/ReportWorkbook.h"
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"
+#include "settings/WholeFile.h"
 #include "xlsx/Error.h"
 
 namespace reports {
@@ -79,12 +79,7 @@ std::optional<Options> parseOptions(const QStringList& args, QString& error) {
 }
 
 bool writeFile(const QString& path, const QString& text, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = QStringLiteral("无法写入 %1 [%2]").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return settings::writeWholeFile(path, text.toUtf8(), &error);
 }
 
 // One table: its template filled, with its chart on a second sheet; all of
@@ -99,7 +94,7 @@ bool writeWorkbook(const QList<ReportGrid>& grids, const QString& path, QString&
             writeReportsWorkbook(grids, path);
         }
     } catch (const xlsx::Error& e) {
-        error = QStringLiteral("无法写入 %1: %2").arg(path, e.message());
+        error = e.message();  // names the file already
         return false;
     }
     return true;
@@ -166,7 +161,7 @@ int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, 
         }
         return kDone;
     } catch (const db::Error& e) {
-        err << "数据库错误: " << e.message() << "\n";
+        err << e.message() << "\n";
         return kFailed;
     }
 }

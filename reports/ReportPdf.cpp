@@ -4,13 +4,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 
 #include "reports/ReportChart.h"
 #include "reports/ReportFonts.h"
 #include "reports/ReportSheet.h"
+#include "settings/WholeFile.h"
 
 namespace reports {
 
@@ -221,9 +222,11 @@ void drawChartPage(QPainter& p, Pages& pages, const ReportGrid& g, int figure, c
 }  // namespace
 
 void writeReportPdf(const QList<ReportGrid>& grids, const QList<int>& chartFigures, const QString& target) {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportPdfError(QStringLiteral("无法写入 %1 [%2]").arg(target, file.errorString()));
+    // Drawn into memory, then written whole: the painter does not tell when
+    // a write of the file fails, and a cut PDF must never pass for a whole one.
+    QByteArray document;
+    QBuffer file(&document);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         writer.setResolution(kResolution);
@@ -245,8 +248,9 @@ void writeReportPdf(const QList<ReportGrid>& grids, const QList<int>& chartFigur
         }
         painter.end();
     }
-    if (!file.commit())
-        throw ReportPdfError(QStringLiteral("无法写入 %1 [%2]").arg(target, file.errorString()));
+    QString error;
+    if (!settings::writeWholeFile(target, document, &error))
+        throw ReportPdfError(error);
 }
 
 }  // namespace reports

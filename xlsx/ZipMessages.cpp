@@ -1,5 +1,7 @@
 #include "xlsx/ZipMessages.h"
 
+#include <cerrno>
+
 namespace xlsx {
 
 // What went wrong inside libzip, in words the clerk reads; libzip's own
@@ -76,8 +78,13 @@ QString zipCodeText(int code) {
 }
 
 QString zipMessage(zip_error_t* error) {
-    return QStringLiteral("%1 [%2]").arg(zipCodeText(zip_error_code_zip(error)),
-                                         QString::fromUtf8(zip_error_strerror(error)));
+    // A write that failed for want of room says so first: the clerk can
+    // free some, whatever libzip was doing at the time.
+    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+    const QString lead = system == ENOSPC || system == EDQUOT
+                             ? QStringLiteral("磁盘空间不足")
+                             : zipCodeText(zip_error_code_zip(error));
+    return QStringLiteral("%1 [%2]").arg(lead, QString::fromUtf8(zip_error_strerror(error)));
 }
 
 QString zipMessage(int code) {
