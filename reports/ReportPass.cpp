@@ -63,10 +63,11 @@ QString digitsOf(__int128 n) {
 
 ExactSum ExactSum::of(double value) {
     ExactSum s;
-    if (!std::isfinite(value) || std::fabs(value) >= 1e18) {
-        s.beyond_ = value;
+    // 2^53: beyond it a double no longer holds every whole number, and the
+    // value checks refuse it.
+    constexpr double kLargestFigure = 9007199254740992.0;
+    if (!std::isfinite(value) || std::fabs(value) > kLargestFigure)
         return s;
-    }
     // The whole part converts exactly; the fraction is rounded to the
     // nearest millionth, which is what a typed decimal means.
     const double whole = std::trunc(value);
@@ -77,17 +78,14 @@ ExactSum ExactSum::of(double value) {
 
 ExactSum& ExactSum::operator+=(const ExactSum& other) {
     units_ += other.units_;
-    beyond_ += other.beyond_;
     return *this;
 }
 
-double ExactSum::value(double divisor) const { return (static_cast<double>(units_) / kScale + beyond_) / divisor; }
+double ExactSum::value(double divisor) const { return static_cast<double>(units_) / kScale / divisor; }
 
 QString ExactSum::scaledText(qint64 divisor) const {
     if (isZero())
         return QStringLiteral("0");
-    if (beyond_ != 0)
-        return QString::asprintf("%.4f", value(static_cast<double>(divisor)));
     // Ten-thousandths of the shown unit, rounded half away from zero.
     constexpr qint64 kShown = 10000;
     const __int128 step = static_cast<__int128>(divisor) * kScale / kShown;
@@ -103,7 +101,7 @@ QString ExactSum::scaledText(qint64 divisor) const {
 QString ExactSum::plainText() const {
     if (isZero())
         return QStringLiteral("0");
-    if (beyond_ == 0 && units_ % kScale == 0)
+    if (units_ % kScale == 0)
         return (units_ < 0 ? QStringLiteral("-") : QString()) + digitsOf((units_ < 0 ? -units_ : units_) / kScale);
     return QString::number(value(), 'g', QLocale::FloatingPointShortest);
 }

@@ -34,7 +34,10 @@ struct ScopeSql {
 // (every value typed or imported has fewer decimals), so two connections
 // adding their ranges in either order give the same figure, and a figure
 // that lies exactly halfway between two shown decimals is rounded the same
-// way every time.
+// way every time. A value no survey holds (not finite, or beyond the
+// largest whole number a stored figure may be) is left out: it can only have
+// come in by hand or from an old restore, and printed as "inf" it would make
+// every total above it meaningless. The data audit names such values.
 class ExactSum {
   public:
     static constexpr qint64 kScale = 1000000;
@@ -42,7 +45,7 @@ class ExactSum {
     static ExactSum of(double value);
     void addOne() { units_ += kScale; }
     ExactSum& operator+=(const ExactSum& other);
-    bool isZero() const { return units_ == 0 && beyond_ == 0; }
+    bool isZero() const { return units_ == 0; }
     // The sum divided by `divisor`, as a number (for charts and checks).
     double value(double divisor = 1) const;
     // The sum divided by a whole `divisor` with four decimals, the last one
@@ -54,9 +57,6 @@ class ExactSum {
 
   private:
     __int128 units_ = 0;
-    // Values no whole number of millionths holds (not finite, or beyond
-    // 1e18), which no survey value is; added as they come.
-    double beyond_ = 0;
 };
 
 // An enterprise of the scope: the row it counts in and its first record.

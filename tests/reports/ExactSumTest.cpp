@@ -92,10 +92,34 @@ TEST(ExactSum, PlainTextIsAWholeNumberOrTheShortestDecimal) {
     EXPECT_DOUBLE_EQ(sumOf(kHalfway).value(10000), 28.29975);
 }
 
-TEST(ExactSum, ValuesNoSurveyHoldsNeitherCrashNorVanish) {
-    EXPECT_EQ(sumOf({1e300}).plainText(), "1e+300");
-    EXPECT_EQ(sumOf({std::numeric_limits<double>::infinity(), 1}).plainText(), "inf");
-    EXPECT_FALSE(sumOf({std::numeric_limits<double>::quiet_NaN()}).isZero());
+// A value no survey holds (an infinity an old restore let in, a number
+// beyond what a stored figure may be) is left out of every sum: printed as
+// "inf" it would make every total above it meaningless.
+TEST(ExactSum, ValuesNoSurveyHoldsAreLeftOut) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(sumOf({1e300, 5}).plainText(), "5");
+    EXPECT_EQ(sumOf({inf, 1}).plainText(), "1");
+    EXPECT_EQ(sumOf({-inf}).plainText(), "0");
+    EXPECT_TRUE(sumOf({std::numeric_limits<double>::quiet_NaN()}).isZero());
+    EXPECT_EQ(sumOf({9007199254740994.0, 2}).plainText(), "2");
+    EXPECT_EQ(sumOf({9007199254740992.0}).plainText(), "9007199254740992");  // 2^53 itself is a figure
+}
+
+TEST(ExactSumInReports, AnInfiniteCapacityStoredByHandNeverReachesATotal) {
+    testsupport::TestHome home;
+    db::Connection c;
+    reporttest::insert(c, "tz_qiye", reporttest::split("qymc,qyzzjgdm,xzqhdm"), {"企业", "I00000001", "110101"});
+    for (const auto& [cfbm, capacity] : {std::pair{"001", QVariant(2500)}, std::pair{"002", QVariant(0)}})
+        reporttest::insert(c, "tz_cangfang", reporttest::split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr"),
+                           {"I00000001", "001", cfbm, "01", capacity});
+    c.exec("UPDATE tz_cangfang SET shjcr = 1e999 WHERE cfbm = '002'");
+    ASSERT_EQ(c.scalar("SELECT typeof(shjcr) FROM tz_cangfang WHERE cfbm = '002'").toString(), "real");
+    const reports::SummaryScope national{"国家汇总", "", "", "", ""};
+    const reports::ReportGrid g = reports::buildReport(c, *reports::reportByNumber(11), national);
+    EXPECT_EQ(g.cells[g.totalRow][1], "0.2500");
+    for (const QStringList& row : g.cells)
+        for (const QString& cell : row)
+            EXPECT_FALSE(cell.contains("inf", Qt::CaseInsensitive)) << cell.toStdString();
 }
 
 // The same database gives the same table whether its warehouses are read on
