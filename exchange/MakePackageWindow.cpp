@@ -68,17 +68,18 @@ void MakePackageWindow::make(const std::function<QString()>& work) {
     progress_->setValue(10);
     progress_->setValue(20);
     QString stopped;
-    bool failed = false;
+    QString failed;
     try {
         stopped = work();
-    } catch (const Error&) {
-        failed = true;
-    } catch (const db::Error&) {
-        failed = true;
+    } catch (const Error& e) {
+        failed = e.message();
+    } catch (const db::Error& e) {
+        failed = e.message();
     }
     setBusy(false);
-    if (failed)
-        widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("压缩文件失败"));
+    // Why it failed (a photo not found, a full disk) is what the clerk can act on.
+    if (!failed.isEmpty())
+        widgets::Messages::critical(this, QStringLiteral("错误"), QStringLiteral("压缩文件失败：%1").arg(failed));
     else if (!stopped.isEmpty())
         widgets::Messages::critical(this, QStringLiteral("错误"), stopped);
     else

@@ -16,12 +16,12 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
 #include "exchange/PackageRegion.h"
+#include "exchange/PackageValues.h"
 #include "exchange/WorkbookImport.h"
 #include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/DateText.h"
 #include "survey/Tables.h"
-#include "survey/ValueCheck.h"
 #include "xlsx/Error.h"
 #include "xlsx/Workbook.h"
 
@@ -48,6 +48,13 @@ bool nameEnds(const QString& name, const char* suffix) {
 }
 
 // ---- refusals ---------------------------------------------------------------
+
+bool isRowIdName(const QString& name) {
+    for (const char* alias : {"rowid", "oid", "_rowid_"})
+        if (name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 // A refusal whose kind the callers tell apart; a plain exchange::Error is a
 // package that cannot be taken.
@@ -207,12 +214,24 @@ void checkPackageDatabase(db::Connection& c) {
         if (type.toString() != QLatin1String("table"))
             throw Error(QStringLiteral("数据库中没有表 %1").arg(t.name));
         QSet<QString> present;
-        for (const db::Row& r : c.query(QStringLiteral("PRAGMA pkg.table_info(%1)").arg(db::quoteIdentifier(t.name))))
-            present.insert(r.text(QStringLiteral("name")).toLower());
+        for (const db::Row& r : c.query(QStringLiteral("PRAGMA pkg.table_info(%1)").arg(db::quoteIdentifier(t.name)))) {
+            const QString name = r.text(QStringLiteral("name"));
+            // A column named like the engine's row number would stand in
+            // for it in every statement that names it.
+            if (isRowIdName(name))
+                throw Error(QStringLiteral("数据库的表 %1 中有名为 %2 的列，不是本系统的数据").arg(t.name, name));
+            if (!t.has(name))
+                throw Error(QStringLiteral("数据库的表 %1 中有本系统没有的列 %2").arg(t.name, name.left(60)));
+            present.insert(name.toLower());
+        }
         for (const QString& column : t.packageColumns())
             if (!present.contains(column.toLower()))
                 throw Error(QStringLiteral("数据库的表 %1 中没有列 %2").arg(t.name, column));
     }
+    // A row without its whole key belongs to no enterprise the package
+    // names, and would come in again as a new copy with every re-import.
+    if (const QString row = firstRowWithoutKey(c, QStringLiteral("pkg")); !row.isEmpty())
+        throw Error(row);
 }
 
 // Every value the package would bring in against what its column may hold:
@@ -220,37 +239,28 @@ void checkPackageDatabase(db::Connection& c) {
 // characters) would later stop every workbook and report that meets it.
 // Rows of enterprises the package does not carry stay out anyway.
 void checkPackageValues(db::Connection& c) {
-    for (const survey::Table& t : survey::tables()) {
-        const QStringList columns = t.packageColumns();
-        QStringList quoted;
-        for (const QString& column : columns)
-            quoted << db::quoteIdentifier(column);
-        db::Statement rows = c.prepare(
-            QStringLiteral(
-                "SELECT qyzzjgdm, %1 FROM pkg.%2 WHERE qyzzjgdm COLLATE NOCASE IN (SELECT qyzzjgdm FROM pkg.tz_qiye)")
-                .arg(quoted.join(u','), db::quoteIdentifier(t.name)));
-        QList<const survey::Column*> described;
-        for (const QString& column : columns)
-            described << &t.column(column);
-        while (rows.next())
-            for (int i = 0; i < described.size(); ++i) {
-                const QString problem = survey::valueProblem(*described[i], rows.value(i + 1));
-                if (!problem.isEmpty())
-                    throw Error(QStringLiteral("%1表（%2）中企业 %3 的“%4”（%5）%6")
-                                    .arg(t.caption, t.name, rows.text(0).left(20), described[i]->standaloneCaption(),
-                                         described[i]->name, problem));
-            }
-    }
+    const QList<RefusedValue> refused = refusedValues(c, QStringLiteral("pkg"), 1);
+    if (!refused.isEmpty())
+        throw Error(refused.first().text());
 }
 
 // The enterprises the package carries: one per code, whatever its case,
 // each as its first row has it (the row the merge copies).
 QList<EnterpriseCopy> packageCopies(db::Connection& c) {
+    // The first row of a code is the first a plain read of the table meets:
+    // the same row the merge copies (see the store), found without the
+    // package's row numbers, which a crafted file may have remade.
     QList<EnterpriseCopy> copies;
-    for (const db::Row& r : c.query(QStringLiteral(
-             "SELECT qyzzjgdm, qymc, xgsj, tbsj FROM pkg.tz_qiye WHERE rowid IN (SELECT MIN(rowid) FROM pkg.tz_qiye "
-             "WHERE qyzzjgdm IS NOT NULL GROUP BY qyzzjgdm COLLATE NOCASE) ORDER BY qyzzjgdm")))
-        copies.append({r.text(0), r.text(1), changeTime(r.text(2), r.text(3))});
+    QSet<QString> seen;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT qyzzjgdm, qymc, xgsj, tbsj FROM pkg.tz_qiye"))) {
+        const QString code = r.text(0);
+        if (seen.contains(code.toUpper()))
+            continue;
+        seen.insert(code.toUpper());
+        copies.append({code, r.text(1), changeTime(r.text(2), r.text(3))});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const EnterpriseCopy& a, const EnterpriseCopy& b) { return a.code < b.code; });
     return copies;
 }
 

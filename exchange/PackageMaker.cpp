@@ -10,12 +10,20 @@
 #include "exchange/ExchangeError.h"
 #include "exchange/ExchangeMapping.h"
 #include "exchange/PackageArchive.h"
+#include "exchange/PackageValues.h"
 #include "exchange/WorkbookExport.h"
 #include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/Tables.h"
 
 namespace exchange {
+
+namespace {
+
+// How many values an import would refuse are named one by one.
+constexpr int kListedRefusals = 20;
+
+}  // namespace
 
 QString stamp14(const QDateTime& at) { return at.toString(QStringLiteral("yyyyMMddHHmmss")); }
 
@@ -69,16 +77,33 @@ class WorkFile {
     QString path_;
 };
 
+// The sender's accounts (names, password hashes, summary levels) are
+// nobody's business upstream: the copy that travels has none, and the
+// rows are overwritten on disk, not only unlinked.
+void withoutAccounts(const QString& copy, const QString& key) {
+    db::Connection c(db::Settings{copy, key, false});
+    c.execScript(QStringLiteral("PRAGMA secure_delete = ON; DELETE FROM userinfo;"));
+}
+
 }  // namespace
 
 MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Route route, const QString& zipPath,
                            const QDateTime& at) {
     settings::removeLeftoversBeside(programFolder, zipPath);
+    // What the office would refuse is mended here, not found there.
+    int refused = 0;
+    const QList<RefusedValue> values = refusedValues(c, QStringLiteral("main"), kListedRefusals, &refused);
+    const QString keyless = firstRowWithoutKey(c, QStringLiteral("main"));
+    if (!keyless.isEmpty())
+        return {false, QStringLiteral("%1，请补全后再制作上报文件").arg(keyless)};
+    if (refused > 0)
+        return {false, refusedValuesText(values, refused)};
     facilities::Store(c, fields::PhotoSettings{programFolder}).refreshRowIdentities();
     if (route == Route::Database) {
         WorkFile copy(programFolder, stamp14(at) + QStringLiteral(".db"));
         try {
             db::backupTo(c, copy.path());
+            withoutAccounts(copy.path(), c.settings().key);
         } catch (const db::Error& e) {
             throw Error(e.message());
         }
@@ -103,6 +128,7 @@ MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Rout
 void makePicturePackage(db::Connection& c, const QString& programFolder, const QString& zipPath) {
     settings::removeLeftoversBeside(programFolder, zipPath);
     QList<ArchiveEntry> entries;
+    QStringList missing;
     QSet<QString> names;
     // Every column the table description marks as a photo, in table order.
     for (const survey::Table& table : survey::tables()) {
@@ -123,13 +149,18 @@ void makePicturePackage(db::Connection& c, const QString& programFolder, const Q
                 // Two rows may share one photo; a zip member appears once.
                 if (names.contains(name.toLower()))
                     continue;
-                if (!QFileInfo(file).isFile())
-                    throw Error(QStringLiteral("找不到照片 %1").arg(file));
                 names.insert(name.toLower());
-                entries.append({name, file});
+                // Every photo that is missing is named, not only the first:
+                // the clerk mends them all before the next try.
+                if (!QFileInfo(file).isFile())
+                    missing << file;
+                else
+                    entries.append({name, file});
             }
         }
     }
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("找不到照片 %1").arg(missing.join(QStringLiteral("、"))));
     if (entries.isEmpty())
         throw Error(QStringLiteral("没有照片可以打包"));
     writeArchive(zipPath, entries);

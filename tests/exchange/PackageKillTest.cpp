@@ -29,7 +29,7 @@ void addCargoPositions(db::Connection& c, int n) {
     c.exec(
         u"WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
         "INSERT INTO tz_huowei (qyzzjgdm, kdbm, cfbm, ajbh, hwbh, hwmc) "
-        "SELECT ?, '001', '001', '001', printf('%06d', i), '货位' FROM k"_s,
+        "SELECT ?, '001', '001', printf('%03d', i / 99 + 1), printf('%02d', i % 99 + 1), '货位' FROM k"_s,
         {99 + n, kCode});
 }
 

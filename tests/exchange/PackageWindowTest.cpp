@@ -81,7 +81,7 @@ TEST(PackageWindow, NothingToPackSaysCompressionFailed) {
     QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
     ASSERT_EQ(widgets::Messages::shown().size(), 1);
     EXPECT_EQ(widgets::Messages::shown()[0].title, u"错误"_s);
-    EXPECT_EQ(widgets::Messages::shown()[0].text, u"压缩文件失败"_s);
+    EXPECT_EQ(widgets::Messages::shown()[0].text, u"压缩文件失败：没有照片可以打包"_s);
     EXPECT_EQ(widgets::Messages::shown()[0].icon, Icon::Critical);
     EXPECT_FALSE(QFile::exists(home.file(u"pics.zip"_s)));
 }
