@@ -5,7 +5,11 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cerrno>
+
 #include "app/FieldCommands.h"
+#include "app/Maintenance.h"
+#include "app/MaintenanceCommands.h"
 #include "app/ProgramFolders.h"
 #include "audit/AuditCommand.h"
 #include "enterprisebook/WorkbookCommands.h"
@@ -13,6 +17,7 @@
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
 #include "settings/Glob.h"
+#include "settings/WholeFile.h"
 
 namespace app {
 
@@ -28,6 +33,8 @@ const QList<CommandInfo>& commandList() {
         {"exchange", exchange::kExchangeUsage, true},
         {"package", exchange::kPackageUsage, true},
         {"import", exchange::kImportUsage, true},
+        {"backup", kBackupUsage, true},
+        {"restore", kRestoreUsage, true},
     };
     return list;
 }
@@ -80,7 +87,35 @@ int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, Q
         return exchange::packageCommand(args, out, err, folder);
     if (name == QLatin1String("import"))
         return exchange::importCommand(args, out, err, folder);
+    if (name == QLatin1String("backup"))
+        return backupCommand(args, out, err);
+    if (name == QLatin1String("restore"))
+        return restoreCommand(args, out, err);
     return unknownCommand(name, err);
+}
+
+void removeForeignSchemaObjects(QTextStream& err) {
+    const QStringList removed = maintenance::removeForeignSchemaObjects();
+    if (!removed.isEmpty())
+        err << foreignSchemaObjectsText(removed) << "\n";
+}
+
+QString foreignSchemaObjectsText(const QStringList& removed) {
+    return QStringLiteral("数据库中有本系统没有的%1（可能来自早期版本恢复的备份），已删除。")
+        .arg(removed.join(QStringLiteral("、")));
+}
+
+int checkedExit(int code, QTextStream& out, QTextStream& err) {
+    errno = 0;
+    out.flush();
+    const int seen = errno;
+    QString error;
+    if (settings::standardOutputWritten(&error, seen) && out.status() == QTextStream::Ok)
+        return code;
+    if (error.isEmpty())
+        error = QStringLiteral("无法写入 标准输出");
+    err << error << "\n";
+    return code == 0 ? 1 : code;
 }
 
 int unknownCommand(const QString& name, QTextStream& err) {

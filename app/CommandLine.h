@@ -43,6 +43,14 @@ int answerOptions(const Parsed& p, QTextStream& out, QTextStream& err);
 // Runs a command whose info says it draws nothing; its words after the
 // name. Needs an application object and the session of the program folder.
 int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, QTextStream& out, QTextStream& err);
+// Removes the triggers and views of the survey database that the blank one
+// does not have (see Maintenance.h), naming them on `err`.
+void removeForeignSchemaObjects(QTextStream& err);
+// What the clerk is told of those removed.
+QString foreignSchemaObjectsText(const QStringList& removed);
+// A command's exit code once its standard output is flushed: 1 (with the
+// reason on `err`) when what it printed did not arrive whole.
+int checkedExit(int code, QTextStream& out, QTextStream& err);
 // "未知命令" and the help, exit code 2.
 int unknownCommand(const QString& name, QTextStream& err);
 

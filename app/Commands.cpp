@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/FieldCommands.h"
 #include "app/LoginDialog.h"
+#include "app/Maintenance.h"
 #include "db/Engine.h"
 #include "enterprisebook/WorkbookCommands.h"
 #include "reports/ReportCommand.h"
@@ -72,7 +73,7 @@ int runMain(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (const int answered = answerOptions(p, out, err); answered >= 0)
-        return answered;
+        return checkedExit(answered, out, err);
     QString resources;
     int exitCode = 0;
     const QString home = programFolder(p, argv[0], &resources, err, &exitCode);
@@ -86,7 +87,8 @@ int runMain(int argc, char** argv) {
             QCoreApplication core(argc, argv);
             settings::startSession(home, nullptr, resources);
             const settings::TempClaim temp(home);
-            return runCommand(*command, p.words.mid(1), out, err);
+            removeForeignSchemaObjects(err);
+            return checkedExit(runCommand(*command, p.words.mid(1), out, err), out, err);
         }
         // Commands draw pictures (the summary tables' charts) without a
         // screen: widgets on the offscreen platform unless one is chosen.
@@ -95,7 +97,8 @@ int runMain(int argc, char** argv) {
         QApplication core(argc, argv);
         settings::startSession(home, nullptr, resources);
         const settings::TempClaim temp(home);
-        return runCommand(*command, p.words.mid(1), out, err);
+        removeForeignSchemaObjects(err);
+        return checkedExit(runCommand(*command, p.words.mid(1), out, err), out, err);
     }
     QApplication application(argc, argv);
     installQtTranslations(application);
@@ -104,6 +107,9 @@ int runMain(int argc, char** argv) {
     const settings::TempClaim temp(home);
     for (const QString& problem : problems)
         widgets::Messages::warning(nullptr, QStringLiteral("配置错误"), problem);
+    // Told once: the next start finds nothing left to remove.
+    if (const QStringList removed = maintenance::removeForeignSchemaObjects(); !removed.isEmpty())
+        widgets::Messages::information(nullptr, QStringLiteral("提示"), foreignSchemaObjectsText(removed));
     return runDesktop();
 }
 

@@ -64,6 +64,18 @@ bool reportSafetyCopy(QWidget* parent, maintenance::Outcome outcome) {
     }
 }
 
+// The values a restore took as they were although an import would refuse
+// them: the clerk should mend them before the next package.
+QString listedValuesText(const maintenance::Result& r) {
+    QString text = QStringLiteral("恢复的数据中有 %1 处数值超出了本系统的要求（早期版本曾允许录入），已照原样恢复，"
+                                  "请在制作上报文件之前修改：\n")
+                       .arg(r.listedTotal);
+    text += r.listed.join(u'\n');
+    if (r.listedTotal > r.listed.size())
+        text += QStringLiteral("\n……");
+    return text;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
@@ -267,7 +279,8 @@ void MainWindow::backupDatabase() {
                                        QStringLiteral("不能备份到本系统正在使用的数据库文件，请选择其他文件名！"));
         return;
     }
-    switch (maintenance::backup(target)) {
+    const maintenance::Result result = maintenance::backup(target);
+    switch (result.outcome) {
         case maintenance::Outcome::Done:
             widgets::Messages::information(this, kResult, QStringLiteral("数据备份成功！"));
             break;
@@ -276,7 +289,11 @@ void MainWindow::backupDatabase() {
                 this, kResult, QStringLiteral("备份文件未通过完整性检查，当前数据库可能已损坏，请勿依靠这份备份！"));
             break;
         default:
-            widgets::Messages::information(this, kResult, kUnusable);
+            if (result.reason.isEmpty())
+                widgets::Messages::information(this, kResult, kUnusable);
+            else
+                widgets::Messages::information(
+                    this, kResult, QStringLiteral("数据备份失败，没有写入 %1：%2").arg(target, result.reason));
             break;
     }
 }
@@ -296,6 +313,8 @@ void MainWindow::restoreDatabase() {
     switch (result.outcome) {
         case maintenance::Outcome::Done:
             widgets::Messages::information(this, kResult, QStringLiteral("数据恢复成功！"));
+            if (!result.listed.isEmpty())
+                widgets::Messages::information(this, kResult, listedValuesText(result));
             break;
         case maintenance::Outcome::Refused:
             // Nothing was touched: a restart would not help, another file would.
@@ -308,7 +327,11 @@ void MainWindow::restoreDatabase() {
                                                    .arg(result.problems.join(QStringLiteral("；"))));
             break;
         default:
-            widgets::Messages::information(this, kResult, kUnusable);
+            if (result.reason.isEmpty())
+                widgets::Messages::information(this, kResult, kUnusable);
+            else
+                widgets::Messages::information(
+                    this, kResult, QStringLiteral("数据恢复失败：%1。数据库未做任何更改。").arg(result.reason));
             break;
     }
 }
@@ -333,6 +356,8 @@ void MainWindow::clearDatabase() {
             menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(false);
         setWindowTitle(QStringLiteral("Skelvar-汇总版"));
     }
+    // The photos are kept aside (upload/images.bk) until the next clear, as
+    // ccdata.db.bk keeps the database.
     if (!maintenance::removePhotoFolder())
         widgets::Messages::information(
             this, kResult, QStringLiteral("照片目录删除失败，请手动删除安装目录下的\\upload\\images目录！"));

@@ -4,97 +4,57 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
-#include <QPair>
+#include <QSet>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "app/PhotoBackup.h"
+#include "app/RestoredDatabase.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "exchange/ExchangeError.h"
 #include "settings/Config.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
-#include "survey/Tables.h"
 
 namespace app::maintenance {
 
 namespace {
 
+Result failed(const QString& reason) {
+    Result r;
+    r.outcome = Outcome::Failed;
+    r.reason = reason;
+    return r;
+}
+
+Result refused(const QStringList& problems = {}) {
+    Result r;
+    r.outcome = Outcome::Refused;
+    r.problems = problems;
+    return r;
+}
+
 // Where a restore file or the re-keyed blank database is copied and checked
 // before it is written into ccdata.db: beside it, in the program folder.
 QString stagingPath() { return settings::glob().programFolder + QStringLiteral("ccdata.db.incoming"); }
+// The chosen file's own copy, read while the new database is built.
+QString sourceCopyPath() { return stagingPath() + QStringLiteral(".source"); }
 
-void removeWithPartial(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral(".partial"));
+// Everything a restore or clear stages ("ccdata.db.incoming",
+// "ccdata.db.incoming.source", their ".partial" and journal files).
+void removeStaged() {
+    const QDir folder(settings::glob().programFolder);
+    for (const QString& name : folder.entryList({QStringLiteral("ccdata.db.incoming*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
 }
 
-// Survey tables come from the table description; every other table the
-// program reads (codes, regions, users, summary levels) is taken from the
-// blank database, so a backup that lacks one is refused here rather than
-// failing later with "no such table" in some window.
-QList<QPair<QString, QStringList>> requiredTables() {
-    QList<QPair<QString, QStringList>> required;
-    QStringList surveyNames;
-    for (const survey::Table& t : survey::tables()) {
-        required.append({t.name, t.columnNames()});
-        surveyNames << t.name;
-    }
-    const QString blank = settings::glob().blankDatabasePath();
-    if (!QFile::exists(blank))
-        return required;
-    try {
-        db::Connection c(db::Settings{blank, settings::Config().dbPassword, false});
-        const QList<db::Row> rows = c.query(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-            "ORDER BY rowid"));
-        for (const db::Row& r : rows) {
-            const QString name = r.text(0);
-            if (!surveyNames.contains(name, Qt::CaseInsensitive))
-                required.append({name, db::columnNames(c, name)});
-        }
-    } catch (const db::Error&) {
-        // An unreadable blank database is reported at "清空"; the survey
-        // tables are still checked.
-    }
-    return required;
-}
-
-// What keeps the (staged) file at `path` from standing in for ccdata.db;
-// empty when it can. Throws db::Error when it does not open with the key.
-QStringList restoreProblems(const QString& path) {
-    QStringList problems;
-    {
-        db::Connection c(db::Settings{path, settings::glob().config.dbPassword, false});
-        for (const auto& [table, columns] : requiredTables()) {
-            const QList<db::Row> found =
-                c.query(QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {table});
-            if (found.isEmpty()) {
-                problems << QStringLiteral("缺少数据表 %1").arg(table);
-                continue;
-            }
-            // A view or a virtual table answers like a table until something
-            // writes to it or its module is missing.
-            const bool ordinary =
-                found[0].text(0) == QLatin1String("table") &&
-                !found[0].text(1).trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
-            if (!ordinary) {
-                problems << QStringLiteral("%1 不是普通数据表").arg(table);
-                continue;
-            }
-            const QStringList present = db::columnNames(c, table);
-            QStringList missing;
-            for (const QString& column : columns)
-                if (!present.contains(column, Qt::CaseInsensitive))
-                    missing << column;
-            if (!missing.isEmpty())
-                problems << QStringLiteral("数据表 %1 缺少字段 %2").arg(table, missing.join(QStringLiteral("、")));
-        }
-    }
-    if (!db::integrityProblems(path, settings::glob().config.dbPassword).isEmpty())
-        problems << QStringLiteral("文件已损坏（完整性检查未通过）");
-    return problems;
+bool moveFile(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    return !ec;
 }
 
 // Takes ccdata.db.bk with the online backup, which waits for (or gives up
@@ -108,7 +68,8 @@ Outcome takeSafetyCopy() {
         db::Connection live(db::Settings{s.databasePath(), s.config.dbPassword, false});
         db::backupTo(live, fresh);
     } catch (const db::Error&) {
-        removeWithPartial(fresh);
+        QFile::remove(fresh);
+        QFile::remove(fresh + QStringLiteral(".partial"));
         return Outcome::NoSafetyCopy;
     }
     try {
@@ -120,10 +81,7 @@ Outcome takeSafetyCopy() {
         QFile::remove(fresh);
         return Outcome::UnsoundSafetyCopy;
     }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(s.backupCopyPath()).toStdString(),
-                            ec);
-    if (ec) {
+    if (!moveFile(fresh, s.backupCopyPath())) {
         QFile::remove(fresh);
         return Outcome::NoSafetyCopy;
     }
@@ -133,30 +91,80 @@ Outcome takeSafetyCopy() {
 // Safety copy first, then the checked file at `staged` is written into
 // ccdata.db in one transaction, so ccdata.db keeps its place (and any other
 // instance's open connection sees the change instead of a file swapped
-// under it). The staged file is gone afterwards either way.
-Outcome replaceDatabase(const QString& staged) {
-    const Outcome safety = takeSafetyCopy();
-    if (safety != Outcome::Done) {
-        QFile::remove(staged);
-        return safety;
-    }
-    Outcome outcome = Outcome::Done;
+// under it). The staged files are gone afterwards either way.
+Result replaceDatabase(const QString& staged) {
+    Result r;
+    const settings::Session& s = settings::glob();
     try {
-        const settings::Session& s = settings::glob();
+        const QStringList problems = db::integrityProblems(staged, s.config.dbPassword);
+        if (!problems.isEmpty()) {
+            removeStaged();
+            return failed(problems.join(QStringLiteral("；")));
+        }
+    } catch (const db::Error& e) {
+        removeStaged();
+        return failed(e.message());
+    }
+    r.outcome = takeSafetyCopy();
+    if (r.outcome != Outcome::Done) {
+        removeStaged();
+        return r;
+    }
+    try {
         db::Connection live(db::Settings{s.databasePath(), s.config.dbPassword, false});
         db::restoreFrom(live, staged);
-    } catch (const db::Error&) {
-        outcome = Outcome::Failed;
+    } catch (const db::Error& e) {
+        r = failed(e.message());
     }
-    QFile::remove(staged);
-    return outcome;
+    removeStaged();
+    return r;
+}
+
+// The chosen file copied beside ccdata.db (what gets checked and read is
+// this copy, so the file changing meanwhile slips nothing past the checks)
+// and checked; the refusal or failure when it cannot be used.
+std::optional<Result> stageSource(const QString& source) {
+    const QString key = settings::glob().config.dbPassword;
+    if (!db::canOpen(source, key))
+        return refused();
+    try {
+        db::copyRekeyed(source, key, sourceCopyPath(), key);
+    } catch (const db::Error& e) {
+        // It opened, so what failed is the copy: the disk, not the file.
+        removeStaged();
+        return failed(e.message());
+    }
+    try {
+        if (!db::integrityProblems(sourceCopyPath(), key).isEmpty()) {
+            removeStaged();
+            return refused({QStringLiteral("文件已损坏（完整性检查未通过）")});
+        }
+    } catch (const db::Error&) {
+        removeStaged();
+        return refused();
+    }
+    return std::nullopt;
+}
+
+// The photos of the backup unpacked beside upload/images, when the backup
+// has its photo archive; an empty text when there is nothing to put back,
+// or (with `r` set to the refusal) when the archive cannot be used.
+QString stagePhotosOf(const QString& source, Result& r) {
+    const QString archive = photoArchiveOf(source);
+    if (!QFileInfo(archive).isFile())
+        return {};
+    try {
+        return stagePhotoArchive(archive);
+    } catch (const exchange::Error& e) {
+        r = refused({QStringLiteral("照片文件 %1 不能使用：%2").arg(QFileInfo(archive).fileName(), e.message())});
+        return {};
+    }
 }
 
 }  // namespace
 
 QString proposedBackupName() {
-    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return QStringLiteral("备份-") + date.mid(date.indexOf(QLatin1Char('-')));
+    return QStringLiteral("备份-") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool isLiveDatabaseFile(const QString& path) {
@@ -165,70 +173,134 @@ bool isLiveDatabaseFile(const QString& path) {
     return settings::isSurveyDatabaseFile(path);
 }
 
-Outcome backup(const QString& target) {
+Result backup(const QString& target) {
+    // Both files are written under names of their own first; only when both
+    // are whole do they take the chosen names.
+    const QString dbSaving = target + QStringLiteral(".saving-db");
+    const QString archive = photoArchiveOf(target);
+    const QString photosSaving = target + QStringLiteral(".saving-photos");
+    const auto cleanUp = [&] {
+        QFile::remove(dbSaving);
+        QFile::remove(photosSaving);
+    };
+    Result r;
     try {
         db::Connection source;
-        db::backupTo(source, target);
+        db::backupTo(source, dbSaving);
+    } catch (const db::Error& e) {
+        cleanUp();
+        return failed(e.message());
+    }
+    bool sound = false;
+    try {
+        sound = db::integrityProblems(dbSaving, settings::glob().config.dbPassword).isEmpty();
     } catch (const db::Error&) {
-        return Outcome::Failed;
     }
     try {
-        if (db::integrityProblems(target, settings::glob().config.dbPassword).isEmpty())
-            return Outcome::Done;
-    } catch (const db::Error&) {
+        r.photos = writePhotoArchive(photosSaving);
+    } catch (const exchange::Error& e) {
+        cleanUp();
+        return failed(e.message());
     }
-    return Outcome::UnsoundCopy;
+    if (!moveFile(dbSaving, target)) {
+        cleanUp();
+        return failed(QStringLiteral("无法写入 %1").arg(target));
+    }
+    if (r.photos > 0 ? !moveFile(photosSaving, archive) : QFileInfo::exists(archive) && !QFile::remove(archive))
+        return failed(QStringLiteral("无法写入 %1").arg(archive));
+    r.outcome = sound ? Outcome::Done : Outcome::UnsoundCopy;
+    return r;
 }
 
 Result restore(const QString& source) {
     const QFileInfo chosen(source);
     if (!chosen.exists())
-        return {Outcome::Refused, {}};
+        return refused();
     // Opening a pipe or a device waits for a writer that never comes; only
     // a regular file (also behind a link) is opened at all.
     if (!chosen.isFile())
-        return {Outcome::Refused, {QStringLiteral("不是普通文件（如管道、设备或文件夹）")}};
+        return refused({QStringLiteral("不是普通文件（如管道、设备或文件夹）")});
     db::Registry::closeAll();
-    const QString staged = stagingPath();
-    removeWithPartial(staged);
-    QStringList problems;
+    removeStaged();
+    if (std::optional<Result> refused = stageSource(source))
+        return *refused;
+    Rebuilt rebuilt;
     try {
-        // The copy is what gets checked and written, so the chosen file
-        // changing in the meantime cannot slip anything past the checks.
-        const QString key = settings::glob().config.dbPassword;
-        db::copyRekeyed(source, key, staged, key);
-        problems = restoreProblems(staged);
-    } catch (const db::Error&) {
-        removeWithPartial(staged);
-        return {Outcome::Refused, {}};
+        rebuilt = rebuildFrom(sourceCopyPath(), stagingPath());
+    } catch (const db::Error& e) {
+        removeStaged();
+        return failed(e.message());
     }
-    if (!problems.isEmpty()) {
-        QFile::remove(staged);
-        return {Outcome::Refused, problems};
+    QFile::remove(sourceCopyPath());
+    if (!rebuilt.readable || !rebuilt.refusals.isEmpty()) {
+        removeStaged();
+        return refused(rebuilt.refusals);
     }
-    return {replaceDatabase(staged), {}};
+    Result r;
+    const QString photos = stagePhotosOf(source, r);
+    if (r.outcome != Outcome::Done) {
+        removeStaged();
+        return r;
+    }
+    r = replaceDatabase(stagingPath());
+    if (r.outcome != Outcome::Done) {
+        discardStagedPhotos(photos);
+        return r;
+    }
+    r.listed = rebuilt.listed;
+    r.listedTotal = rebuilt.listedTotal;
+    r.photosRestored = !photos.isEmpty() && putStagedPhotos(photos);
+    return r;
 }
 
 Outcome clearDatabase() {
     if (!QFile::exists(settings::glob().blankDatabasePath()))
         return Outcome::Failed;
     db::Registry::closeAll();
-    const QString staged = stagingPath();
-    removeWithPartial(staged);
+    removeStaged();
     try {
-        settings::installBlankDatabase(staged);
+        settings::installBlankDatabase(stagingPath());
     } catch (const db::Error&) {
-        removeWithPartial(staged);
+        removeStaged();
         return Outcome::Failed;
     }
-    return replaceDatabase(staged);
+    return replaceDatabase(stagingPath()).outcome;
 }
 
-bool removePhotoFolder() {
-    QDir images(settings::glob().imagesFolder());
-    if (!images.exists())
-        return true;
-    return images.removeRecursively();
+bool removePhotoFolder() { return keepPhotoFolderAside(); }
+
+QStringList removeForeignSchemaObjects() {
+    const settings::Session& s = settings::glob();
+    try {
+        db::Connection live(db::Settings{s.databasePath(), s.config.dbPassword, false});
+        const QString listing =
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name");
+        const QList<db::Row> present = live.query(listing);
+        if (present.isEmpty())
+            return {};  // the common case: nothing to compare, the blank database stays closed
+        QSet<QString> own;
+        if (QFile::exists(s.blankDatabasePath())) {
+            db::Connection blank(db::Settings{s.blankDatabasePath(), settings::Config().dbPassword, false});
+            for (const db::Row& r : blank.query(listing))
+                own.insert(r.text(0) + u'/' + r.text(1).toLower());
+        }
+        QStringList removed;
+        db::Connection::Transaction tx(live);
+        for (const db::Row& r : present) {
+            if (own.contains(r.text(0) + u'/' + r.text(1).toLower()))
+                continue;
+            const bool trigger = r.text(0) == QLatin1String("trigger");
+            live.exec(QStringLiteral("DROP %1 %2").arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
+                                                      db::quoteIdentifier(r.text(1))));
+            removed << (trigger ? QStringLiteral("触发器 %1") : QStringLiteral("视图 %1")).arg(r.text(1));
+        }
+        tx.commit();
+        return removed;
+    } catch (const db::Error&) {
+        // A database that does not open is reported by the first window or
+        // command that reads it.
+        return {};
+    }
 }
 
 }  // namespace app::maintenance

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (const int answered = app::answerOptions(p, out, err); answered >= 0)
-        return answered;
+        return app::checkedExit(answered, out, err);
     const app::CommandInfo* command = p.words.isEmpty() ? nullptr : app::findCommand(p.words.first());
     if (!command || !command->drawsNothing)
         return runWindowPart(argv, err);
@@ -75,5 +75,6 @@ int main(int argc, char** argv) {
     QCoreApplication core(argc, argv);
     settings::startSession(home, nullptr, resources);
     const settings::TempClaim temp(home);
-    return app::runDrawingFreeCommand(*command, p.words.mid(1), out, err);
+    app::removeForeignSchemaObjects(err);
+    return app::checkedExit(app::runDrawingFreeCommand(*command, p.words.mid(1), out, err), out, err);
 }

@@ -134,7 +134,7 @@ TEST(MainWindow, BackupWritesAConsistentKeyedCopy) {
     EXPECT_EQ(shown()[0].title, QStringLiteral("操作提示"));
     EXPECT_EQ(shown()[0].icon, widgets::Messages::Icon::Question);
     EXPECT_EQ(shown()[1].title, QStringLiteral("消息！"));
-    const QString date = QDate::currentDate().toString(QStringLiteral("-MM-dd"));
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(widgets::Dialogs::askedPaths().value(0), home.file(QStringLiteral("备份-") + date));
     {
         db::Connection copy(db::Settings{target, QStringLiteral("@tovek")});
@@ -157,7 +157,9 @@ TEST(MainWindow, BackupWritesAConsistentKeyedCopy) {
     widgets::Messages::setNextAnswers({true});
     widgets::Dialogs::setNextFileNames({home.file("no/such/folder/x.bak")});
     m.item(QStringLiteral("备份"))->trigger();
-    EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
+    // Why, and which file: the database itself is fine.
+    EXPECT_TRUE(texts().last().startsWith(QStringLiteral("数据备份失败，没有写入 ") + home.file("no/such/folder/x.bak")))
+        << texts().last().toStdString();
     EXPECT_EQ(db::Registry::openCount(), 0);  // handed back, opening again on demand
 }
 
@@ -324,12 +326,12 @@ TEST(MainWindow, FailedBackupLeavesTheChosenFileAsItWas) {
     old.write("an earlier backup");
     old.close();
     // The copy is written beside the target first; make that impossible.
-    QDir().mkpath(target + QStringLiteral(".partial/blocked"));
+    QDir().mkpath(target + QStringLiteral(".saving-db.partial/blocked"));
     app::MainWindow m;
     widgets::Messages::setNextAnswers({true});
     widgets::Dialogs::setNextFileNames({target});
     m.item(QStringLiteral("备份"))->trigger();
-    EXPECT_EQ(texts().last(), QStringLiteral("数据库目前不可使用，请重新启动本系统后再试！"));
+    EXPECT_TRUE(texts().last().startsWith(QStringLiteral("数据备份失败，没有写入 ") + target)) << texts().last().toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("an earlier backup"));
 }
