@@ -210,8 +210,14 @@ Rebuilt fill(db::Connection& c, const QString& source) {
     if (!r.refusals.isEmpty())
         return r;
     db::Connection::Transaction tx(c);
-    for (const QString& table : tables)
+    for (const QString& table : tables) {
+        // A file without accounts (a report package, which carries none)
+        // keeps the blank database's first account: a restore must not
+        // leave a database nobody can log in to.
+        if (table == QLatin1String("userinfo") && c.scalar(QStringLiteral("SELECT count(*) FROM src.userinfo")).toInt() == 0)
+            continue;
         copyRows(c, table);
+    }
     for (const survey::Table& t : survey::tables())
         r.refusals << keyRefusals(c, t) << numberRefusals(c, t);
     if (!r.refusals.isEmpty())

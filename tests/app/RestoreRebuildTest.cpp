@@ -158,6 +158,15 @@ TEST(RestoreRebuild, ValuesAnEarlierVersionLetInAreRestoredAndListed) {
     EXPECT_TRUE(shown.last().text.contains("qymc")) << shown.last().text.toStdString();
 }
 
+TEST(RestoreRebuild, AFileWithoutAccountsKeepsTheFirstAccountOfTheBlankDatabase) {
+    testsupport::TestHome home;
+    plantTwoEnterprises();
+    const QString file = backupChangedBy(home, "package.db", "DELETE FROM userinfo");  // as a report package is
+    ASSERT_EQ(app::maintenance::restore(file).outcome, Outcome::Done);
+    EXPECT_EQ(count("SELECT count(*) FROM userinfo WHERE f2 = 'admin'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM tz_cangfang"), 2);
+}
+
 TEST(RestoreRebuild, TriggersAndViewsLeftByAnEarlierRestoreGoAtTheNextStartAndAreNamedOnce) {
     testsupport::TestHome home;
     plantTwoEnterprises();
