@@ -1,21 +1,18 @@
 #include "app/RestoredDatabase.h"
 
 #include <QFile>
-#include <QSet>
 
 #include <optional>
 
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "exchange/PackageValues.h"
 #include "settings/Glob.h"
 #include "survey/Tables.h"
-#include "survey/ValueCheck.h"
 
 namespace app::maintenance {
 
 namespace {
-
-const QString kKeyGap = QStringLiteral("char(32, 9, 10, 13, 12288)");
 
 QList<QPair<QString, QString>> schemaEntries(db::Connection& c, const QString& schema) {
     QList<QPair<QString, QString>> entries;
@@ -90,28 +87,6 @@ QString recordText(const survey::Table& t, const db::Row& keys) {
 
 QString tableText(const survey::Table& t) { return QStringLiteral("%1表（%2）").arg(t.caption, t.name); }
 
-QString missing(const QString& column) {
-    return QStringLiteral("(%1 IS NULL OR trim(CAST(%1 AS TEXT), %2) = '')").arg(column, kKeyGap);
-}
-
-// A row without a whole key belongs to nothing and cannot be told from its
-// neighbours: no editor, import or delete could reach it again.
-QStringList keyRefusals(db::Connection& c, const survey::Table& t) {
-    const QStringList keys = t.keyColumns();
-    QStringList conditions;
-    for (const QString& k : keys)
-        conditions << missing(k);
-    const QList<db::Row> rows = c.query(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 LIMIT 1")
-                                            .arg(keys.join(u','), t.name, conditions.join(QStringLiteral(" OR "))));
-    if (rows.isEmpty())
-        return {};
-    for (int i = 0; i < keys.size(); ++i)
-        if (rows.first().text(i).trimmed().isEmpty())
-            return {QStringLiteral("%1的记录（%2）缺少%3（%4）")
-                        .arg(tableText(t), recordText(t, rows.first()), t.column(keys[i]).standaloneCaption(), keys[i])};
-    return {};
-}
-
 // A number no survey holds (an infinity the engine took from "1e999") would
 // print as "inf" in every total it reaches.
 QStringList numberRefusals(db::Connection& c, const survey::Table& t) {
@@ -138,32 +113,9 @@ QStringList numberRefusals(db::Connection& c, const survey::Table& t) {
 
 // Values an import would refuse, restored as they stand: a clerk's own
 // backup is never refused for what an earlier version let in.
-void listValueProblems(db::Connection& c, const survey::Table& t, Rebuilt& r) {
-    const QStringList keys = t.keyColumns();
-    QStringList quoted;
-    for (const survey::Column& column : t.columns)
-        quoted << db::quoteIdentifier(column.name);
-    db::Statement rows = c.prepare(QStringLiteral("SELECT %1 FROM main.%2").arg(quoted.join(u','), t.name));
-    QList<int> keyAt;
-    for (const QString& k : keys)
-        for (int i = 0; i < t.columns.size(); ++i)
-            if (t.columns[i].name.compare(k, Qt::CaseInsensitive) == 0)
-                keyAt << i;
-    while (rows.next()) {
-        for (int i = 0; i < t.columns.size(); ++i) {
-            const QString problem = survey::valueProblem(t.columns[i], rows.value(i));
-            if (problem.isEmpty())
-                continue;
-            if (++r.listedTotal > kListedValues)
-                continue;
-            QStringList key;
-            for (int k = 0; k < keyAt.size(); ++k)
-                key << QStringLiteral("%1 %2").arg(t.column(keys[k]).standaloneCaption(), rows.text(keyAt[k]).left(40));
-            r.listed << QStringLiteral("%1的记录（%2）的“%3”（%4）%5")
-                            .arg(tableText(t), key.join(QStringLiteral("，")), t.columns[i].standaloneCaption(),
-                                 t.columns[i].name, problem);
-        }
-    }
+void listValueProblems(db::Connection& c, Rebuilt& r) {
+    for (const exchange::RefusedValue& v : exchange::refusedValues(c, QStringLiteral("main"), kListedValues, &r.listedTotal))
+        r.listed << v.text();
 }
 
 class Attached {
@@ -218,12 +170,15 @@ Rebuilt fill(db::Connection& c, const QString& source) {
             continue;
         copyRows(c, table);
     }
+    // A row without a whole key belongs to nothing and cannot be told from
+    // its neighbours: no editor, import or delete could reach it again.
+    if (const QString keyless = exchange::firstRowWithoutKey(c, QStringLiteral("main")); !keyless.isEmpty())
+        r.refusals << keyless;
     for (const survey::Table& t : survey::tables())
-        r.refusals << keyRefusals(c, t) << numberRefusals(c, t);
+        r.refusals << numberRefusals(c, t);
     if (!r.refusals.isEmpty())
         return r;
-    for (const survey::Table& t : survey::tables())
-        listValueProblems(c, t, r);
+    listValueProblems(c, r);
     tx.commit();
     return r;
 }

@@ -7,26 +7,15 @@
 #include <QProcess>
 
 #include "db/Connection.h"
+#include "support/ProgramRun.h"
 #include "support/TestHome.h"
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
-    QProcess p;
-    p.setProgram(QStringLiteral(SKELVAR_BUILD_HOME "/") + program);
-    p.setArguments(args);
-    QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(e);
-    p.start();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return testsupport::runProgram(args, program, env);
 }
 
 // Lines of standard error a process writes whatever it runs.
