@@ -121,7 +121,10 @@ void listValueProblems(db::Connection& c, Rebuilt& r) {
 class Attached {
   public:
     Attached(db::Connection& c, const QString& path, const QString& key) : c_(c) {
-        c_.exec(QStringLiteral("ATTACH DATABASE ? AS src KEY ?"), {path, key});
+        // Attached with the key derived from the password and the file's
+        // salt (its first 16 bytes), once per file in this process, rather
+        // than leaving SQLCipher to derive it again.
+        c_.exec(QStringLiteral("ATTACH DATABASE ? AS src KEY ?"), {path, db::fileKey(path, key)});
         attached_ = true;
         // Reading the schema is the first read of the file: a wrong key or
         // a file that is no database fails here.

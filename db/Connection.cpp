@@ -610,29 +610,3 @@ void copyRekeyed(const QString& sourcePath, const QString& sourceKey, const QStr
 }
 
 }  // namespace db
-
-// SQLCipher derives the key of every file it is given a password for (an
-// attached package, a backup) through OpenSSL's PKCS5_PBKDF2_HMAC_SHA1. The
-// program's executables export this definition, which the dynamic linker
-// prefers to OpenSSL's: the same bytes in half the time, and a key this
-// process derived already (or ahead, on another thread) is not derived again.
-extern "C" int PKCS5_PBKDF2_HMAC_SHA1(const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
-                                      int keylen, unsigned char* out) {
-    if (iter < 1 || keylen < 1 || saltlen < 0 || passlen < -1 || !out || (saltlen > 0 && !salt))
-        return 0;
-    if (!pass)
-        passlen = 0;
-    else if (passlen == -1)
-        passlen = static_cast<int>(std::strlen(pass));
-    const QByteArray password = pass ? QByteArray(pass, passlen) : QByteArray();
-    const QByteArray saltBytes(reinterpret_cast<const char*>(salt), saltlen);
-    try {
-        const QByteArray key = iter == db::kKdfIterations && keylen == db::kKeyBytes && saltlen == db::kSaltBytes
-                                   ? db::keyCache().derivation(password, saltBytes, std::launch::deferred).get()
-                                   : db::pbkdf2(db::Digest::Sha1, password, saltBytes, iter, keylen);
-        std::memcpy(out, key.constData(), static_cast<size_t>(keylen));
-        return 1;
-    } catch (...) {
-        return 0;
-    }
-}

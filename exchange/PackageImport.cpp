@@ -165,7 +165,10 @@ class Attached {
   public:
     Attached(db::Connection& c, const QString& path, const QString& key) : c_(c) {
         try {
-            c_.exec(QStringLiteral("ATTACH DATABASE ? AS pkg KEY ?"), {path, key});
+            // Attached with the key derived from the password and the file's
+        // salt (its first 16 bytes), once per file in this process, rather
+        // than leaving SQLCipher to derive it again.
+        c_.exec(QStringLiteral("ATTACH DATABASE ? AS pkg KEY ?"), {path, db::fileKey(path, key)});
         } catch (const db::Error&) {
             throw Error(QStringLiteral("数据库无法打开：密码不对，或不是加密的调查数据库"));
         }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "db/Connection.h"
@@ -51,35 +52,18 @@ TEST(Pbkdf2, GivesOpenSslsBytesForEveryDigestPasswordSaltAndLength) {
                 << int(d) << " " << c.password.toStdString() << " " << c.iterations << " " << c.length;
 }
 
-// The executables hand SQLCipher's derivations to the program's own PBKDF2
-// (and its cache of derived keys) under OpenSSL's name: it must answer as
-// OpenSSL does, for a package's key as for any other call.
-TEST(Pbkdf2, TheSha1EntryPointSqlcipherCallsAnswersAsOpenSslDoes) {
-    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    struct Case {
-        QByteArray password;
-        int passlen;  // -1: up to the terminating zero
-        QByteArray salt;
-        int iterations;
-        int length;
-    } cases[] = {
-        {"@tovek", 6, salt, 64000, 32},                               // a package's key, through the cache
-        {"@tovek", -1, salt, 64000, 32},                              // the same again, found in the cache
-        {"other", 5, salt, 64000, 32},   {"@tovek", 6, salt, 2, 32},  // SQLCipher's HMAC key: two rounds
-        {"pw", 2, "salt", 10, 20},       {"", 0, "", 1, 16},
-    };
-    for (const Case& c : cases) {
-        QByteArray ours(c.length, '\0');
-        ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(c.password.constData(), c.passlen,
-                                         reinterpret_cast<const unsigned char*>(c.salt.constData()), c.salt.size(),
-                                         c.iterations, c.length, reinterpret_cast<unsigned char*>(ours.data())),
-                  1);
-        EXPECT_EQ(ours.toHex(), opensslPbkdf2(db::Digest::Sha1, c.password, c.salt, c.iterations, c.length).toHex())
-            << c.password.toStdString() << " " << c.iterations;
+// Keys are derived by the program and handed to SQLCipher as raw keys: the
+// executables do not stand in for OpenSSL's PBKDF2 under its name, which
+// would stop working silently under another link order or a static build.
+TEST(Pbkdf2, NoExecutableReplacesOpenSslsEntryPoint) {
+    for (const char* program : {"skelvar", "skelvar-window"}) {
+        QProcess nm;
+        nm.start("nm", {"-D", "--defined-only", QStringLiteral(SKELVAR_BUILD_HOME "/") + program});
+        ASSERT_TRUE(nm.waitForFinished(30000));
+        if (nm.exitCode() != 0)
+            GTEST_SKIP() << "nm could not read " << program;
+        EXPECT_FALSE(QString::fromUtf8(nm.readAllStandardOutput()).contains("PKCS5_PBKDF2")) << program;
     }
-    unsigned char out[32];
-    EXPECT_EQ(PKCS5_PBKDF2_HMAC_SHA1("a", 1, out, 0, 0, 32, out), 0);
-    EXPECT_EQ(PKCS5_PBKDF2_HMAC_SHA1("a", 1, out, 0, 1, 0, out), 0);
 }
 
 TEST(Pbkdf2, RefusesNoIterationsOrNoLength) {
