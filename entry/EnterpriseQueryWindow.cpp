@@ -67,7 +67,7 @@ QueryDescription enterprises() {
 
 }  // namespace
 
-QString enterpriseListIndexStatement() { return listIndexStatement(enterprises()); }
+QueryDescription enterpriseList() { return enterprises(); }
 
 EnterpriseQueryWindow::EnterpriseQueryWindow(QWidget* parent) : QueryWindow(enterprises(), {}, parent) { start(); }
 

@@ -7,9 +7,9 @@
 
 namespace entry {
 
-// The enterprise list's index; the blank database carries it, and the window
-// adds it to an older database the first time it opens.
-QString enterpriseListIndexStatement();
+// The enterprise list as the window describes it (its index, columns and
+// filters), for checking it against the schema.
+QueryDescription enterpriseList();
 
 class EnterpriseQueryWindow : public QueryWindow {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include "entry/ListFilters.h"
 #include "entry/QueryList.h"
 #include "settings/Glob.h"
+#include "survey/Schema.h"
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
 #include "widgets/TextTableModel.h"
@@ -46,15 +47,14 @@ QStringList headings(const QList<QueryColumn>& columns) {
 
 }  // namespace
 
-QString listIndexStatement(const QueryDescription& d) {
+QStringList listIndexColumns(const QueryDescription& d) {
     QStringList columns = d.orderBy;
     for (const QueryColumn& c : d.columns)
         columns << QString::fromLatin1(c.select);
     for (const QueryFilter& f : d.filters)
         columns << QString::fromLatin1(f.column);
     columns.removeDuplicates();
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(d.listIndex, d.table, columns.join(QStringLiteral(", ")));
+    return columns;
 }
 
 QueryWindow::QueryWindow(QueryDescription description, ParentKey parent, QWidget* parentWidget)
@@ -151,22 +151,14 @@ void QueryWindow::buildList() {
 }
 
 void QueryWindow::start() {
-    ensureListIndex();
+    // A database older than the list's index gets it (and the schema's
+    // other later indexes) now; the list is right without, only slower.
+    survey::upgradeSchemaIfWritable(c_);
     try {
         fillChoices();
         openList(QString(), {});
     } catch (const db::Error& e) {
         widgets::showFailure(this, e);
-    }
-}
-
-void QueryWindow::ensureListIndex() {
-    if (d_.listIndex.isEmpty())
-        return;
-    try {
-        c_.exec(listIndexStatement(d_));
-    } catch (const db::Error&) {
-        // Read only or busy: the list is right without the index, only slower.
     }
 }
 

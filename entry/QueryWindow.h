@@ -75,9 +75,10 @@ struct QueryDescription {
     // columns it is ordered by.
     QString from;
     QStringList orderBy;
-    // An index of `table` led by the order and holding every listed and
-    // filtered column, so the list of a large table is read from the narrow
-    // index in its order instead of from the wide rows. Empty: none.
+    // The schema's index of `table` led by the order and holding every
+    // listed and filtered column, so the list of a large table is read from
+    // the narrow index in its order instead of from the wide rows (see
+    // survey/Schema). Empty: none.
     QString listIndex;
     QList<QueryColumn> columns;
     int codeColumn;     // the column holding the record's own code
@@ -104,10 +105,10 @@ struct QueryDescription {
 // statement's placeholders.
 using ParentKey = QList<QPair<QString, QString>>;
 
-// The index that lets a list be read in its order without sorting: the
-// order columns, then every listed and filtered column, so the list and its
-// filters are answered from the index alone.
-QString listIndexStatement(const QueryDescription& d);
+// The columns the list's index must hold to let the list be read in its
+// order without sorting: the order columns, then every listed and filtered
+// column, so the list and its filters are answered from the index alone.
+QStringList listIndexColumns(const QueryDescription& d);
 
 class QueryWindow : public QDialog {
     Q_OBJECT
@@ -162,7 +163,6 @@ class QueryWindow : public QDialog {
     QWidget* buildFilters();
     QWidget* makeFilter(const QueryFilter& f, QWidget* parent);
     void buildList();
-    void ensureListIndex();
     void fillChoices();
     void openList(const QString& where, const QVariantList& params);
     void showColumns();

@@ -15,6 +15,7 @@
 
 #include "db/Connection.h"
 #include "reports/ReportIndexes.h"
+#include "survey/Schema.h"
 #include "reports/ReportPass.h"
 
 namespace reports {
@@ -333,7 +334,7 @@ QList<ReportGrid> buildReports(db::Connection& c, const QList<const ReportDefini
         valueIndex << indexes;
     }
     if (!rows.isEmpty()) {
-        ensureReportIndexes(c);
+        survey::upgradeSchemaIfWritable(c);
         ScopeMembers members;
         db::Statement st = c.prepare(sql->cte + QStringLiteral("SELECT code, rk, rid FROM scope"));
         st.bindAll(sql->params);

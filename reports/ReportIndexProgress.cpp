@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "reports/ReportIndexes.h"
+#include "survey/Schema.h"
 
 namespace reports {
 
@@ -20,7 +21,7 @@ bool addMissingReportIndexes(QWidget* parent, db::Connection& c) {
         dialog.setMinimumDuration(0);
         dialog.setAutoClose(false);
         dialog.show();
-        addReportIndexes(c, [&](int done, int total) {
+        survey::upgradeSchema(c, [&](int done, int total) {
             dialog.setMaximum(total);
             dialog.setValue(done);
             // Keep the dialog painted while the engine works; the clerk's

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "db/Connection.h"
+#include "db/Schema.h"
 #include "survey/Codes.h"
 #include "survey/Tables.h"
 
@@ -72,7 +73,39 @@ CREATE INDEX ix_county_code ON county (代码);
 CREATE INDEX ix_branch_company ON 分公司 (公司);
 )sql";
 
+QStringList split(const char* columns) { return QString::fromUtf8(columns).split(QStringLiteral(", ")); }
+
 }  // namespace
+
+QString LaterIndex::statement() const {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns.join(QStringLiteral(", ")));
+}
+
+const QList<LaterIndex>& laterIndexes() {
+    static const QList<LaterIndex> indexes = {
+        // The enterprises of a region, found by county code, with what a row
+        // key of the summary tables needs and without their wide rows.
+        {QStringLiteral("ix_qiye_report"), QStringLiteral("tz_qiye"), split("xzqhdm, qyzzjgdm, yqmc, fgs")},
+        // Every column a warehouse figure is classified by, the summed
+        // capacity last (only read, never compared).
+        {QStringLiteral("ix_cangfang_report"), QStringLiteral("tz_cangfang"),
+         split("qyzzjgdm, cflxbh, cfztbh, cfsyqkbh, zyywbh, szbj, jsjcw, jxtf, hlxz, dwcl, qtcl, qtjs, jsnd, shjcr")},
+        {QStringLiteral("ix_youguan_report"), QStringLiteral("tz_youguan"),
+         split("qyzzjgdm, ygggbh, ygztbh, ygsyqkbh, zyywbh, jrzz, cwzz, ywzz, qtzz, jsnd, shjgr")},
+        // The enterprise list: its order first, then every column it shows
+        // or filters by.
+        {QStringLiteral("ix_qiye_list"), QStringLiteral("tz_qiye"),
+         split("xzqhdm, qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr, sheng")},
+    };
+    return indexes;
+}
+
+const LaterIndex* laterIndex(const QString& name) {
+    for (const LaterIndex& i : laterIndexes())
+        if (i.name == name)
+            return &i;
+    return nullptr;
+}
 
 void createSchema(db::Connection& c) {
     QString sql;
@@ -80,9 +113,35 @@ void createSchema(db::Connection& c) {
         sql += createTable(t) + keyIndex(t);
     sql += codeTableSql();
     sql += QString::fromUtf8(kReferenceTables);
+    for (const LaterIndex& i : laterIndexes())
+        sql += i.statement() + QStringLiteral(";\n");
     db::Connection::Transaction t(c);
     c.execScript(sql);
     t.commit();
+}
+
+QStringList missingUpgradeStatements(db::Connection& c) {
+    QStringList missing;
+    for (const LaterIndex& i : laterIndexes())
+        if (!db::hasIndex(c, i.name))
+            missing << i.statement();
+    return missing;
+}
+
+void upgradeSchema(db::Connection& c, const std::function<void(int done, int total)>& progress) {
+    const QStringList missing = missingUpgradeStatements(c);
+    const int total = int(missing.size());
+    db::runLongStatements(c, missing, [&](int done) { progress(done, total); });
+}
+
+void upgradeSchemaIfWritable(db::Connection& c) {
+    for (const QString& sql : missingUpgradeStatements(c)) {
+        try {
+            c.exec(sql);
+        } catch (const db::Error&) {
+            return;  // read only or busy: right without the index, only slower
+        }
+    }
 }
 
 }  // namespace survey

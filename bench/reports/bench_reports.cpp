@@ -30,6 +30,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportIndexes.h"
+#include "survey/Schema.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
         db::Connection c(settings(a));
         QElapsedTimer t;
         t.start();
-        reports::ensureReportIndexes(c);
+        survey::upgradeSchemaIfWritable(c);
         out << "report indexes ensured in " << t.elapsed() / 1000.0 << " s\n";
     }
 

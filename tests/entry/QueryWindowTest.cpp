@@ -2,6 +2,7 @@
 #include <QTableView>
 
 #include "entry/EnterpriseQueryWindow.h"
+#include "survey/Schema.h"
 #include "entry/TankQueryWindow.h"
 #include "tests/entry/TankFixture.h"
 #include "widgets/TextTableModel.h"
@@ -156,6 +157,15 @@ TEST_F(EnterpriseListIndexTest, TheWindowAddsTheIndexItsListAndSearchRead) {
             .text(3);
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ix_qiye_list"))) << plan.toStdString();
     EXPECT_EQ(f.rows()->rowCount(), 1);
+}
+
+// The schema holds the list's index; what the list reads is held to it.
+TEST(EnterpriseListIndex, TheSchemasIndexHoldsWhatTheListReadsInItsOrder) {
+    const entry::QueryDescription d = entry::enterpriseList();
+    const survey::LaterIndex* index = survey::laterIndex(d.listIndex);
+    ASSERT_NE(index, nullptr) << d.listIndex.toStdString();
+    EXPECT_EQ(index->table, d.table);
+    EXPECT_EQ(index->columns, entry::listIndexColumns(d));
 }
 
 TEST_F(EnterpriseListIndexTest, ADatabaseThatRefusesTheIndexStillLists) {

@@ -27,6 +27,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportGridModel.h"
 #include "reports/ReportIndexes.h"
+#include "survey/Schema.h"
 #include "reports/SummaryTableWindow.h"
 #include "settings/Glob.h"
 #include "support/TestHome.h"
@@ -210,6 +211,17 @@ class ProgressWatch : public QObject {
         return false;
     }
 };
+
+// The schema holds the report indexes; every column a figure reads is held
+// to them, so a table is still computed from the index alone.
+TEST(ReportIndexes, TheSchemasIndexesHoldEveryColumnTheCatalogueReads) {
+    const survey::LaterIndex* warehouses = survey::laterIndex(reports::reportIndexNames()[1]);
+    const survey::LaterIndex* tanks = survey::laterIndex(reports::reportIndexNames()[2]);
+    ASSERT_TRUE(warehouses && tanks);
+    EXPECT_EQ(warehouses->columns, reports::columnsRead(reports::Source::Warehouse));
+    EXPECT_EQ(tanks->columns, reports::columnsRead(reports::Source::Tank));
+    EXPECT_NE(survey::laterIndex(reports::reportIndexNames()[0]), nullptr);
+}
 
 TEST_F(ReportWindowLayout, AnOlderDatabaseGetsTheReportIndexesOnceWithAProgressDialog) {
     {
