@@ -4,6 +4,20 @@
 // of the tables (what they gather is in RowLinks); where a key or a value is
 // not plain enough to be sure how the database would compare or add it,
 // the rule asks the database as it did when it read on its own.
+//
+// Why each rule is written twice, once in memory and once as SQL: what the
+// rules share is the table description (which columns roll up into which,
+// SUM or MAX, the key of every table), and both ways read it from there;
+// what differs is how values compare and add. The database compares keys
+// with its own collation and type affinity and adds REAL values in its own
+// order; the in-memory way repeats that exactly only for plain values (text
+// keys of ASCII letters and digits, whole numbers). For anything else the
+// finding must be the database's own, or the audit would disagree with the
+// store that wrote the totals. Describing a rule once as SQL and running it
+// alone made the national audit three times slower (each rule a scan of its
+// own); describing it once in memory would have to reimplement the engine's
+// comparison of every storage class. The SQL side is the reference: the
+// audit benchmark's --dump compares both finding by finding.
 #include <QHash>
 #include <QVector>
 
