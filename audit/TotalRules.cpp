@@ -14,10 +14,10 @@
 // keys of ASCII letters and digits, whole numbers). For anything else the
 // finding must be the database's own, or the audit would disagree with the
 // store that wrote the totals. Describing a rule once as SQL and running it
-// alone made the national audit three times slower (each rule a scan of its
-// own); describing it once in memory would have to reimplement the engine's
-// comparison of every storage class. The SQL side is the reference: the
-// audit benchmark's --dump compares both finding by finding.
+// alone made the national audit more than twice as slow (19.9 plain table
+// scans against 8.8); describing it once in memory would have to redo the
+// engine's comparison of every storage class. The SQL side is the
+// reference: the audit benchmark's --dump compares both finding by finding.
 #include <QHash>
 #include <QVector>
 
