@@ -9,48 +9,27 @@
 #include "audit/AuditSession.h"
 #include "db/Connection.h"
 #include "reports/ScopeLookup.h"
+#include "reports/ScopeOptions.h"
 #include "settings/Glob.h"
 #include "settings/WholeFile.h"
-#include "settings/OwnFiles.h"
 #include "xlsx/Error.h"
 
 namespace audit {
 
 namespace {
 
-struct Options {
-    std::optional<QString> level;
-    std::optional<QString> region;
-    QString outFile;
-};
+const QStringList kOutExtensions = {QStringLiteral(".csv"), QStringLiteral(".xlsx")};
 
-std::optional<Options> parseOptions(const QStringList& args, bool summaryEdition, QString& error) {
-    Options o;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--level") && hasValue && !o.level) {
-            o.level = args[++i];
-        } else if (a == QLatin1String("--region") && hasValue && !o.region) {
-            o.region = args[++i];
-        } else if (a == QLatin1String("--out") && hasValue && o.outFile.isEmpty()) {
-            o.outFile = args[++i];
-        } else {
-            error = QStringLiteral("无法识别的参数: %1").arg(a);
-            return std::nullopt;
-        }
-    }
-    if (!summaryEdition && (o.level || o.region)) {
+std::optional<reports::ScopeOptions> parseOptions(const QStringList& args, bool summaryEdition, QString& error) {
+    std::optional<reports::ScopeOptions> o = reports::parseScopeOptions(args, 0, error);
+    if (!o)
+        return std::nullopt;
+    if (!summaryEdition && (o->level || o->region)) {
         error = QStringLiteral("企业版审核本企业，不接受 --level 和 --region");
         return std::nullopt;
     }
-    if (o.region && !o.level) {
-        error = QStringLiteral("--region 需要同时给出 --level");
-        return std::nullopt;
-    }
-    if (!o.outFile.isEmpty() && !o.outFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        error = QStringLiteral("--out 的文件应以 .csv 或 .xlsx 结尾: %1").arg(o.outFile);
+    if (const std::optional<QString> wrong = reports::combinationError(*o, kOutExtensions)) {
+        error = *wrong;
         return std::nullopt;
     }
     return o;
@@ -93,27 +72,20 @@ bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& 
 int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& options, const QStringList& args,
                  QTextStream& out, QTextStream& err) {
     QString error;
-    const std::optional<Options> o = parseOptions(args, summaryEdition, error);
-    if (!o) {
-        err << error << "\n用法: skelvar " << kAuditUsage << "\n";
-        return kAuditMisused;
-    }
-    if (!o->outFile.isEmpty()) {
-        const QString refusal = settings::claimOutput(settings::glob().programFolder, o->outFile);
-        if (!refusal.isEmpty()) {
-            err << refusal << "\n";
-            return kAuditFailed;
-        }
+    const std::optional<reports::ScopeOptions> o = parseOptions(args, summaryEdition, error);
+    if (!o)
+        return reports::usageError(err, error, kAuditUsage);
+    if (const QString refusal = reports::claimScopeOutput(*o); !refusal.isEmpty()) {
+        err << refusal << "\n";
+        return kAuditFailed;
     }
     try {
         AuditScope scope = AuditScope::wholeDatabase();
         if (summaryEdition) {
             const std::optional<reports::SummaryScope> s =
                 o->level ? namedLevel(c, *o->level, o->region, error) : reports::storedScope(c);
-            if (!s) {
-                err << error << "\n用法: skelvar " << kAuditUsage << "\n";
-                return kAuditMisused;
-            }
+            if (!s)
+                return reports::usageError(err, error, kAuditUsage);
             scope = AuditScope::of(*s);
         }
         const Findings findings = runAudit(c, scope, options);

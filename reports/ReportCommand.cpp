@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
 #include "reports/ScopeLookup.h"
@@ -12,6 +11,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportPdf.h"
 #include "reports/ReportWorkbook.h"
+#include "reports/ScopeOptions.h"
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"
 #include "settings/WholeFile.h"
@@ -23,59 +23,25 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
-struct Options {
+const QStringList kOutExtensions = {QStringLiteral(".csv"), QStringLiteral(".xlsx"), QStringLiteral(".pdf")};
+
+// The tables the one word names: a number of the menu, or all.
+std::optional<QList<const ReportDefinition*>> namedReports(const QStringList& words, QString& error) {
+    const QString which = words.value(0);
     QList<const ReportDefinition*> reports;
-    std::optional<QString> level;
-    std::optional<QString> region;
-    QString outFile;
-};
-
-// Parses the words; on a usage error returns nothing with the reason in `error`.
-std::optional<Options> parseOptions(const QStringList& args, QString& error) {
-    Options o;
-    QString which;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--level") && hasValue && !o.level) {
-            o.level = args[++i];
-        } else if (a == QLatin1String("--region") && hasValue && !o.region) {
-            o.region = args[++i];
-        } else if (a == QLatin1String("--out") && hasValue && o.outFile.isEmpty()) {
-            o.outFile = args[++i];
-        } else if (which.isEmpty() && !a.startsWith(QLatin1String("--"))) {
-            which = a;
-        } else {
-            error = QStringLiteral("无法识别的参数: %1").arg(a);
-            return std::nullopt;
-        }
-    }
     if (which == QLatin1String("all")) {
         for (const ReportDefinition& d : reportCatalogue())
-            o.reports << &d;
-    } else {
-        bool ok = false;
-        const int number = which.toInt(&ok);
-        if (!ok || !reportByNumber(number)) {
-            error =
-                which.isEmpty() ? QStringLiteral("缺少表号") : QStringLiteral("表号应为 1 到 27 或 all: %1").arg(which);
-            return std::nullopt;
-        }
-        o.reports << reportByNumber(number);
+            reports << &d;
+        return reports;
     }
-    if (o.region && !o.level) {
-        error = QStringLiteral("--region 需要同时给出 --level");
+    bool ok = false;
+    const int number = which.toInt(&ok);
+    if (!ok || !reportByNumber(number)) {
+        error = which.isEmpty() ? QStringLiteral("缺少表号") : QStringLiteral("表号应为 1 到 27 或 all: %1").arg(which);
         return std::nullopt;
     }
-    if (!o.outFile.isEmpty() && !o.outFile.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
-        !o.outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) &&
-        !o.outFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        error = QStringLiteral("--out 的文件应以 .csv、.xlsx 或 .pdf 结尾: %1").arg(o.outFile);
-        return std::nullopt;
-    }
-    return o;
+    return QList<const ReportDefinition*>{reportByNumber(number)};
 }
 
 bool writeFile(const QString& path, const QString& text, QString& error) {
@@ -116,25 +82,23 @@ bool writePdf(const QList<ReportGrid>& grids, const QString& path, QString& erro
 
 int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, QTextStream& err) {
     QString error;
-    const std::optional<Options> o = parseOptions(args, error);
-    if (!o) {
-        err << error << "\n用法: skelvar " << kReportUsage << "\n";
-        return kUsage;
-    }
-    if (!o->outFile.isEmpty()) {
-        const QString refusal = settings::claimOutput(settings::glob().programFolder, o->outFile);
-        if (!refusal.isEmpty()) {
-            err << refusal << "\n";
-            return kFailed;
-        }
+    const std::optional<ScopeOptions> o = parseScopeOptions(args, 1, error);
+    if (!o)
+        return usageError(err, error, kReportUsage);
+    const std::optional<QList<const ReportDefinition*>> reports = namedReports(o->words, error);
+    if (!reports)
+        return usageError(err, error, kReportUsage);
+    if (const std::optional<QString> wrong = combinationError(*o, kOutExtensions))
+        return usageError(err, *wrong, kReportUsage);
+    if (const QString refusal = claimScopeOutput(*o); !refusal.isEmpty()) {
+        err << refusal << "\n";
+        return kFailed;
     }
     try {
-        std::optional<SummaryScope> scope = o->level ? namedScope(c, *o->level, o->region, error) : storedScope(c);
-        if (!scope) {
-            err << error << "\n用法: skelvar " << kReportUsage << "\n";
-            return kUsage;
-        }
-        const QList<ReportGrid> grids = buildReports(c, o->reports, *scope);
+        const std::optional<SummaryScope> scope = scopeOf(c, *o, error);
+        if (!scope)
+            return usageError(err, error, kReportUsage);
+        const QList<ReportGrid> grids = buildReports(c, *reports, *scope);
         if (o->outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
             if (!writeWorkbook(grids, o->outFile, error)) {
                 err << error << "\n";

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "PlantedSurvey.h"
+#include "support/ProgramRun.h"
 #include "support/TestHome.h"
 #include "xlsx/Workbook.h"
 
@@ -14,20 +15,9 @@ namespace {
 
 using namespace audittest;
 
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Outcome = testsupport::ProgramRun;
 
-Outcome skelvar(const testsupport::TestHome& home, const QStringList& args) {
-    db::Registry::closeAll();
-    QProcess p;
-    p.start(QStringLiteral(SKELVAR_BUILD_HOME "/skelvar"), QStringList{QStringLiteral("--home"), home.path()} + args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Outcome skelvar(const testsupport::TestHome& home, const QStringList& args) { return testsupport::runAt(home, args); }
 
 const QString kHeader = QStringLiteral("severity,rule,qyzzjgdm,table,key,column,message\r\n");
 const QString kSummaryEdition = QStringLiteral("[sys]\nversion=1\n");

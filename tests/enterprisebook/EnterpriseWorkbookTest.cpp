@@ -7,6 +7,7 @@
 #include "survey/DateText.h"
 #include "enterprisebook/EnterpriseWorkbook.h"
 #include "xlsx/Workbook.h"
+#include "support/ProgramRun.h"
 #include "tests/enterprisebook/CardsFixture.h"
 
 using namespace cardstest;
@@ -226,13 +227,11 @@ TEST_F(EnterpriseWorkbookTest, CommandsWriteExactlyTheGivenFileOrNone) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.args.join(u' ').toStdString());
         QFile::remove(out);
-        QProcess p;
-        p.start(QStringLiteral(SKELVAR_BUILD_HOME) + u"/skelvar"_s, QStringList{u"--home"_s, home.path()} + t.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), t.exitCode) << p.readAllStandardError().toStdString();
+        const testsupport::ProgramRun r = testsupport::runAt(home, t.args);
+        EXPECT_EQ(r.code, t.exitCode) << r.err.toStdString();
         EXPECT_EQ(QFile::exists(out), t.written);
         if (t.exitCode != 0) {
-            EXPECT_FALSE(p.readAllStandardError().isEmpty());
+            EXPECT_FALSE(r.err.isEmpty());
         }
         if (t.written) {
             EXPECT_GE(xlsx::Workbook::open(out).sheetCount(), 1);

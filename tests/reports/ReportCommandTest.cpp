@@ -7,24 +7,14 @@
 
 #include "ReportFixture.h"
 #include "db/Connection.h"
+#include "support/ProgramRun.h"
 #include "support/TestHome.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Outcome = testsupport::ProgramRun;
 
-Outcome skelvar(const testsupport::TestHome& home, const QStringList& args) {
-    db::Registry::closeAll();
-    QProcess p;
-    p.start(QStringLiteral(SKELVAR_BUILD_HOME "/skelvar"), QStringList{QStringLiteral("--home"), home.path()} + args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Outcome skelvar(const testsupport::TestHome& home, const QStringList& args) { return testsupport::runAt(home, args); }
 
 // Two enterprises of 仙桃市; one name needs quoting in CSV.
 void writeTwoEnterprises() {

@@ -27,6 +27,7 @@
 #include "reports/ReportSheet.h"
 #include "reports/ReportWorkbook.h"
 #include "settings/Glob.h"
+#include "support/ProgramRun.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
@@ -338,13 +339,10 @@ TEST(ReportTemplates, EveryTableHasItsTemplateWithHeadingsAndPrintSetUp) {
 
 // Through the real program, as a script runs it.
 int skelvar(const testsupport::TestHome& home, const QStringList& args, QString* err = nullptr) {
-    db::Registry::closeAll();
-    QProcess p;
-    p.start(QStringLiteral(SKELVAR_BUILD_HOME "/skelvar"), QStringList{QStringLiteral("--home"), home.path()} + args);
-    p.waitForFinished(120000);
+    const testsupport::ProgramRun r = testsupport::runAt(home, args);
     if (err)
-        *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = r.err;
+    return r.code;
 }
 
 TEST(ReportCommandWorkbook, OneTableWithItsChartSheetAndAllTablesWithTheirChartsBeside) {

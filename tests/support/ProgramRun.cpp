@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include "db/Connection.h"
+#include "support/TestHome.h"
+
 namespace testsupport {
 
 QString programPath(const QString& program) { return QStringLiteral(SKELVAR_BUILD_HOME "/") + program; }
@@ -17,6 +20,11 @@ ProgramRun runProgram(const QStringList& args, const QString& program, const QPr
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+ProgramRun runAt(const TestHome& home, const QStringList& args) {
+    db::Registry::closeAll();
+    return runProgram(QStringList{QStringLiteral("--home"), home.path()} + args);
 }
 
 std::optional<ProgramRun> runOnSmallDisk(const QString& mountPoint, int kib, const QString& script) {

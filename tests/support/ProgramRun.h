@@ -23,6 +23,12 @@ QString programPath(const QString& program = QStringLiteral("skelvar"));
 ProgramRun runProgram(const QStringList& args, const QString& program = QStringLiteral("skelvar"),
                       const QProcessEnvironment& env = {});
 
+class TestHome;
+
+// `skelvar --home <home> args...`, with every connection of the test closed
+// first so the process finds the database as the test left it.
+ProgramRun runAt(const TestHome& home, const QStringList& args);
+
 // Runs `script` with sh where $SMALL is a fresh tmpfs of `kib` KiB mounted
 // over the existing folder `mountPoint` (seen only by the script and what it
 // starts), and $SKELVAR is the built program. Nothing when this machine
