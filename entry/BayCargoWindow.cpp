@@ -115,15 +115,14 @@ PanelButtons layOutPanel(QGroupBox* panel, QTableView* list, widgets::FieldView&
     return made;
 }
 
-// Saves one row through the store, its change time written only when it
-// exists already. A failure is shown and nothing is written; true when saved.
-// Bays and cargo positions keep no photos, so nothing can follow the commit.
-bool saveRow(QWidget* parent, db::Connection& c, const QString& table, const survey::Values& values,
-             const QList<facilities::RowChange>& whenNew = {}) {
+// Saves one row through the store (which stamps the change time of a stored
+// row and gives a new bay its first cargo position). A failure is shown and
+// nothing is written; true when saved. Bays and cargo positions keep no
+// photos, so nothing can follow the commit.
+bool saveRow(QWidget* parent, db::Connection& c, const QString& table, const survey::Values& values) {
     try {
         facilities::Store store(c, widgets::photoSettings());
-        (void)store.save(
-            {table, values, {{col("xgsj"), survey::dateTimeText(QDateTime::currentDateTime())}}, {}, whenNew});
+        (void)store.save({table, values, {}});
         return true;
     } catch (const errors::Error& e) {
         widgets::showFailure(parent, e);
@@ -305,10 +304,7 @@ void BayCargoWindow::saveBay() {
     survey::Values bay = bayKey(code);
     bay.insert(col("ajmc"), typed.value(col("ajmc")));
     bay.insert(col("remark"), typed.value(col("remark")));
-    // Every bay has at least its first cargo position, named like the bay.
-    survey::Values cargoOne = cargoKey(code, QStringLiteral("01"));
-    cargoOne.insert(col("hwmc"), typed.value(col("ajmc")));
-    if (!saveRow(this, c_, col("tz_aojian"), bay, {{col("tz_huowei"), cargoOne, {}, {}, {}}}))
+    if (!saveRow(this, c_, col("tz_aojian"), bay))
         return;
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
     // The first bay is shown again, with its cargo positions and none chosen.

@@ -150,7 +150,6 @@ bool EditorFrame::loadStored(const QString& code) {
 
 QStringList EditorFrame::write(const survey::Values& values) {
     facilities::RowChange row = change(values);
-    row.onUpdateOnly.insert(QStringLiteral("xgsj"), survey::dateTimeText(QDateTime::currentDateTime()));
     for (const widgets::PhotoBox* photo : std::as_const(photos_)) {
         row.values.insert(photo->column(), photo->pathToStore());
         if (!photo->sourceToPlace().isEmpty())

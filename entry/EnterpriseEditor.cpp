@@ -193,7 +193,7 @@ survey::CheckList EnterpriseEditor::checks() {
 }
 
 facilities::RowChange EnterpriseEditor::change(const survey::Values& values) {
-    facilities::RowChange row{QStringLiteral("tz_qiye"), values, {}, {}, {}};
+    facilities::RowChange row{QStringLiteral("tz_qiye"), values, {}};
     // "No subsidy" is only ever set: ticking a box later keeps what is stored.
     bool anySubsidy = false;
     for (const char* column : {"bzzj_gj", "bzzj_sheng", "bzzj_shi", "bzzj_xian"})

@@ -275,7 +275,7 @@ survey::CheckList StorageAreaEditor::checks() {
 facilities::RowChange StorageAreaEditor::change(const survey::Values& values) {
     // The totals of the warehouses and tanks are counted again by the store
     // rather than taken from the form, whose boxes a retyped code has set to 0.
-    return {QStringLiteral("tz_kudian"), values, {}, {}, {}};
+    return {QStringLiteral("tz_kudian"), values, {}};
 }
 
 void StorageAreaEditor::afterSave() {

@@ -167,7 +167,7 @@ facilities::RowChange TankEditor::change(const survey::Values& checked) {
         v.insert(q(column), survey::trimmed(checked, q(column)));
     for (const char* name : kCodedNames)
         v.insert(q(name), survey::trimmed(checked, q(name)));
-    return {QStringLiteral("tz_youguan"), v, {}, {}, {}};
+    return {QStringLiteral("tz_youguan"), v, {}};
 }
 
 }  // namespace entry

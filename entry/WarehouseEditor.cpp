@@ -213,15 +213,8 @@ facilities::RowChange WarehouseEditor::change(const survey::Values& typed) {
     survey::Values v = position_.stored(typed);
     for (const char* column : {"qyzzjgdm", "kdbm", "cfbm", "cfmc"})
         v.insert(q(column), survey::trimmed(typed, q(column)));
-    facilities::RowChange row{QStringLiteral("tz_cangfang"), v, {}, {}, {}};
-    // A warehouse never stands without its first bay and cargo position.
-    const survey::Values rowKey{
-        {q("qyzzjgdm"), v.value(q("qyzzjgdm"))}, {q("kdbm"), v.value(q("kdbm"))}, {q("cfbm"), v.value(q("cfbm"))}};
-    const QVariant name = v.value(q("cfmc"));
-    survey::Values bay = rowKey, cargo = rowKey;
-    bay.insert({{q("ajbh"), QStringLiteral("001")}, {q("ajmc"), name}});
-    cargo.insert({{q("ajbh"), QStringLiteral("001")}, {q("hwbh"), QStringLiteral("01")}, {q("hwmc"), name}});
-    row.whenNew = {{QStringLiteral("tz_aojian"), bay, {}, {}, {}}, {QStringLiteral("tz_huowei"), cargo, {}, {}, {}}};
+    // The store adds the first bay and cargo position of a new warehouse.
+    facilities::RowChange row{QStringLiteral("tz_cangfang"), v, {}};
     return row;
 }
 

@@ -1,5 +1,7 @@
 #include "facilities/Store.h"
 
+#include <QDateTime>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include "facilities/Hierarchy.h"
 #include "facilities/PhotoFiles.h"
 #include "fields/PhotoStaging.h"
+#include "survey/DateText.h"
 #include "survey/Tables.h"
 
 namespace facilities {
@@ -65,6 +68,26 @@ void stagePhotos(db::Connection& c, const fields::PhotoSettings& settings, const
     }
 }
 
+// A stored row saved again carries the moment of the save.
+survey::Values changeTime(const survey::Table& table) {
+    const QString column = table.changeTimeColumn();
+    if (column.isEmpty())
+        return {};
+    return {{column, survey::dateTimeText(QDateTime::currentDateTime())}};
+}
+
+// The first row of `child` for the new row `values` of `table`: its key,
+// the child's own key parts, and the new row's name.
+survey::Values firstChildRow(const survey::Table& table, const survey::FirstChild& child, const survey::Values& values) {
+    survey::Values row;
+    for (const QString& key : table.keyColumns())
+        row.insert(key, values.value(key));
+    for (const auto& [column, value] : child.fixed)
+        row.insert(column, value);
+    row.insert(child.name, values.value(child.nameFrom));
+    return row;
+}
+
 }  // namespace
 
 Store::Store(db::Connection& c, fields::PhotoSettings photos) : c_(c), photos_(std::move(photos)) {}
@@ -77,10 +100,10 @@ SaveResult Store::save(const RowChange& change) {
     stagePhotos(c_, photos_, table, change, values, staging, result.photoPaths);
     {
         db::Connection::Transaction t(c_);
-        result.written = survey::writeRow(c_, table, {values, change.onUpdateOnly});
+        result.written = survey::writeRow(c_, table, {values, changeTime(table)});
         if (result.written == survey::Written::Inserted)
-            for (const RowChange& extra : change.whenNew)
-                (void)survey::writeRow(c_, survey::table(extra.table), {extra.values, {}});
+            for (const survey::FirstChild& child : table.firstChildren)
+                (void)survey::writeRow(c_, survey::table(child.table), {firstChildRow(table, child, values), {}});
         recomputeEnterprise(c_, survey::trimmed(values, QStringLiteral("qyzzjgdm")));
         t.commit();
     }
@@ -197,17 +220,6 @@ void ImportBatch::removeEnterprises(const QStringList& codes) {
         runForEach(store_.c_, QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), codes);
 }
 
-QStringList ImportBatch::keepStoredEnterprises(const QString& schema) {
-    QStringList codes;
-    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT MIN(qyzzjgdm) FROM %1.tz_qiye WHERE qyzzjgdm "
-                                                           "COLLATE NOCASE IN (SELECT qyzzjgdm FROM main.tz_qiye) "
-                                                           "GROUP BY qyzzjgdm COLLATE NOCASE ORDER BY 1 COLLATE NOCASE")
-                                                .arg(schema)))
-        codes << r.text(0);
-    leaveOut(codes);
-    return codes;
-}
-
 void ImportBatch::leaveOut(const QStringList& codes) {
     db::Connection& c = store_.c_;
     if (!keepsStored_) {
@@ -283,11 +295,6 @@ std::shared_ptr<WrittenKeys> ImportBatch::writtenKeys(const QString& table, cons
     else if (w->keyNames() != keyNames)
         w->forget();  // rows matched by other columns: neither writer can follow the other's
     return w;
-}
-
-bool ImportBatch::upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
-                            const QList<int>& keys) {
-    return rowWriter(table, columns, keys).write(values);
 }
 
 ImportBatch::RowWriter::RowWriter(ImportBatch& batch, QString table, db::Statement update, db::Statement insert,

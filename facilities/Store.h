@@ -39,15 +39,13 @@ struct NewPhoto {
     QString sourcePath;  // the file the clerk chose
 };
 
-// One row to insert or update by its key.
+// One row to insert or update by its key. What every save does besides
+// (the change time of a stored row, the first rows a new row comes with) is
+// the store's to add, from the table description.
 struct RowChange {
     QString table;
-    survey::Values values;        // the caller's columns only, key included
-    survey::Values onUpdateOnly;  // written only when the row exists already (a change time)
-    QList<NewPhoto> photos;       // filed under the row's fixed names; the path goes into the row
-    // Rows inserted with it when the row is new (a warehouse's first bay and
-    // cargo position); never written when it exists already.
-    QList<RowChange> whenNew;
+    survey::Values values;   // the caller's columns only, key included
+    QList<NewPhoto> photos;  // filed under the row's fixed names; the path goes into the row
 };
 
 // What a save did.
@@ -87,7 +85,10 @@ class Store {
     Store(db::Connection& c, fields::PhotoSettings photos);
 
     // Inserts the row or updates the stored one with the same key, writing
-    // the caller's columns only; places its new photos after the commit.
+    // the caller's columns only, and the change time when it was stored
+    // already; a new row comes with the first rows its table description
+    // names (a warehouse's first bay and cargo position). Places its new
+    // photos after the commit.
     // Throws db::Error (survey::BadValue) or fields::PhotoError with nothing
     // written and no photo touched.
     SaveResult save(const RowChange& change);
@@ -110,7 +111,6 @@ class Store {
     // copied beside its target and put in place whole.
     ImportResult filePhotos(const QList<ImportedPhoto>& photos);
 
-    db::Connection& connection() { return c_; }
     const fields::PhotoSettings& photoSettings() const { return photos_; }
 
   private:
@@ -135,10 +135,6 @@ class ImportBatch {
     // them name the same files.
     void removeEnterprises(const QStringList& codes);
 
-    // Package route, stored enterprises left as they are: every enterprise of
-    // `schema`.tz_qiye that is stored already (codes compared without regard
-    // to case) stays out of copyAttachedRows. Returns their codes.
-    QStringList keepStoredEnterprises(const QString& schema);
     // Package route: these enterprises stay out of copyAttachedRows too
     // (codes compared without regard to case), stored or not: another
     // package of the same run brings a newer copy of them.
@@ -176,9 +172,6 @@ class ImportBatch {
     // Throws survey::UnknownName when `keys` is empty: without a key the
     // update would reach every row of the table.
     RowWriter rowWriter(const survey::Table& table, const QStringList& columns, const QList<int>& keys);
-    // One row through a writer of its own; for a handful of rows.
-    bool upsertRow(const survey::Table& table, const QStringList& columns, const QVariantList& values,
-                   const QList<int>& keys);
 
     // An enterprise whose rows this import wrote: its totals are recomputed
     // at the commit.

@@ -74,6 +74,7 @@ struct Column {
     int keyPart = -1;                // position in the table's key; -1: no key part
     bool travels = true;             // carried by a report package
     bool storedDefaultZero = false;  // DEFAULT 0 in the schema
+    bool changeTime = false;         // the moment a stored row was saved again
     // A total kept up to date from the rows the row owns: the column `fromColumn` of the
     // child table `fromTable`, summed (or the largest, for an age). Empty: not rolled up.
     QString fromTable;

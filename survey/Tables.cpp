@@ -262,11 +262,15 @@ Def rolledUpTotal(const char* name, const char* table, const char* column) {
 }
 
 Def sbbs() { return Def("sbbs").text().cap("上报标识").local(); }
-Def xgsj() { return Def("xgsj").dateTime().cap("修改时间"); }
+Def xgsj() {
+    Def d = Def("xgsj").dateTime().cap("修改时间");
+    d.changeTime = true;
+    return d;
+}
 Def tbsj() { return Def("tbsj").dateTime().cap("填报日期"); }
 
 Table qiye() {
-    Table t{QStringLiteral("tz_qiye"), QStringLiteral("企业"), {}, false, true, {}};
+    Table t{QStringLiteral("tz_qiye"), QStringLiteral("企业"), {}, false, true, {}, {}};
     QList<Column>& c = t.columns;
     c << Def("qymc").text(127).cap("企业名称").req(info("请输入企业名称"))
       << Def("qyzzjgdm")
@@ -342,7 +346,7 @@ Table qiye() {
 }
 
 Table kudian() {
-    Table t{QStringLiteral("tz_kudian"), QStringLiteral("库区"), {}, false, true, QStringLiteral("tz_qiye")};
+    Table t{QStringLiteral("tz_kudian"), QStringLiteral("库区"), {}, false, true, QStringLiteral("tz_qiye"), {}};
     QList<Column>& c = t.columns;
     const Notice postcode = info("请输入正确的邮政编码");
     const Notice code = info("请输入3位库区编码");
@@ -400,7 +404,7 @@ Def dimension(const char* name, const char* caption) {
 }
 
 Table cangfang() {
-    Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true, QStringLiteral("tz_kudian")};
+    Table t{QStringLiteral("tz_cangfang"), QStringLiteral("仓房"), {}, true, true, QStringLiteral("tz_kudian"), {}};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey()
       << Def("cfbm").text().key(2, 3).cap("仓房编号").req(info("请输入仓房编号")).exact(3, warn("仓房编号长度应为3位"))
@@ -444,21 +448,30 @@ Table cangfang() {
       << Def("pf_cr").decimal().cap("平房仓仓容", "吨").local()
       << Def("lt_cr").decimal().cap("立筒仓仓容", "吨").local()
       << Def("qtcr").decimal().cap("其他仓型仓容", "吨").local() << sbbs();
+    t.firstChildren = {
+        {QStringLiteral("tz_aojian"), {{QStringLiteral("ajbh"), QStringLiteral("001")}}, QStringLiteral("ajmc"),
+         QStringLiteral("cfmc")},
+        {QStringLiteral("tz_huowei"),
+         {{QStringLiteral("ajbh"), QStringLiteral("001")}, {QStringLiteral("hwbh"), QStringLiteral("01")}},
+         QStringLiteral("hwmc"), QStringLiteral("cfmc")}};
     return t;
 }
 
 Table aojian() {
-    Table t{QStringLiteral("tz_aojian"), QStringLiteral("廒间"), {}, true, true, QStringLiteral("tz_cangfang")};
+    Table t{QStringLiteral("tz_aojian"), QStringLiteral("廒间"), {}, true, true, QStringLiteral("tz_cangfang"), {}};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号").req(info("请输入廒间编号")).exact(3, info("廒间编号应为三位"))
       << Def("ajmc").text(50).cap("廒间名称").req(info("请输入廒间名称")) << Def("remark").text(255).cap("备注")
       << xgsj() << sbbs();
+    t.firstChildren = {
+        {QStringLiteral("tz_huowei"), {{QStringLiteral("hwbh"), QStringLiteral("01")}}, QStringLiteral("hwmc"),
+         QStringLiteral("ajmc")}};
     return t;
 }
 
 Table huowei() {
-    Table t{QStringLiteral("tz_huowei"), QStringLiteral("货位"), {}, true, true, QStringLiteral("tz_aojian")};
+    Table t{QStringLiteral("tz_huowei"), QStringLiteral("货位"), {}, true, true, QStringLiteral("tz_aojian"), {}};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId() << storageAreaKey() << Def("cfbm").text().key(2, 3).cap("仓房编号")
       << Def("ajbh").text().key(3, 3).cap("廒间编号")
@@ -469,7 +482,7 @@ Table huowei() {
 }
 
 Table youguan() {
-    Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false, QStringLiteral("tz_kudian")};
+    Table t{QStringLiteral("tz_youguan"), QStringLiteral("油罐"), {}, true, false, QStringLiteral("tz_kudian"), {}};
     QList<Column>& c = t.columns;
     c << Def("ID").rowId()
       << Def("qyzzjgdm")
@@ -569,6 +582,13 @@ QStringList Table::photoColumns() const {
         if (c.kind == Kind::Photo)
             out << c.name;
     return out;
+}
+
+QString Table::changeTimeColumn() const {
+    for (const Column& c : columns)
+        if (c.changeTime)
+            return c.name;
+    return {};
 }
 
 QList<const Table*> ancestors(const QString& name) {

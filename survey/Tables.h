@@ -4,6 +4,7 @@
 // loudly, so a mistyped table or column name is an exception naming it
 // rather than a null pointer found later.
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -18,6 +19,17 @@ class UnknownName : public std::logic_error {
     explicit UnknownName(const QString& what) : std::logic_error(what.toStdString()) {}
 };
 
+// A row that comes with every new row of its parent table: a warehouse
+// never stands without its first bay and cargo position, a bay without its
+// first cargo position. It takes the new row's key, the `fixed` values of
+// its own key, and its name (`name`) from the new row's `nameFrom`.
+struct FirstChild {
+    QString table;
+    QList<QPair<QString, QString>> fixed;
+    QString name;
+    QString nameFrom;
+};
+
 struct Table {
     QString name;
     QString caption;        // "企业", "库区", ...
@@ -25,6 +37,7 @@ struct Table {
     bool hasId = false;     // engine row number ID
     bool hasSbbs = false;   // concatenated key, refreshed in bulk
     QString parent;         // the table whose row owns a row of this one; empty for tz_qiye
+    QList<FirstChild> firstChildren;  // rows every new row of this table comes with
 
     // Throws UnknownName.
     const Column& column(const QString& name) const;
@@ -39,6 +52,8 @@ struct Table {
     QList<Column> rolledUpColumns() const;
     // The columns that hold a photo path.
     QStringList photoColumns() const;
+    // The column a save of a stored row stamps with the time; empty: none.
+    QString changeTimeColumn() const;
 };
 
 // The six tables, in the order a cascade delete walks them:

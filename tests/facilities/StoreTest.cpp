@@ -44,24 +44,12 @@ class Store : public ::testing::Test {
         (void)survey::writeRow(c, survey::table(QString::fromLatin1(table)), {values, {}});
     }
     static facilities::RowChange warehouse(const QString& e, const char* cf, double shjcr) {
-        const Values key{{"qyzzjgdm", e}, {"kdbm", "001"}, {"cfbm", cf}};
-        Values bay = key, cargo = key;
-        bay.insert({{"ajbh", "001"}, {"ajmc", "b"}});
-        cargo.insert({{"ajbh", "001"}, {"hwbh", "01"}, {"hwmc", "c"}});
-        Values row = key;
+        Values row{{"qyzzjgdm", e}, {"kdbm", "001"}, {"cfbm", cf}};
         row.insert({{"cfmc", "w"}, {"shjcr", shjcr}, {"jsjcw", 1}});
-        return {"tz_cangfang",
-                row,
-                {{"xgsj", "changed"}},
-                {},
-                {{"tz_aojian", bay, {}, {}, {}}, {"tz_huowei", cargo, {}, {}, {}}}};
+        return {"tz_cangfang", row, {}};
     }
     static facilities::RowChange tank(const QString& e, const char* yg, double shjgr) {
-        return {"tz_youguan",
-                {{"qyzzjgdm", e}, {"kdbm", "001"}, {"ygbm", yg}, {"ygmc", "t"}, {"shjgr", shjgr}},
-                {},
-                {},
-                {}};
+        return {"tz_youguan", {{"qyzzjgdm", e}, {"kdbm", "001"}, {"ygbm", yg}, {"ygmc", "t"}, {"shjgr", shjgr}}, {}};
     }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return c.scalar(sql, params); }
     int count(const char* table, const QString& e = kA) {
@@ -245,13 +233,13 @@ TEST_F(Store, ImportBatchRecomputesTotalsAndRollsBackUnlessCommitted) {
     c.exec("UPDATE tz_kudian SET cfzcr = 999 WHERE qyzzjgdm = ?", {kA});
     {
         facilities::ImportBatch dry(store);
-        EXPECT_FALSE(dry.upsertRow(survey::table("tz_cangfang"), {"qyzzjgdm", "kdbm", "cfbm", "shjcr"},
-                                   {kA.toLower(), "001", "001", 10}, {0, 1, 2}));
+        EXPECT_FALSE(dry.rowWriter(survey::table("tz_cangfang"), {"qyzzjgdm", "kdbm", "cfbm", "shjcr"}, {0, 1, 2})
+                         .write({kA.toLower(), "001", "001", 10}));
     }
     EXPECT_DOUBLE_EQ(value("SELECT shjcr FROM tz_cangfang WHERE qyzzjgdm = ?", {kA}).toDouble(), 1000);
     facilities::ImportBatch batch(store);
-    EXPECT_TRUE(batch.upsertRow(survey::table("tz_cangfang"), {"qyzzjgdm", "kdbm", "cfbm", "shjcr"},
-                                {kA, "001", "005", 10}, {0, 1, 2}));
+    EXPECT_TRUE(batch.rowWriter(survey::table("tz_cangfang"), {"qyzzjgdm", "kdbm", "cfbm", "shjcr"}, {0, 1, 2})
+                    .write({kA, "001", "005", 10}));
     const facilities::ImportResult r = batch.commit();
     EXPECT_TRUE(r.unfiled.isEmpty());
     EXPECT_DOUBLE_EQ(total("tz_kudian", "cfzcr"), 1010);
