@@ -16,9 +16,9 @@ namespace {
 
 const QString kListSeparator = QStringLiteral("，");
 const QString kLineSeparator = QStringLiteral("；");
-// A county package may carry hundreds of enterprises; the cell and its
-// tooltip show this many and say how many there are, the detail pane and
-// the copy hold all.
+// A county package may carry hundreds of enterprises; the cell shows this
+// many and says how many there are, the tooltip, the detail pane and the
+// copy hold all.
 constexpr int kShownEnterpriseLines = 12;
 
 bool containsCode(const QStringList& codes, const QString& code) {
@@ -266,7 +266,7 @@ QVariant ImportListModel::data(const QModelIndex& index, int role) const {
             // whole text in the tooltip and the detail pane.
             return QString(index.column() == Enterprises ? shortened(whole) : whole).replace(u'\n', kLineSeparator);
         case Qt::ToolTipRole:
-            return index.column() == Enterprises ? shortened(whole) : whole;
+            return whole;
         case Qt::CheckStateRole:
             if (index.column() != Package || !r.tickable)
                 return QVariant();
@@ -354,7 +354,7 @@ QStringList ImportListModel::tickedFiles() const {
     // The order the clerk chose the files in, which the run keeps for ties.
     QList<const ImportListRow*> ticked;
     for (const ImportListRow& r : rows_)
-        if (r.tickable && r.ticked)
+        if ((r.tickable && r.ticked) || r.mark == ImportListRow::Mark::Refused)
             ticked << &r;
     std::sort(ticked.begin(), ticked.end(),
               [](const ImportListRow* a, const ImportListRow* b) { return a->chosen < b->chosen; });

@@ -102,7 +102,9 @@ class ImportListModel : public QAbstractTableModel {
     // on one line of a spreadsheet or mail.
     QString copyText(const QList<int>& rows = {}) const;
 
-    // The files the clerk ticked, in the order they were chosen.
+    // The files the clerk ticked, in the order they were chosen, with those
+    // that cannot be imported (they are tried again, so that the list after
+    // the import names every package chosen).
     QStringList tickedFiles() const;
     int tickedCount() const;
     void setTicked(int row, bool ticked);

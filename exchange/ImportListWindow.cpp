@@ -46,8 +46,10 @@ class OutcomeFilter : public QSortFilterProxyModel {
         if (outcome_ == All)
             return true;
         const QModelIndex first = sourceModel()->index(row, 0, parent);
-        if (outcome_ == NotTicked)
-            return first.data(Qt::CheckStateRole).toInt() == Qt::Unchecked;
+        if (outcome_ == NotTicked) {
+            const QVariant tick = first.data(Qt::CheckStateRole);
+            return tick.isValid() && tick.toInt() == Qt::Unchecked;
+        }
         return first.data(ImportListModel::MarkRole).toInt() == outcome_;
     }
 

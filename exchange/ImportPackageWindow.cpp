@@ -190,7 +190,7 @@ void ImportPackageWindow::importDataRun(const QStringList& files) {
     if (!anything)
         heading += QStringLiteral("没有可以导入的数据包。");
     QStringList ticked;
-    if (!showList(QStringLiteral("操作提示"), heading, previewRows, anything, &ticked) || ticked.isEmpty())
+    if (!showList(QStringLiteral("操作提示"), heading, previewRows, anything, &ticked))
         return;
     // The packages the clerk left out are listed after the import as well.
     QList<ImportListRow> leftOut = previewRows;

@@ -106,7 +106,9 @@ PackageRun::RowsByEnterprise PackageRun::rowsOfPackage() const {
     RowsByEnterprise rows;
     // Only a package database is attached while the run looks at its
     // enterprises; a data workbook's rows are not counted apart.
-    if (c_.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'pkg'")).toInt() == 0)
+    const QList<db::Row> attached = c_.query(QStringLiteral("PRAGMA database_list"));
+    if (std::none_of(attached.cbegin(), attached.cend(),
+                     [](const db::Row& r) { return r.text(1) == QLatin1String("pkg"); }))
         return rows;
     for (const QString& table : exchangeTables())
         for (const db::Row& r : c_.query(QStringLiteral("SELECT UPPER(TRIM(qyzzjgdm)), COUNT(*) FROM pkg.%1 GROUP BY 1")

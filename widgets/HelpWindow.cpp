@@ -76,13 +76,7 @@ HelpWindow::HelpWindow(const QString& folder, QWidget* parent) : QDialog(parent)
     connect(forward_, &QPushButton::clicked, page_, &QTextBrowser::forward);
     connect(page_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
     connect(page_, &QTextBrowser::forwardAvailable, forward_, &QPushButton::setEnabled);
-    connect(page_, &QTextBrowser::sourceChanged, this, [this] {
-        const int index = pages_->findData(currentFile());
-        if (index >= 0)
-            pages_->setCurrentIndex(index);
-        setWindowTitle(QStringLiteral("帮助 - ") + pageCaption(currentFile()));
-        markAll(search_->text());
-    });
+    connect(page_, &QTextBrowser::sourceChanged, this, &HelpWindow::pageShown);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("search"));
@@ -133,6 +127,15 @@ void HelpWindow::listPages() {
         pages_->addItem(pageCaption(file), file);
 }
 
+// The page list, the title and the search marks follow the page shown.
+void HelpWindow::pageShown() {
+    const int index = pages_->findData(currentFile());
+    if (index >= 0)
+        pages_->setCurrentIndex(index);
+    setWindowTitle(QStringLiteral("帮助 - ") + pageCaption(currentFile()));
+    markAll(search_->text());
+}
+
 QString HelpWindow::currentFile() const { return page_->source().fileName(); }
 
 bool HelpWindow::open(const QString& file) {
@@ -147,6 +150,7 @@ bool HelpWindow::open(const QString& file) {
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     page_->setSource(url);
+    pageShown();
     return true;
 }
 
@@ -169,10 +173,12 @@ void HelpWindow::follow(const QUrl& link) {
         return;
     }
     if (local.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
-        local.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+        local.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive)) {
         page_->setSource(target);
-    else
+        pageShown();
+    } else {
         Dialogs::openWithDesktop(local);  // a workbook or picture the page offers
+    }
 }
 
 bool HelpWindow::findNext() { return find(false); }

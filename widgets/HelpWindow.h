@@ -44,6 +44,7 @@ class HelpWindow : public QDialog {
     void markAll(const QString& text);
     void follow(const QUrl& link);
     void listPages();
+    void pageShown();
 
     QString folder_;
     QTextBrowser* page_;
