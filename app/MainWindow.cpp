@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/AboutDialog.h"
@@ -24,6 +25,7 @@
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/KeepOpenOnEscape.h"
 #include "widgets/Messages.h"
 
@@ -105,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent) : QDialog(parent) {
     layout->addStretch();
     layout->addWidget(title);
     layout->addWidget(editionLabel_);
+    layout->addWidget(buildFirstStepHint());
     layout->addStretch();
     layout->addWidget(progress_);
 
@@ -240,12 +243,44 @@ void MainWindow::applyEdition() {
     menus_.value(QStringLiteral("统计报表"))->menuAction()->setVisible(summary && levelSet);
     for (const char* caption : {"数据维护", "数据传输", "系统设置"})
         menus_.value(QString::fromUtf8(caption))->menuAction()->setVisible(work);
+    if (hint_)
+        hint_->setVisible(!work);
 }
 
+// The pages open in the program's own help window, so help works on a desk
+// without a browser; one window serves every page and stays open beside
+// the others.
 void MainWindow::openHelp(const QString& file) {
-    const QString path = settings::glob().docFolder() + file;
-    if (!widgets::Dialogs::openWithDesktop(path))
-        widgets::Messages::information(this, kResult, QStringLiteral("无法打开帮助文件：") + path);
+    if (!help_)
+        help_ = new widgets::HelpWindow(settings::glob().docFolder(), this);
+    if (!help_->open(file))
+        return;
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+// A summary edition without a summary level offers only "汇总级别", "帮助"
+// and "退出": the window says what to do first and offers to do it.
+QWidget* MainWindow::buildFirstStepHint() {
+    hint_ = new QWidget(this);
+    hint_->setObjectName(QStringLiteral("FirstStepHint"));
+    auto* text = new QLabel(QStringLiteral("使用汇总版之前，请先设置汇总级别：选择本单位的汇总级别（国家、省、地市或县）"
+                                           "和所在地区。设置后才会出现“数据维护”“统计报表”“数据传输”和“系统设置”"
+                                           "菜单。"),
+                            hint_);
+    text->setObjectName(QStringLiteral("FirstStepText"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto* go = new QPushButton(QStringLiteral("设置汇总级别"), hint_);
+    go->setObjectName(QStringLiteral("FirstStepButton"));
+    go->setAutoDefault(false);
+    connect(go, &QPushButton::clicked, this, &MainWindow::openSummaryLevel);
+    auto* box = new QVBoxLayout(hint_);
+    box->addWidget(text);
+    box->addWidget(go, 0, Qt::AlignCenter);
+    hint_->hide();
+    return hint_;
 }
 
 void MainWindow::showAbout() {
@@ -268,7 +303,7 @@ void MainWindow::backupDatabase() {
     if (!widgets::Messages::question(this, kAsk, QStringLiteral("请确认是否要进行数据备份！")))
         return;
     const QString target = widgets::Dialogs::saveFileName(
-        this, QStringLiteral("备份"), settings::glob().programFolder + maintenance::proposedBackupName(),
+        this, widgets::Dialogs::SaveKind::Backup, QStringLiteral("备份"), settings::glob().programFolder + maintenance::proposedBackupName(),
         QStringLiteral("备份文件 (*.bak)"), QStringLiteral("bak"));
     if (target.isEmpty()) {
         widgets::Messages::information(this, kResult, QStringLiteral("数据备份取消！"));

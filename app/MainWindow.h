@@ -10,6 +10,10 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 
+namespace widgets {
+class HelpWindow;
+}
+
 namespace app {
 
 class MainWindow : public QDialog {
@@ -25,6 +29,10 @@ class MainWindow : public QDialog {
     QMenu* menu(const QString& caption) const { return menus_.value(caption); }
     QAction* item(const QString& caption) const { return items_.value(caption); }
     QLabel* editionLabel() const { return editionLabel_; }
+    // What the summary edition says to do first while no summary level is set.
+    QWidget* firstStepHint() const { return hint_; }
+    // The help window, once a page was opened.
+    widgets::HelpWindow* helpWindow() const { return help_; }
 
   public slots:
     void backupDatabase();
@@ -42,11 +50,14 @@ class MainWindow : public QDialog {
     // The summary tables numbered first..last, from the report catalogue.
     void addReportItems(QMenu* menu, int first, int last);
     void openHelp(const QString& file);
+    QWidget* buildFirstStepHint();
 
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> items_;
     QLabel* editionLabel_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QWidget* hint_ = nullptr;
+    widgets::HelpWindow* help_ = nullptr;
 };
 
 }  // namespace app

@@ -2,10 +2,13 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 #include "db/Connection.h"
 #include "enterprisebook/ExportError.h"
 #include "enterprisebook/EnterpriseLists.h"
 #include "enterprisebook/EnterpriseSheets.h"
+#include "xlsx/PrintLayout.h"
 #include "xlsx/Workbook.h"
 
 namespace enterprisebook {
@@ -36,6 +39,23 @@ int writeStorageAreas(db::Connection& c, xlsx::Workbook& book, const QString& co
     return int(areas.size());
 }
 
+// Every sheet on A4 with page numbers, in the orientation and with the
+// repeated rows the template gives it, its 11 pt text never printed below
+// 8 pt: a sheet too wide for that continues on the next page, the list
+// sheets with their running number and first name column repeated.
+void setPrintSetup(xlsx::Workbook& book, int firstList) {
+    constexpr double kTextPoints = 11;
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        xlsx::Worksheet& s = book.sheet(i);
+        xlsx::PrintLayout layout = xlsx::printLayout(book, s);
+        if (i >= firstList) {
+            layout.titleFirstColumn = 1;
+            layout.titleLastColumn = 2;
+        }
+        xlsx::setReadablePrintLayout(book, s, layout, 1, std::max(1, s.lastUsedColumn()), kTextPoints);
+    }
+}
+
 }  // namespace
 
 void writeEnterpriseWorkbook(db::Connection& c, const QString& enterpriseCode, const QString& templateFolder,
@@ -49,6 +69,7 @@ void writeEnterpriseWorkbook(db::Connection& c, const QString& enterpriseCode, c
     const int firstList = areas == 0 ? 3 : areas + 2;
     for (int i = 0; i < listSheets().size(); ++i)
         writeListSheet(c, book.sheet(firstList + i), listSheets()[i], enterprise);
+    setPrintSetup(book, firstList);
     book.activate(1);
     // Written beside the target and renamed over it: a failure on the way
     // leaves the user's earlier file whole.

@@ -1,6 +1,7 @@
 #include "entry/BayCargoWindow.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QHelpEvent>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "entry/ConfirmDelete.h"
@@ -34,15 +37,48 @@ constexpr int kCargoCodeColumn = 3;
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
+// How a list column takes its width: a code as wide as its heading, a
+// name sharing what is left with the remark; the remark, last, takes the
+// rest and elides what does not fit (its whole text shows as a tooltip).
+enum class Width { Hidden, Code, Name, Rest };
+
 struct GridColumn {
     const char* heading;
-    int width;
+    Width width;
 };
 
 // Column 0 of both lists is the engine's row number, carried but not shown.
-const QList<GridColumn> kBayColumns = {{"ID", 0}, {"廒间名称", 100}, {"廒间编号", 150}, {"备注", 150}};
-const QList<GridColumn> kCargoColumns = {
-    {"ID", 0}, {"廒间编号", 100}, {"货位名称", 100}, {"货位编号", 150}, {"备注", 150}};
+const QList<GridColumn> kBayColumns = {
+    {"ID", Width::Hidden}, {"廒间名称", Width::Name}, {"廒间编号", Width::Code}, {"备注", Width::Rest}};
+const QList<GridColumn> kCargoColumns = {{"ID", Width::Hidden},
+                                         {"廒间编号", Width::Code},
+                                         {"货位名称", Width::Name},
+                                         {"货位编号", Width::Code},
+                                         {"备注", Width::Rest}};
+
+// Shows the whole text of a cell the list elides, when the mouse rests on it.
+class ElidedTips : public QObject {
+  public:
+    explicit ElidedTips(QTableView* list) : QObject(list), list_(list) { list->viewport()->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QObject::eventFilter(watched, event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = list_->indexAt(help->pos());
+        const QString text = index.data().toString();
+        const int room = list_->visualRect(index).width() - 8;
+        if (index.isValid() && list_->fontMetrics().horizontalAdvance(text) > room)
+            QToolTip::showText(help->globalPos(), text, list_->viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+  private:
+    QTableView* list_;
+};
 
 QTableView* grid(const char* name, widgets::TextTableModel* rows, const QList<GridColumn>& columns, QWidget* parent) {
     auto* t = new QTableView(parent);
@@ -52,10 +88,31 @@ QTableView* grid(const char* name, widgets::TextTableModel* rows, const QList<Gr
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
+    // Every column in view on a 1366 x 768 screen: no sideways scrolling.
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setWordWrap(false);
+    t->setTextElideMode(Qt::ElideRight);
+    QHeaderView* header = t->horizontalHeader();
+    header->setMinimumSectionSize(40);
     for (int column = 0; column < columns.size(); ++column) {
-        t->setColumnWidth(column, columns.at(column).width);
-        t->setColumnHidden(column, columns.at(column).width == 0);
+        const QString heading = QString::fromUtf8(columns.at(column).heading);
+        switch (columns.at(column).width) {
+            case Width::Hidden:
+                t->setColumnHidden(column, true);
+                break;
+            case Width::Code:
+                header->setSectionResizeMode(column, QHeaderView::Fixed);
+                t->setColumnWidth(column, header->fontMetrics().horizontalAdvance(heading) + 24);
+                break;
+            case Width::Name:
+                header->setSectionResizeMode(column, QHeaderView::Stretch);
+                break;
+            case Width::Rest:
+                header->setSectionResizeMode(column, QHeaderView::Stretch);
+                break;
+        }
     }
+    new ElidedTips(t);
     return t;
 }
 
@@ -307,15 +364,13 @@ void BayCargoWindow::saveBay() {
     if (!saveRow(this, c_, col("tz_aojian"), bay))
         return;
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
-    // The first bay is shown again, with its cargo positions and none chosen.
+    // The saved bay is chosen, shown in the boxes and highlighted, with its
+    // cargo positions and the first of them chosen.
     try {
-        clearCargo();
         listBays();
-        if (bayRows_->rowCount() > 0)
-            showBay(0);
-        else
-            clearBay();
-        listCargo();
+        const int row = bayRows_->findRow(kBayCodeColumn, code);
+        if (row >= 0)
+            bayClicked(row);
     } catch (const db::Error& e) {
         widgets::showFailure(this, e);
     }
@@ -352,8 +407,12 @@ void BayCargoWindow::saveCargo() {
     if (!saveRow(this, c_, col("tz_huowei"), cargo))
         return;
     widgets::Messages::warning(this, kAsk, QStringLiteral("数据保存成功！"));
+    // The saved cargo position is chosen, shown and highlighted.
     try {
         listCargo();
+        const int row = cargoRows_->findRow(kCargoCodeColumn, cargo.value(col("hwbh")).toString());
+        if (row >= 0)
+            showCargo(row);
     } catch (const db::Error& e) {
         widgets::showFailure(this, e);
     }

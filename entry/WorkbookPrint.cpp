@@ -38,7 +38,7 @@ bool hasEnterprise(QWidget* parent, const QString& code) {
 // Asks for the file; empty when the user cancelled.
 QString chooseTarget(QWidget* parent, const QString& proposedName) {
     const QString chosen = widgets::Dialogs::saveFileName(
-        parent, u"保存"_s, settings::glob().programFolder + proposedName, kFilter, u"xlsx"_s);
+        parent, widgets::Dialogs::SaveKind::Workbook, u"保存"_s, settings::glob().programFolder + proposedName, kFilter, u"xlsx"_s);
     if (chosen.isEmpty())
         return {};
     const QString target = withWorkbookSuffix(chosen);

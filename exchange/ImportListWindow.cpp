@@ -1,14 +1,18 @@
 #include "exchange/ImportListWindow.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,13 +24,59 @@ namespace {
 
 // Room the window frame takes beyond the geometry we set (title bar, borders).
 constexpr int kFrameAllowance = 48;
-constexpr int kWidestUseful = 1400;
+constexpr int kWidestUseful = 1600;
+constexpr int kDetailLines = 5;
+
+using Mark = ImportListRow::Mark;
+
+// The outcomes the list can be narrowed to; -1 shows every package.
+enum Shown { All = -1, NotTicked = -2 };
+
+// Narrows the list to one outcome, or to the packages left unticked.
+class OutcomeFilter : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void show(int outcome) {
+        outcome_ = outcome;
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (outcome_ == All)
+            return true;
+        const QModelIndex first = sourceModel()->index(row, 0, parent);
+        if (outcome_ == NotTicked) {
+            const QVariant tick = first.data(Qt::CheckStateRole);
+            return tick.isValid() && tick.toInt() == Qt::Unchecked;
+        }
+        return first.data(ImportListModel::MarkRole).toInt() == outcome_;
+    }
+
+  private:
+    int outcome_ = All;
+};
+
+bool isPreview(const QList<ImportListRow>& rows) {
+    return std::any_of(rows.cbegin(), rows.cend(), [](const ImportListRow& r) { return r.tickable; });
+}
+
+void addOutcomes(QComboBox* filter, bool preview, const QList<ImportListRow>& rows) {
+    filter->addItem(QStringLiteral("全部"), int(All));
+    filter->addItem(preview ? QStringLiteral("不能导入") : QStringLiteral("未导入"), int(Mark::Refused));
+    filter->addItem(QStringLiteral("需要注意"), int(Mark::Noted));
+    filter->addItem(preview ? QStringLiteral("可以导入") : QStringLiteral("已导入"), int(Mark::Plain));
+    if (preview)
+        filter->addItem(QStringLiteral("未勾选"), int(NotTicked));
+    else if (std::any_of(rows.cbegin(), rows.cend(), [](const ImportListRow& r) { return r.mark == Mark::LeftOut; }))
+        filter->addItem(QStringLiteral("未勾选"), int(Mark::LeftOut));
+}
 
 }  // namespace
 
 ImportListWindow::ImportListWindow(const QString& title, const QString& heading, QList<ImportListRow> rows,
                                    const QString& question, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), questionText_(question) {
     setObjectName(QStringLiteral("ImportListWindow"));
     setWindowTitle(title);
     setModal(true);
@@ -36,24 +86,57 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
     heading_->setWordWrap(true);
     heading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    filter_ = new QComboBox(this);
+    filter_->setObjectName(QStringLiteral("filter"));
+    addOutcomes(filter_, isPreview(rows), rows);
+    auto* filterCaption = new QLabel(QStringLiteral("显示："), this);
+    filterCaption->setBuddy(filter_);
+
     model_ = new ImportListModel(std::move(rows), this);
+    auto* shown = new OutcomeFilter(this);
+    shown_ = shown;
+    shown_->setSourceModel(model_);
+    shown_->setSortRole(ImportListModel::SortRole);
+    shown_->setSortLocaleAware(true);
+    connect(filter_, &QComboBox::currentIndexChanged, this,
+            [this, shown] { shown->show(filter_->currentData().toInt()); });
+
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("list"));
-    view_->setModel(model_);
+    view_->setModel(shown_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view_->setWordWrap(true);
-    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // One line a package, however much its cells say: the rest is in the
+    // tooltip and the pane below, and forty packages show at once.
+    view_->setWordWrap(false);
+    view_->setTextElideMode(Qt::ElideRight);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
-    // Row heights follow the wrapped texts once the columns have their widths
-    // (measured earlier, the stretched last column is still narrow) and again
-    // whenever the clerk widens a column.
-    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, view_, &QTableView::resizeRowsToContents);
+    // As chosen (refused first) until the clerk clicks a heading.
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->setSortingEnabled(true);
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, view_);
     copyShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(copyShortcut, &QShortcut::activated, this, &ImportListWindow::copySelection);
+
+    detail_ = new QPlainTextEdit(this);
+    detail_->setObjectName(QStringLiteral("detail"));
+    detail_->setReadOnly(true);
+    detail_->setPlaceholderText(QStringLiteral("选中一个数据包，这里显示它的全部内容。"));
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &ImportListWindow::showCurrentDetail);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(view_);
+    split->addWidget(detail_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setChildrenCollapsible(false);
+    detail_->setMinimumHeight(detail_->fontMetrics().lineSpacing() * 2 + 12);
+    split->setSizes({1000, detail_->fontMetrics().lineSpacing() * kDetailLines + 12});
 
     copy_ = new QPushButton(QStringLiteral("复制"), this);
     copy_->setObjectName(QStringLiteral("copyButton"));
@@ -65,11 +148,18 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading_, 1);
+    top->addWidget(filterCaption);
+    top->addWidget(filter_);
+
     auto* buttons = new QHBoxLayout;
     if (!question.isEmpty()) {
-        auto* asked = new QLabel(question, this);
-        asked->setObjectName(QStringLiteral("question"));
-        buttons->addWidget(asked);
+        question_ = new QLabel(this);
+        question_->setObjectName(QStringLiteral("question"));
+        buttons->addWidget(question_);
+        connect(model_, &ImportListModel::tickedChanged, this, &ImportListWindow::updateQuestion);
+        updateQuestion();
     }
     buttons->addStretch();
     buttons->addWidget(copy_);
@@ -83,32 +173,44 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
     }
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading_);
-    layout->addWidget(view_, 1);
+    layout->addLayout(top);
+    layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    fitToScreen();
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    fitTo(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
 }
 
 // As large as useful but never beyond the screen's free area: the list
 // scrolls inside, so the buttons below it are always in view.
-void ImportListWindow::fitToScreen() {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+void ImportListWindow::fitTo(const QRect& free) {
     const int width = std::min(free.width() - kFrameAllowance / 2, kWidestUseful);
     const int height = free.height() - kFrameAllowance;
     setMaximumSize(free.width(), height);
     resize(width, height);
     move(free.x() + (free.width() - width) / 2, free.y() + kFrameAllowance / 2);
     const int listWidth = width - 80;
-    view_->setColumnWidth(ImportListModel::Package, listWidth * 17 / 100);
-    view_->setColumnWidth(ImportListModel::Enterprises, listWidth * 27 / 100);
-    view_->setColumnWidth(ImportListModel::Action, listWidth * 14 / 100);
-    view_->setColumnWidth(ImportListModel::Rows, listWidth * 17 / 100);
+    const QList<ImportListColumn>& columns = importListColumns();
+    for (int c = 0; c + 1 < columns.size(); ++c)
+        view_->setColumnWidth(c, listWidth * columns[c].widthPercent / 100);
+    if (layout())
+        layout()->activate();
 }
 
-void ImportListWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    view_->resizeRowsToContents();
+int ImportListWindow::visibleRows() const {
+    const int rowHeight = view_->verticalHeader()->defaultSectionSize();
+    return rowHeight > 0 ? view_->viewport()->height() / rowHeight : 0;
+}
+
+int ImportListWindow::sourceRow(int viewRow) const { return shown_->mapToSource(shown_->index(viewRow, 0)).row(); }
+
+void ImportListWindow::showCurrentDetail() {
+    const QModelIndex current = view_->currentIndex();
+    detail_->setPlainText(current.isValid() ? model_->detailText(sourceRow(current.row())) : QString());
+}
+
+void ImportListWindow::updateQuestion() {
+    question_->setText(QStringLiteral("已勾选 %1 个数据包。").arg(model_->tickedCount()) + questionText_);
+    ok_->setEnabled(model_->tickedCount() > 0);
 }
 
 void ImportListWindow::copyAll() { QGuiApplication::clipboard()->setText(model_->copyText()); }
@@ -116,7 +218,7 @@ void ImportListWindow::copyAll() { QGuiApplication::clipboard()->setText(model_-
 void ImportListWindow::copySelection() {
     QList<int> rows;
     for (const QModelIndex& index : view_->selectionModel()->selectedRows())
-        rows << index.row();
+        rows << sourceRow(index.row());
     QGuiApplication::clipboard()->setText(rows.isEmpty() ? model_->copyText() : model_->copyText(rows));
 }
 

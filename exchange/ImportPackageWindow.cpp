@@ -171,13 +171,17 @@ void ImportPackageWindow::showClosingMessage(const PackageOutcome& o, const QStr
 }
 
 bool ImportPackageWindow::showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows,
-                                   bool ask) {
+                                   bool ask, QStringList* ticked) {
     ImportListWindow list(title, heading, rows, ask ? QStringLiteral("是否导入？") : QString(), this);
-    return list.exec() == QDialog::Accepted && ask;
+    const bool accepted = list.exec() == QDialog::Accepted && ask;
+    if (ticked)
+        *ticked = list.model()->tickedFiles();
+    return accepted;
 }
 
-// Several packages: one preview list, one question (none when nothing can be
-// imported), one list of what happened.
+// Several packages: one preview list in which the clerk ticks the packages
+// to import, one question (none when nothing can be imported), one list of
+// what happened to every package chosen.
 void ImportPackageWindow::importDataRun(const QStringList& files) {
     const QList<PackageOutcome> preview = importRun(files, true);
     const QList<ImportListRow> previewRows = importListRows(preview, ImportPhase::Preview);
@@ -185,32 +189,56 @@ void ImportPackageWindow::importDataRun(const QStringList& files) {
     QString heading = importListSummary(previewRows, ImportPhase::Preview);
     if (!anything)
         heading += QStringLiteral("没有可以导入的数据包。");
-    if (!showList(QStringLiteral("操作提示"), heading, previewRows, anything))
+    QStringList ticked;
+    if (!showList(QStringLiteral("操作提示"), heading, previewRows, anything, &ticked))
         return;
-    const QList<PackageOutcome> outcomes = importRun(files, false);
+    // The packages the clerk left out are listed after the import as well.
+    QList<ImportListRow> leftOut = previewRows;
+    for (ImportListRow& r : leftOut)
+        r.ticked = ticked.contains(r.file);
+    const QList<PackageOutcome> outcomes = importRun(ticked, false);
     compact(outcomes);
-    showResultList(outcomes, ImportPhase::DataResult);
+    showResultList(outcomes, ImportPhase::DataResult, leftOutRows(leftOut));
 }
 
-// After a run of several packages: "文件导入成功！" when each did what it
-// could, "导入失败" (title "错误") when any was refused, over the list.
-void ImportPackageWindow::showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase) {
-    const QList<ImportListRow> rows = importListRows(outcomes, phase);
-    const bool allImported = std::all_of(outcomes.cbegin(), outcomes.cend(), importable);
-    showList(allImported ? QStringLiteral("提示") : QStringLiteral("错误"),
-             (allImported ? kImported : QStringLiteral("导入失败")) + u'\n' + importListSummary(rows, phase), rows,
-             false);
+// After a run of several packages: a completed import with its counts when
+// any package went in; "导入失败" (title "错误") only when none did.
+void ImportPackageWindow::showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase,
+                                         const QList<ImportListRow>& leftOut) {
+    QList<ImportListRow> rows = importListRows(outcomes, phase);
+    rows << leftOut;
+    const ImportResultTitle said = importResultTitle(rows, phase);
+    showList(said.title, said.heading, rows, false);
+}
+
+// What a picture package did: how many photos were filed (and how many of
+// them replaced one of the same name), and which could not be.
+QString ImportPackageWindow::picturesText(const PackageOutcome& o) {
+    QStringList lines;
+    QString filed = QStringLiteral("已入库照片 %1 张").arg(o.photos);
+    if (o.photosReplaced > 0)
+        filed += QStringLiteral("（其中 %1 张替换了同名照片）").arg(o.photosReplaced);
+    lines << filed + QStringLiteral("。");
+    if (!o.unfiled.isEmpty())
+        lines << QStringLiteral("未能入库的照片 %1 张：").arg(o.unfiled.size()) + o.unfiled.join(kListSeparator);
+    return lines.join(u'\n');
 }
 
 void ImportPackageWindow::showOnePictureOutcome(const PackageOutcome& o) {
-    if (o.refusal == Refusal::NothingToImport)
-        widgets::Messages::information(this, QStringLiteral("提示"), kNothingFound);
-    else if (o.refused())
+    if (o.refusal == Refusal::NothingToImport) {
+        QStringList text{kNothingFound};
+        if (!o.unfiled.isEmpty())
+            text << QString() << QStringLiteral("未能入库的照片：") + o.unfiled.join(kListSeparator);
+        widgets::Messages::information(this, QStringLiteral("提示"), text.join(u'\n'));
+    } else if (o.refused()) {
         widgets::Messages::information(this, QStringLiteral("提示"), kImportFailed + u'\n' + o.reason);
-    else if (o.hasWarnings())
-        showClosingMessage(o, QStringLiteral("%1 张照片").arg(o.photos));
-    else
-        widgets::Messages::information(this, QStringLiteral("提示"), kImported);
+    } else if (o.hasWarnings()) {
+        widgets::Messages::warning(this, QStringLiteral("提示"),
+                                   kImported + QStringLiteral("\n\n") + nameOf(o) + QStringLiteral("：") +
+                                       picturesText(o));
+    } else {
+        widgets::Messages::information(this, QStringLiteral("提示"), kImported + QStringLiteral("\n\n") + picturesText(o));
+    }
 }
 
 void ImportPackageWindow::importPicturePackage() {

@@ -21,6 +21,8 @@ class ImportPackageWindow : public PackageWindow {
 
     // The text of the question asked before importing one data package.
     static QString previewText(const PackageOutcome& preview);
+    // What a picture package filed and what it could not, in words.
+    static QString picturesText(const PackageOutcome& o);
 
   public slots:
     void importDataPackages();
@@ -41,8 +43,11 @@ class ImportPackageWindow : public PackageWindow {
     void importOneDataPackage(const QString& file);
     void importDataRun(const QStringList& files);
     // False when the list was only shown (`ask` false) or the clerk declined.
-    bool showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows, bool ask);
-    void showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase);
+    // `ticked` receives the files the clerk left ticked.
+    bool showList(const QString& title, const QString& heading, const QList<ImportListRow>& rows, bool ask,
+                  QStringList* ticked = nullptr);
+    void showResultList(const QList<PackageOutcome>& outcomes, ImportPhase phase,
+                        const QList<ImportListRow>& leftOut = {});
     // The message boxes after one package, or before and after one that
     // cannot be imported.
     void showOneDataOutcome(const PackageOutcome& o);

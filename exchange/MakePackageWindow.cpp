@@ -55,7 +55,8 @@ QString MakePackageWindow::chooseName(const std::function<QString()>& proposal) 
         widgets::showFailure(this, e);
         return {};
     }
-    const QString chosen = widgets::Dialogs::saveFileName(this, QStringLiteral("保存上报文件"), proposed,
+    const QString chosen = widgets::Dialogs::saveFileName(this, widgets::Dialogs::SaveKind::Package,
+                                                          QStringLiteral("保存上报文件"), proposed,
                                                           QStringLiteral("ZIP文件(*.zip)"));
     if (chosen.isEmpty())
         return {};

@@ -5,9 +5,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "db/Connection.h"
+#include "db/Schema.h"
+#include "exchange/ExchangeColumns.h"
 
 namespace exchange {
 
@@ -48,12 +51,16 @@ void removeCode(QList<Enterprise>& list, const QString& key) {
 }
 
 // An earlier package's copy that a later one replaced: it neither adds nor
-// replaces anything in the end.
-void forget(PackageOutcome& o, const QString& key) {
+// replaces anything in the end, and its rows are not among the package's.
+void forget(PackageOutcome& o, const QString& key, const TableRowCounts& rows) {
     removeCode(o.added, key);
     removeCode(o.replaced, key);
     removeCode(o.older, key);
     removeCode(o.outside, key);
+    for (const auto& [table, n] : rows)
+        for (auto& counted : o.rows)
+            if (counted.first == table)
+                counted.second = std::max(0, counted.second - n);
 }
 
 }  // namespace
@@ -67,6 +74,7 @@ void PackageRun::importData(const QString& zipPath, const QString& nextZipPath) 
     if (!nextZipPath.isEmpty())
         deriveKeyAhead(nextZipPath);
     RunView seen;
+    seenRows_.clear();
     PackageOutcome o = importDataPackage(
         c_, programFolder_, key_, zipPath, options_,
         [this, &seen](const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) {
@@ -74,6 +82,7 @@ void PackageRun::importData(const QString& zipPath, const QString& nextZipPath) 
             return seen;
         });
     outcomes_ << o;
+    rowsByEnterprise_ << seenRows_;
     if (!outcomes_.last().refused())
         settle(int(outcomes_.size()) - 1, seen);
 }
@@ -93,7 +102,23 @@ void PackageRun::deriveKeyAhead(const QString& zipPath) const {
     db::deriveKeyAhead(salt.fileName(), key_);
 }
 
+PackageRun::RowsByEnterprise PackageRun::rowsOfPackage() const {
+    RowsByEnterprise rows;
+    // Only a package database is attached while the run looks at its
+    // enterprises; a data workbook's rows are not counted apart.
+    const QList<db::Row> attached = c_.query(QStringLiteral("PRAGMA database_list"));
+    if (std::none_of(attached.cbegin(), attached.cend(),
+                     [](const db::Row& r) { return r.text(1) == QLatin1String("pkg"); }))
+        return rows;
+    for (const QString& table : exchangeTables())
+        for (const db::Row& r : c_.query(QStringLiteral("SELECT UPPER(TRIM(qyzzjgdm)), COUNT(*) FROM pkg.%1 GROUP BY 1")
+                                             .arg(db::quoteIdentifier(table))))
+            rows[r.text(0)].append({table, int(r.value(1).toLongLong())});
+    return rows;
+}
+
 RunView PackageRun::view(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) const {
+    seenRows_ = rowsOfPackage();
     RunView v;
     for (const EnterpriseCopy& e : carried) {
         const QString key = e.code.toUpper();
@@ -131,7 +156,7 @@ void PackageRun::settle(int index, const RunView& v) {
             PackageOutcome& earlier = outcomes_[held->outcome];
             earlier.superseded.append({held->copy.code, held->copy.name, outcomes_[index].file});
             outcomes_[index].prevailed.append({e.code, e.name, earlier.file});
-            forget(earlier, key);
+            forget(earlier, key, rowsByEnterprise_.value(held->outcome).value(key));
         }
         holders_.insert(key, Holder{index, e, before});
     }

@@ -50,7 +50,16 @@ class PackageRun {
     QString programFolder_;
     QString key_;
     ImportOptions options_;
+    // Rows per table of each enterprise a package carries (by upper-case
+    // code), where its database could be read before the merge: a copy a
+    // later package supersedes no longer counts among the package's rows,
+    // just as when the later package comes first.
+    using RowsByEnterprise = QHash<QString, TableRowCounts>;
+    RowsByEnterprise rowsOfPackage() const;
+
     QList<PackageOutcome> outcomes_;
+    QList<RowsByEnterprise> rowsByEnterprise_;  // by outcome
+    mutable RowsByEnterprise seenRows_;          // of the package being imported
     QHash<QString, Holder> holders_;  // by upper-case code
 };
 

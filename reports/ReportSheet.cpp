@@ -17,6 +17,7 @@ constexpr double kHeadingHeight = 30;
 constexpr double kRowHeight = 22.5;
 constexpr double kFigureRowHeight = 27;
 constexpr double kFirstColumnWidth = 30;
+constexpr double kSmallestFont = 11;  // the figures, headings and signature line
 constexpr double kFigureColumnWidth = 12;
 const QString kFont = QStringLiteral("宋体");
 
@@ -106,6 +107,20 @@ void writeReportHeadings(xlsx::Workbook& book, xlsx::Worksheet& s, const ReportD
     layout.titleFirstRow = 4;
     layout.titleLastRow = lastHeading;
     xlsx::setPrintLayout(book, s, layout);
+}
+
+void setReportPrint(xlsx::Workbook& book, xlsx::Worksheet& s, const ReportDefinition& report, bool chartBeside) {
+    const int n = report.columnCount();
+    xlsx::PrintLayout layout;
+    layout.landscape = true;
+    layout.titleFirstRow = 4;
+    layout.titleLastRow = 3 + (report.twoHeadingRows ? 2 : 1);
+    layout.titleFirstColumn = 1;
+    layout.titleLastColumn = 1;
+    // The chart starts one column clear of the table.
+    if (chartBeside)
+        layout.breakAfterColumns = {n + 1};
+    xlsx::setReadablePrintLayout(book, s, layout, 1, n, kSmallestFont);
 }
 
 int fillReportSheet(xlsx::Worksheet& s, const ReportGrid& g) {

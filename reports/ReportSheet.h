@@ -27,6 +27,15 @@ int firstFigureRow(const ReportDefinition& report);
 // columns show four decimals. Returns the last worksheet row of the grid.
 int fillReportSheet(xlsx::Worksheet& sheet, const ReportGrid& grid);
 
+// How the table prints: landscape A4 with page numbers and the headings on
+// every page, one page wide when its text stays at least 8 pt, else at the
+// scale that keeps it so, continuing on the next page with the region
+// column repeated. With `chartBeside`, a new page starts after the column
+// the table ends with, so a chart placed to the right prints on pages of
+// its own instead of squeezing the table.
+void setReportPrint(xlsx::Workbook& book, xlsx::Worksheet& sheet, const ReportDefinition& report,
+                    bool chartBeside = false);
+
 // The signature line below the table, with its blanks.
 QString signatureLine(int reportNumber);
 

@@ -24,16 +24,18 @@ void insertChart(xlsx::Worksheet& s, const ReportGrid& grid, int figure, double 
                     {left, top, pixels.width() * kPointsPerPixel, pixels.height() * kPointsPerPixel});
 }
 
-// However tall the chart has grown, its sheet prints on one landscape page.
+// However tall the chart has grown, its sheet prints on one landscape A4 page.
 void printOnOnePage(xlsx::Workbook& book, xlsx::Worksheet& s) {
     xlsx::PrintLayout layout;
     layout.landscape = true;
     layout.fitToWidth = 1;
     layout.fitToHeight = 1;
+    layout.paperSize = xlsx::kPaperA4;
+    layout.footer = QString::fromUtf8(xlsx::kPageNumberFooter);
     xlsx::setPrintLayout(book, s, layout);
 }
 
-void writeList(xlsx::Worksheet& s, const QList<ReportGrid>& grids) {
+void writeList(xlsx::Workbook& book, xlsx::Worksheet& s, const QList<ReportGrid>& grids) {
     s.setText(1, 1, QStringLiteral("表号"));
     s.setText(1, 2, QStringLiteral("表名"));
     s.setText(1, 3, QStringLiteral("工作表"));
@@ -47,6 +49,9 @@ void writeList(xlsx::Worksheet& s, const QList<ReportGrid>& grids) {
     s.setColumnWidth(1, 8);
     s.setColumnWidth(2, 50);
     s.setColumnWidth(3, 10);
+    xlsx::PrintLayout layout;
+    layout.titleFirstRow = layout.titleLastRow = 1;
+    xlsx::setReadablePrintLayout(book, s, layout, 1, 3, 11);
 }
 
 }  // namespace
@@ -66,6 +71,7 @@ void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString&
                          const QString& target) {
     xlsx::Workbook book = xlsx::Workbook::open(reportTemplatePath(templateFolder, *grid.definition));
     fillReportSheet(book.sheet(1), grid);
+    setReportPrint(book, book.sheet(1), *grid.definition);
     if (xlsx::Worksheet* old = book.findSheet(kChartSheet))
         book.deleteSheet(book.indexOf(*old));
     xlsx::Worksheet& charts = book.addSheet(kChartSheet);
@@ -75,16 +81,20 @@ void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString&
     book.saveAs(target);
 }
 
-void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target) {
+void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target, const OutputProgress& progress) {
     xlsx::Workbook book = xlsx::Workbook::create();
     xlsx::Worksheet& list = book.sheet(1);
     list.setName(kListSheet);
-    writeList(list, grids);
-    for (const ReportGrid& g : grids) {
+    writeList(book, list, grids);
+    for (int i = 0; i < grids.size(); ++i) {
+        if (progress)
+            progress(i, int(grids.size()));
+        const ReportGrid& g = grids[i];
         const ReportDefinition& d = *g.definition;
         xlsx::Worksheet& s = book.addSheet(QStringLiteral("表%1").arg(d.number));
         writeReportHeadings(book, s, d);
         const int last = fillReportSheet(s, g);
+        setReportPrint(book, s, d, true);
         // Beside the table, clear of its columns, from the table's first row.
         const xlsx::Rect table = s.area(xlsx::Range(1, 1, last, d.columnCount() + 1));
         insertChart(s, g, defaultChartFigure(d), table.left + table.width, table.top);

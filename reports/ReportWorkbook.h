@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "reports/ReportEngine.h"
 #include "reports/SummaryScope.h"
 
@@ -22,8 +24,12 @@ QString defaultReportFileName(const SummaryScope& scope, const QString& reportTi
 // The table of `grid` from its template, with the chart of `chartFigure`.
 void writeReportWorkbook(const ReportGrid& grid, int chartFigure, const QString& templateFolder, const QString& target);
 
+// Told before each table is written: how many are done, of how many.
+using OutputProgress = std::function<void(int written, int total)>;
+
 // A first sheet listing the tables, then one sheet "表N" per grid with its
 // chart beside the table.
-void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target);
+void writeReportsWorkbook(const QList<ReportGrid>& grids, const QString& target,
+                          const OutputProgress& progress = {});
 
 }  // namespace reports

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 
+#include "reports/ReportCatalogue.h"
 #include "reports/ReportChart.h"
 #include "reports/ReportGridModel.h"
 #include "reports/ReportIndexProgress.h"
@@ -31,6 +33,8 @@
 #include "errors/Error.h"
 
 namespace reports {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -138,15 +142,20 @@ SummaryTableWindow::SummaryTableWindow(const ReportDefinition& report, QWidget* 
     saveButton_->setObjectName(QStringLiteral("BitBtn1"));
     pdfButton_ = new QPushButton(QStringLiteral("导出PDF"), this);
     pdfButton_->setObjectName(QStringLiteral("PdfButton"));
+    allTablesButton_ = new QPushButton(QStringLiteral("导出全部汇总表"), this);
+    allTablesButton_->setObjectName(QStringLiteral("AllTablesButton"));
+    allTablesButton_->setToolTip(QStringLiteral("把 27 张汇总表导出到一个工作簿或一个 PDF 文件"));
     auto* back = new QPushButton(QStringLiteral("返  回"), this);
     back->setObjectName(QStringLiteral("BitBtn2"));
     buttons->addWidget(saveButton_);
     buttons->addWidget(pdfButton_);
+    buttons->addWidget(allTablesButton_);
     buttons->addWidget(back);
     layout->addLayout(buttons);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &QPushButton::clicked, this, &SummaryTableWindow::saveWorkbook);
     connect(pdfButton_, &QPushButton::clicked, this, &SummaryTableWindow::exportPdf);
+    connect(allTablesButton_, &QPushButton::clicked, this, &SummaryTableWindow::exportAllTables);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { highlightRow(current.row()); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
@@ -271,8 +280,11 @@ void SummaryTableWindow::showChart(int figure) {
 void SummaryTableWindow::writeOutput(const QString& title, const QString& filter, const QString& suffix,
                                      const std::function<void(const QString&)>& write) {
     const QString proposed = defaultReportFileName(sessionScope(), report_.title, QDate::currentDate());
-    QString target = widgets::Dialogs::saveFileName(this, title, settings::glob().programFolder + proposed + suffix,
-                                                    filter, suffix.mid(1));
+    const widgets::Dialogs::SaveKind kind =
+        suffix == QLatin1String(".pdf") ? widgets::Dialogs::SaveKind::Pdf : widgets::Dialogs::SaveKind::Tables;
+    QString target = widgets::Dialogs::saveFileName(this, kind, title,
+                                                    settings::glob().programFolder + proposed + suffix, filter,
+                                                    suffix.mid(1));
     if (target.isEmpty())
         return;
     if (!target.endsWith(suffix, Qt::CaseInsensitive))
@@ -299,6 +311,55 @@ void SummaryTableWindow::saveWorkbook() {
 void SummaryTableWindow::exportPdf() {
     writeOutput(QStringLiteral("导出PDF"), kPdfFilter, QStringLiteral(".pdf"),
                 [this](const QString& target) { writeReportPdf({table_}, {chartColumn_->currentIndex()}, target); });
+}
+
+// All 27 tables of the summary level and region into one workbook or one
+// PDF, chosen by the file's ending, under a progress dialog: the tables are
+// computed together, then written one by one.
+void SummaryTableWindow::exportAllTables() {
+    const QString proposed =
+        defaultReportFileName(sessionScope(), QStringLiteral("Skelvar汇总表（全部）"), QDate::currentDate());
+    QString target = widgets::Dialogs::saveFileName(this, widgets::Dialogs::SaveKind::Tables,
+                                                    QStringLiteral("导出全部汇总表"),
+                                                    settings::glob().programFolder + proposed + u".xlsx"_s,
+                                                    kWorkbookFilter + u";;"_s + kPdfFilter, u"xlsx"_s);
+    if (target.isEmpty())
+        return;
+    const bool pdf = target.endsWith(u".pdf"_s, Qt::CaseInsensitive);
+    if (!pdf && !target.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        target += u".xlsx"_s;
+    if (widgets::refusedAsOwnFile(this, target))
+        return;
+    QList<const ReportDefinition*> all;
+    for (const ReportDefinition& d : reportCatalogue())
+        all << &d;
+    QProgressDialog progress(QStringLiteral("正在计算 %1 张汇总表……").arg(all.size()), QString(), 0,
+                             int(all.size()) + 1, this);
+    progress.setObjectName(u"AllTablesProgress"_s);
+    progress.setWindowTitle(QStringLiteral("导出全部汇总表"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const auto step = [&progress](int written, int total) {
+        progress.setLabelText(QStringLiteral("正在写入第 %1 张，共 %2 张……").arg(written + 1).arg(total));
+        progress.setValue(written + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    try {
+        widgets::BusyCursor busy;
+        const QList<ReportGrid> grids = buildReports(conn_, all, sessionScope());
+        if (pdf)
+            writeReportPdf(grids, {}, target, step);
+        else
+            writeReportsWorkbook(grids, target, step);
+    } catch (const errors::Error& e) {
+        progress.close();
+        widgets::showFailure(this, e);
+        return;
+    }
+    progress.setValue(progress.maximum());
+    widgets::Messages::information(this, QStringLiteral("提示"), QStringLiteral("保存成功！"));
 }
 
 void SummaryTableWindow::highlightRow(int row) {

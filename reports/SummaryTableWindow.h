@@ -31,6 +31,7 @@ class SummaryTableWindow : public QDialog {
     ReportGridModel* gridModel() const { return model_; }
     QPushButton* saveButton() const { return saveButton_; }
     QPushButton* pdfButton() const { return pdfButton_; }
+    QPushButton* allTablesButton() const { return allTablesButton_; }
     QChartView* chartView() const { return chartView_; }
     QSplitter* splitter() const { return splitter_; }
     // Which figure column the chart shows (index among the figures).
@@ -57,6 +58,12 @@ class SummaryTableWindow : public QDialog {
     void showChart(int figure);
     void saveWorkbook();
     void exportPdf();
+
+  public slots:
+    // Every summary table into one workbook or PDF.
+    void exportAllTables();
+
+  private:
     // Asks for the file (proposing the table's default name), writes it with
     // `write` under a busy cursor and says how it went.
     void writeOutput(const QString& title, const QString& filter, const QString& suffix,
@@ -69,6 +76,7 @@ class SummaryTableWindow : public QDialog {
     QSplitter* splitter_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* pdfButton_ = nullptr;
+    QPushButton* allTablesButton_ = nullptr;
     QScrollArea* chartScroll_ = nullptr;
     QChartView* chartView_ = nullptr;
     QComboBox* chartColumn_ = nullptr;

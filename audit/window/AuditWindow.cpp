@@ -172,7 +172,7 @@ void AuditWindow::runAudit() {
 
 void AuditWindow::saveWorkbook() {
     const QString path = widgets::Dialogs::saveFileName(
-        this, QStringLiteral("保存表格"), settings::glob().programFolder + QStringLiteral("数据审核.xlsx"),
+        this, widgets::Dialogs::SaveKind::Audit, QStringLiteral("保存表格"), settings::glob().programFolder + QStringLiteral("数据审核.xlsx"),
         QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty() || widgets::refusedAsOwnFile(this, path))
         return;

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QCryptographicHash>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <cstring>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "settings/Glob.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/Messages.h"
 
 namespace {
@@ -104,14 +106,22 @@ TEST(MainWindow, HelpOpensTheEditionsPagesAndAboutShowsTheEdition) {
           std::tuple{"[sys]\nversion=1\n", "Dornaq使用手册 - 汇总版.html", "汇总版", "更新时间：2015年01月16日"}}) {
         testsupport::TestHome home(QString::fromUtf8(ini));
         app::MainWindow m;
+        // The pages open in the program's own help window: no browser needed.
         m.item(QStringLiteral("指标解释"))->trigger();
+        ASSERT_NE(m.helpWindow(), nullptr);
+        EXPECT_TRUE(m.helpWindow()->isVisible());
+        EXPECT_EQ(m.helpWindow()->currentFile(), QStringLiteral("指标解释.html"));
+        EXPECT_FALSE(m.helpWindow()->page()->toPlainText().isEmpty());
         m.item(QStringLiteral("使用说明"))->trigger();
-        const QStringList opened = widgets::Dialogs::openedWithDesktop();
-        ASSERT_EQ(opened.size(), 2);
-        EXPECT_EQ(opened[0], home.file("doc/指标解释.html"));
-        EXPECT_EQ(opened[1], home.file(QStringLiteral("doc/") + QString::fromUtf8(manual)));
-        for (const QString& page : opened)
-            EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+        EXPECT_EQ(m.helpWindow()->currentFile(), QString::fromUtf8(manual));
+        EXPECT_TRUE(widgets::Dialogs::openedWithDesktop().isEmpty());
+        EXPECT_TRUE(shown().isEmpty());
+        const QString picture = testsupport::outputFolder(QStringLiteral("help")) +
+                                (QString::fromUtf8(edition) == QStringLiteral("汇总版")
+                                     ? QStringLiteral("help-window-summary.png")
+                                     : QStringLiteral("help-window.png"));
+        EXPECT_TRUE(m.helpWindow()->grab().save(picture));
+        m.helpWindow()->close();
 
         app::AboutDialog about;
         EXPECT_EQ(about.windowTitle(), QStringLiteral("关于"));
@@ -272,6 +282,9 @@ TEST(MainWindow, MenuBarOrderOfEachEdition) {
             if (a->isVisible())
                 shownItems << a->text();
         EXPECT_EQ(shownItems, expected) << ini << level;
+        // The summary edition without a level says what to do first.
+        const bool firstStart = std::strcmp(ini, "") != 0 && std::strcmp(level, "") == 0;
+        EXPECT_EQ(m.firstStepHint()->isVisibleTo(&m), firstStart) << ini << level;
     }
 }
 

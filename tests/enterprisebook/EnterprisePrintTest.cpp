@@ -1,8 +1,10 @@
-// The enterprise workbook on paper: each sheet one page wide in its own
-// orientation, the lists' headings on every page, captions and codes whole
-// in their columns, captions, values and statistics ruled. When LibreOffice
-// is installed the written workbook is also printed to PDF and each page to
-// a picture under build/test-output/enterprise-print/ for a person to look at.
+// The enterprise workbook on paper: every sheet on A4 with page numbers in
+// its own orientation, its text never printed below 8 pt, the lists'
+// headings on every page, captions and codes whole in their columns,
+// captions, values and statistics ruled. When LibreOffice is installed the
+// written workbook is also printed to PDF (and each page to a picture under
+// build/test-output/enterprise-print/ for a person to look at) and the
+// printed pages are measured.
 #include <pugixml.hpp>
 
 #include <QDir>
@@ -112,7 +114,7 @@ class RuledCells {
     }
 };
 
-TEST_F(EnterprisePrintTest, EverySheetPrintsOnePageWideInItsOrientationWithTheListHeadingsOnEveryPage) {
+TEST_F(EnterprisePrintTest, EverySheetPrintsInItsOrientationWithTheListHeadingsOnEveryPage) {
     const QString path = writeWorkbook(u"enterprise-print-setup.xlsx"_s);
     xlsx::Workbook book = xlsx::Workbook::open(path);
     struct Case {
@@ -136,7 +138,6 @@ TEST_F(EnterprisePrintTest, EverySheetPrintsOnePageWideInItsOrientationWithTheLi
         SCOPED_TRACE(t.sheet.toStdString());
         const xlsx::PrintLayout layout = xlsx::printLayout(book, book.sheet(t.sheet));
         EXPECT_EQ(layout.landscape, t.landscape);
-        EXPECT_EQ(layout.fitToWidth, 1);
         EXPECT_EQ(layout.fitToHeight, 0);  // as many pages down as the lines need
         EXPECT_EQ(layout.titleFirstRow, t.titleLastRow ? 1 : 0);
         EXPECT_EQ(layout.titleLastRow, t.titleLastRow);
@@ -222,7 +223,51 @@ int pdfPages(const QString& pdf) {
     return int(QString::fromLatin1(f.readAll()).count(page));
 }
 
-TEST_F(EnterprisePrintTest, PrintedByLibreOfficeEachSheetIsOnePage) {
+// Each page of a PDF: its size and the height of its smallest word, in points.
+struct PrintedPage {
+    QSizeF size;
+    double smallestWord = 1e9;
+};
+
+QList<PrintedPage> printedPages(const QString& pdf) {
+    QList<PrintedPage> pages;
+    const QString tool = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (tool.isEmpty())
+        return pages;
+    QProcess p;
+    p.start(tool, {u"-bbox"_s, pdf, u"-"_s});
+    p.waitForFinished(120000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression page(u"<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"_s);
+    static const QRegularExpression word(u"<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">"_s);
+    for (const QString& part : html.split(u"</page>"_s)) {
+        const QRegularExpressionMatch m = page.match(part);
+        if (!m.hasMatch())
+            continue;
+        PrintedPage printed{QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble())};
+        for (const QRegularExpressionMatch& w : word.globalMatch(part))
+            printed.smallestWord = std::min(printed.smallestWord, w.captured(2).toDouble() - w.captured(1).toDouble());
+        pages << printed;
+    }
+    return pages;
+}
+
+TEST_F(EnterprisePrintTest, EverySheetPrintsOnA4WithPageNumbersAndItsTextAtLeast8Points) {
+    const QString path = writeWorkbook(u"enterprise-print-a4.xlsx"_s);
+    xlsx::Workbook book = xlsx::Workbook::open(path);
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        xlsx::Worksheet& s = book.sheet(i);
+        SCOPED_TRACE(s.name().toStdString());
+        const xlsx::PrintLayout layout = xlsx::printLayout(book, s);
+        EXPECT_EQ(layout.paperSize, xlsx::kPaperA4);
+        EXPECT_EQ(layout.footer, QString::fromUtf8(xlsx::kPageNumberFooter));
+        const double fitted = xlsx::a4PrintableWidth(layout.landscape) / xlsx::printedWidth(s, 1, s.lastUsedColumn());
+        const double printedAt = layout.fitToWidth == 1 ? std::min(fitted, 1.0) : layout.scale / 100.0;
+        EXPECT_GE(11 * printedAt, 8) << "fit " << layout.fitToWidth << " scale " << layout.scale;
+    }
+}
+
+TEST_F(EnterprisePrintTest, PrintedByLibreOfficeOnA4WithTextAtLeast8Points) {
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: the printed pages are not made";
@@ -239,17 +284,24 @@ TEST_F(EnterprisePrintTest, PrintedByLibreOfficeEachSheetIsOnePage) {
     ASSERT_TRUE(convert.waitForFinished(180000));
     const QString pdf = folder + u"enterprise-workbook.pdf"_s;
     ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
-    // Six sheets, six pages: no sheet spills its captions onto a page of their own.
-    EXPECT_EQ(pdfPages(pdf), 6);
+    EXPECT_GE(pdfPages(pdf), 6);
+    // Every page A4 (either way round), no word printed smaller than 8 pt.
+    const QList<PrintedPage> pages = printedPages(pdf);
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QSizeF a4 = pages[i].size.width() > pages[i].size.height() ? QSizeF(842, 595) : QSizeF(595, 842);
+        EXPECT_NEAR(pages[i].size.width(), a4.width(), 2);
+        EXPECT_NEAR(pages[i].size.height(), a4.height(), 2);
+        EXPECT_GE(pages[i].smallestWord, 8);
+    }
 
-    const QString gs = QStandardPaths::findExecutable(u"gs"_s);
-    if (gs.isEmpty())
-        return;  // the PDF is there to look at; pictures need Ghostscript
-    QProcess pictures;
-    pictures.start(gs, {u"-q"_s, u"-dNOPAUSE"_s, u"-dBATCH"_s, u"-sDEVICE=png16m"_s, u"-r100"_s,
-                        u"-sOutputFile="_s + folder + u"page-%02d.png"_s, pdf});
-    ASSERT_TRUE(pictures.waitForFinished(120000));
-    EXPECT_EQ(QDir(folder).entryList({u"page-*.png"_s}).size(), 6);
+    const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+    if (!pdftoppm.isEmpty()) {
+        QProcess pictures;
+        pictures.start(pdftoppm, {u"-png"_s, u"-r"_s, u"80"_s, pdf, folder + u"page"_s});
+        ASSERT_TRUE(pictures.waitForFinished(120000));
+        EXPECT_EQ(QDir(folder).entryList({u"page-*.png"_s}).size(), pdfPages(pdf));
+    }
 }
 
 }  // namespace

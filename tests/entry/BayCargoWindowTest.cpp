@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -84,27 +86,34 @@ TEST_F(BayTest, OpensOnTheFirstBayAndItsCargoPosition) {
 // are filled again (after a save, a click on another bay).
 TEST_F(BayTest, ListsKeepTheirColumnsWhenRefilled) {
     BayCargoWindow f(kEnterprise, kArea, QStringLiteral("005"));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QList<int> first;  // the shown columns' widths as opened
     auto expectColumns = [&](const char* when) {
         SCOPED_TRACE(when);
         struct Case {
             const QTableView* list;
             QStringList headings;
-            QList<int> widths;
         };
         const QList<Case> cases = {
-            {f.bays(), {"ID", "廒间名称", "廒间编号", "备注"}, {0, 100, 150, 150}},
-            {f.cargo(), {"ID", "廒间编号", "货位名称", "货位编号", "备注"}, {0, 100, 100, 150, 150}},
+            {f.bays(), {"ID", "廒间名称", "廒间编号", "备注"}},
+            {f.cargo(), {"ID", "廒间编号", "货位名称", "货位编号", "备注"}},
         };
+        QList<int> widths;
         for (const Case& k : cases) {
             ASSERT_EQ(k.list->model()->columnCount(), k.headings.size());
             EXPECT_TRUE(k.list->isColumnHidden(0));
             for (int col = 0; col < k.headings.size(); ++col) {
                 EXPECT_EQ(k.list->model()->headerData(col, Qt::Horizontal).toString(), k.headings.at(col));
                 if (col > 0) {
-                    EXPECT_EQ(k.list->columnWidth(col), k.widths.at(col)) << col;
+                    EXPECT_GT(k.list->columnWidth(col), 0) << col;
+                    widths << k.list->columnWidth(col);
                 }
             }
         }
+        if (first.isEmpty())
+            first = widths;
+        EXPECT_EQ(widths, first);
     };
     expectColumns("opened");
     typeBay(f, "二号廒", "002");
@@ -197,12 +206,15 @@ TEST_F(BayTest, NewBayGetsCargoPositionOneAndSavingAgainRenames) {
     f.saveBay();
     EXPECT_EQ(lastMessage(), QStringLiteral("数据保存成功！"));
     EXPECT_EQ(cargoOf("002"), QStringList{QStringLiteral("01 二号廒")});
-    // After a bay is saved: the first bay is shown, the cargo boxes are empty.
-    EXPECT_EQ(f.selectedBay(), QStringLiteral("001"));
-    EXPECT_EQ(f.bayName()->text(), QStringLiteral("一号仓"));
-    EXPECT_TRUE(f.selectedCargo().isEmpty());
-    EXPECT_TRUE(f.cargoName()->text().isEmpty());
+    // After a bay is saved: the saved bay is chosen and shown, with its
+    // cargo positions and the first of them.
+    EXPECT_EQ(f.selectedBay(), QStringLiteral("002"));
+    EXPECT_EQ(f.bayName()->text(), QStringLiteral("二号廒"));
+    EXPECT_EQ(f.bayRemark()->text(), QStringLiteral("北侧"));
+    EXPECT_EQ(f.selectedCargo(), QStringLiteral("01"));
+    EXPECT_EQ(f.cargoName()->text(), QStringLiteral("二号廒"));
     EXPECT_EQ(f.cargo()->model()->rowCount(), 1);
+    expectHighlightIsChoice(f);
 
     typeBay(f, "改名廒", "002", "南侧");
     f.saveBay();
@@ -309,10 +321,12 @@ TEST_F(BayTest, TheHighlightFollowsTheChoiceAfterSavesAndDeletes) {
     ASSERT_NO_FATAL_FAILURE(secondBayWithTwoCargoPositions(f));
     expectHighlightIsChoice(f);
 
-    // Cargo position saved: the chosen one stays highlighted.
+    // Cargo position saved: the saved one is chosen, highlighted and shown.
     typeCargo(f, "三号货位", "03");
     f.saveCargo();
-    EXPECT_EQ(highlighted(f.cargo(), 3), QStringLiteral("02"));
+    EXPECT_EQ(highlighted(f.cargo(), 3), QStringLiteral("03"));
+    EXPECT_EQ(f.cargoName()->text(), QStringLiteral("三号货位"));
+    EXPECT_EQ(f.cargoCode()->text(), QStringLiteral("03"));
     expectHighlightIsChoice(f);
 
     // Cargo position deleted: none chosen, none highlighted.
@@ -323,20 +337,16 @@ TEST_F(BayTest, TheHighlightFollowsTheChoiceAfterSavesAndDeletes) {
     EXPECT_EQ(f.cargo()->currentIndex().row(), -1);
     expectHighlightIsChoice(f);
 
-    // Bay saved: the first bay chosen and highlighted, no cargo position.
+    // Bay saved: the saved bay chosen, highlighted and shown, with its first cargo position.
     typeBay(f, "三号廒", "003");
     f.saveBay();
-    EXPECT_EQ(highlighted(f.bays(), 2), QStringLiteral("001"));
+    EXPECT_EQ(highlighted(f.bays(), 2), QStringLiteral("003"));
+    EXPECT_EQ(f.bayName()->text(), QStringLiteral("三号廒"));
     EXPECT_EQ(f.cargo()->model()->rowCount(), 1);
-    EXPECT_TRUE(highlighted(f.cargo(), 3).isEmpty());
+    EXPECT_EQ(highlighted(f.cargo(), 3), QStringLiteral("01"));
     expectHighlightIsChoice(f);
-    widgets::Messages::clearShown();
-    f.deleteCargo();
-    EXPECT_EQ(lastMessage(), QStringLiteral("请选择要删除的货位信息"));
-    EXPECT_EQ(cargoOf("001").size(), 1);
 
     // Bay deleted: nothing chosen or highlighted on either side.
-    f.bayClicked(2);
     ASSERT_EQ(f.selectedBay(), QStringLiteral("003"));
     widgets::Messages::setNextAnswers({true});
     f.deleteBay();
@@ -389,4 +399,30 @@ TEST_F(BayTest, AWarehouseWithoutBaysRefusesCargo) {
     f.saveCargo();
     EXPECT_EQ(lastMessage(), QStringLiteral("请选择廒间"));
     EXPECT_EQ(widgets::Messages::shown().last().title, QStringLiteral("输入错误提示"));
+}
+
+// On a 1366 x 768 screen the cargo grid shows every column without a
+// sideways scroll bar; a long remark is cut short and shows whole as a tooltip.
+TEST_F(BayTest, TheCargoGridShowsEveryColumnAt1366) {
+    BayCargoWindow f(kEnterprise, kArea, QStringLiteral("005"));
+    typeCargo(f, "一号货位", "02");
+    f.cargoRemark()->setText(QString(60, QChar(u'备')));
+    f.saveCargo();
+    f.resize(900, 500);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_LE(f.frameGeometry().width(), 1366);
+    QTableView* grid = f.cargo();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    int shown = 0;
+    for (int column = 1; column < grid->model()->columnCount(); ++column) {
+        const int right = grid->columnViewportPosition(column) + grid->columnWidth(column);
+        EXPECT_LE(right, grid->viewport()->width()) << column;
+        EXPECT_GE(grid->columnWidth(column),
+                  grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                      grid->model()->headerData(column, Qt::Horizontal).toString()))
+            << column;
+        ++shown;
+    }
+    EXPECT_EQ(shown, 4);
 }

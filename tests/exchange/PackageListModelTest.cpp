@@ -65,7 +65,7 @@ TEST(PackageListModel, RefusedFirstThenNotedThenTheRestInTheOrderChosen) {
     EXPECT_EQ(rows[4].action, u"没有数据文件，照片已入库"_s);
     EXPECT_EQ(rows[4].rows, u"照片 3 张"_s);
     EXPECT_EQ(exchange::importListSummary(rows, exchange::ImportPhase::DataResult),
-              u"共 7 个数据包：2 个未导入，3 个需要注意，2 个已导入。"_s);
+              u"共 7 个数据包：5 个已导入（其中 3 个需要注意），2 个未导入。"_s);
 
     exchange::ImportListModel model(rows);
     EXPECT_EQ(model.data(model.index(0, exchange::ImportListModel::Package), Qt::DecorationRole).isNull(), false);
@@ -74,14 +74,14 @@ TEST(PackageListModel, RefusedFirstThenNotedThenTheRestInTheOrderChosen) {
     EXPECT_TRUE(model.data(model.index(6, 0), Qt::BackgroundRole).isNull());
 }
 
-// A county package of many enterprises: the cell shows the first ones and
-// how many there are; the tooltip and the copy hold every one.
+// A county package of many enterprises: the cell shows the first ones on one
+// line and how many there are; the tooltip and the copy hold every one.
 TEST(PackageListModel, ALongEnterpriseListIsShortenedOnlyOnScreen) {
     const QList<ImportListRow> rows = exchange::importListRows({imported(u"county.zip"_s, 30), imported(u"one.zip"_s)},
                                                                exchange::ImportPhase::Preview);
     exchange::ImportListModel model(rows);
     const QModelIndex cell = model.index(0, exchange::ImportListModel::Enterprises);
-    const QStringList shown = model.data(cell).toString().split(u'\n');
+    const QStringList shown = model.data(cell).toString().split(u'；');
     ASSERT_EQ(shown.size(), 12);
     EXPECT_EQ(shown[0], u"910000000 粮库0（新增）"_s);
     EXPECT_EQ(shown[11], u"……共 30 家"_s);

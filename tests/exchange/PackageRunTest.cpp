@@ -141,6 +141,7 @@ TEST(PackageRun, OnlyTheSharedEnterpriseIsChosenBetweenPackages) {
     makePackage(county, {{kCode, u"旧名"_s, u"2024-01-01 00:00:00"_s, u""_s, 3},
                          {kOther, u"别家"_s, u"2024-01-01 00:00:00"_s, u""_s}});
     makePackage(own, {{kCode, u"新名"_s, u"2024-07-01 00:00:00"_s, u""_s, 2}});
+    QStringList countyRows;  // the county package's rows= in each order
     for (const QStringList& order : {QStringList{county, own}, QStringList{own, county}}) {
         Home to;
         const CommandRun run = runImport(order, to);
@@ -152,7 +153,13 @@ TEST(PackageRun, OnlyTheSharedEnterpriseIsChosenBetweenPackages) {
         EXPECT_TRUE(run.lines[countyLine].endsWith(u" superseded="_s + kCode + u'@' + own))
             << run.lines[countyLine].toStdString();
         EXPECT_FALSE(run.lines[1 - countyLine].contains(u"superseded"_s));
+        countyRows << run.lines[countyLine].section(u" rows="_s, 1).section(u' ', 0, 0);
     }
+    // The county package's rows are those it brought in the end, whichever
+    // package came first: the other enterprise's alone.
+    ASSERT_EQ(countyRows.size(), 2);
+    EXPECT_EQ(countyRows[0], countyRows[1]);
+    EXPECT_TRUE(countyRows[0].startsWith(u"tz_qiye:1,"_s)) << countyRows[0].toStdString();
 }
 
 // Replacing a stored enterprise with a copy changed before it is named; a

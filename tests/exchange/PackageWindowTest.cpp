@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QDateTime>
+#include <QDir>
 #include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "exchange/PackageArchive.h"
 #include "exchange/PackageCommand.h"
 #include "exchange/PackageMaker.h"
+#include "fields/Photo.h"
 #include "settings/Glob.h"
 #include "tests/exchange/PackageFixture.h"
 #include "widgets/Dialogs.h"
@@ -237,9 +239,10 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneListToAskOneProgressBarAndAClosingLi
 
     const pkgtest::ListSeen closing = answers->seen()[1];
     answers.reset();
-    EXPECT_EQ(closing.title, u"错误"_s);
+    // Two of three went in: a completed import, not a failure.
+    EXPECT_EQ(closing.title, u"提示"_s);
     EXPECT_FALSE(closing.asked);
-    EXPECT_EQ(closing.heading, u"导入失败\n共 3 个数据包：1 个未导入，2 个已导入。"_s);
+    EXPECT_EQ(closing.heading, u"导入完成\n共 3 个数据包：2 个已导入，1 个未导入。"_s);
     ASSERT_EQ(closing.rows.size(), 3);
     EXPECT_EQ(closing.rows[0].package, u"bad.zip"_s);
     EXPECT_EQ(closing.rows[0].action, u"未导入"_s);
@@ -496,8 +499,39 @@ TEST(PackageWindow, APhotoOnlyPackageInARunIsFiledAndNoted) {
         EXPECT_EQ(seen.rows[1].rows, u"照片 1 张"_s);
         EXPECT_EQ(seen.rows[1].notes, u"没有找到相应文件"_s);
     }
-    EXPECT_EQ(answers.seen()[1].title, u"错误"_s);
+    // Its photos went in: the run is a completed import, not a failure.
+    EXPECT_EQ(answers.seen()[1].title, u"提示"_s);
+    EXPECT_EQ(answers.seen()[1].heading, u"导入完成\n共 2 个数据包：1 个已导入（其中 1 个需要注意），1 个未导入。"_s);
     const QMap<QString, QByteArray> filed = pkgtest::filesBelow(to.file(u"upload/images"_s));
     EXPECT_EQ(filed.size(), 1);
     EXPECT_TRUE(filed.firstKey().endsWith(u"/110101_000123456_001_p.jpg"_s));
+}
+
+// A picture package says how many photos it filed and names those it could not.
+TEST(PackageWindow, APicturePackageSaysHowManyPhotosWereFiledAndWhichWereNot) {
+    Home to;
+    const QString zip = to.file(u"pics.zip"_s);
+    pkgtest::writeZip(zip, {{u"110101_a.jpg"_s, pkgtest::jpegBytes("110101_a.jpg")},
+                            {u"110101_b.jpg"_s, pkgtest::jpegBytes("110101_b.jpg")},
+                            {u"110101_c.jpg"_s, pkgtest::jpegBytes("110101_c.jpg")}});
+    exchange::ImportPackageWindow form;
+    const auto importOnce = [&] {
+        widgets::Messages::clearShown();
+        widgets::Dialogs::setNextFileNames({zip});
+        QTest::mouseClick(form.pictureButton(), Qt::LeftButton);
+        return widgets::Messages::shown();
+    };
+    const QList<widgets::Messages::Shown> first = importOnce();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].text, u"文件导入成功！\n\n已入库照片 3 张。"_s);
+
+    // Again, with one photo's place taken by a folder: two replaced, one not filed.
+    const QString folder = fields::storedPhotoFile(to.path(), fields::photoFolder(*to.c, u"110101"_s));
+    ASSERT_TRUE(QFile::remove(folder + u"110101_b.jpg"_s));
+    ASSERT_TRUE(QDir().mkpath(folder + u"110101_b.jpg/x"_s));
+    const QList<widgets::Messages::Shown> second = importOnce();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].text, u"文件导入成功！\n\npics.zip：已入库照片 2 张（其中 2 张替换了同名照片）。\n"
+                              u"未能入库的照片 1 张：110101_b.jpg"_s);
+    EXPECT_EQ(second[0].icon, Icon::Warning);
 }

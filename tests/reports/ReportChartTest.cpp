@@ -247,6 +247,8 @@ TEST(ReportWorkbook, TheChartSheetHoldsTheWholeChartAndPrintsOnOneLandscapePage)
     EXPECT_TRUE(layout.landscape);
     EXPECT_EQ(layout.fitToWidth, 1);
     EXPECT_EQ(layout.fitToHeight, 1);
+    EXPECT_EQ(layout.paperSize, xlsx::kPaperA4);
+    EXPECT_TRUE(layout.footer.contains(QStringLiteral("&P")));
     // The picture is the chart at the size it asks for.
     const QImage picture = QImage::fromData(reports::reportChartPng(g, 0));
     EXPECT_EQ(picture.size(), reports::reportChartSize(g, 0));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "db/Connection.h"
+#include "reports/ReportCatalogue.h"
 #include "reports/ReportCommand.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPdf.h"
@@ -39,6 +41,11 @@ int pageCount(const QByteArray& pdf) {
 
 // Each page as a picture, for people to look at.
 void keepPictures(const QString& pdf, const QString& prefix) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!pdftoppm.isEmpty()) {
+        QProcess::execute(pdftoppm, {"-png", "-r", "90", pdf, testsupport::outputFolder(QStringLiteral("pdf")) + prefix});
+        return;
+    }
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty())
         return;
@@ -147,3 +154,118 @@ TEST_F(ReportPdf, TheCommandWritesOneOrEveryTableAndRefusesWhatItCannotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isFigure(const QString& text) {
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// The words `pdftotext -bbox` reads from page `page`: text and box in points.
+QList<std::pair<QString, QRectF>> pdfWords(const QString& pdf, int page) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QList<std::pair<QString, QRectF>> words;
+    if (tool.isEmpty())
+        return words;
+    QProcess p;
+    p.start(tool, {"-bbox", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    p.waitForFinished(60000);
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch& m : word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    return words;
+}
+
+}  // namespace
+
+// No figure is ever cut: every text of every table lies inside its cell, for
+// all 27 tables nationally and for a county, at a font of at least 7 pt; a
+// table too wide for the page goes on with the region column on each page.
+TEST_F(ReportPdf, EveryTextLiesInsideItsCellForEveryTableNationallyAndForACounty) {
+    db::Connection c;
+    // Capacities as a whole country's run to six whole places and four decimals.
+    c.exec(QStringLiteral("UPDATE tz_qiye SET cfzcr = cfzcr * 2000 + 0.5405, ygzcr = ygzcr * 2000 + 0.5405"));
+    c.exec(QStringLiteral("UPDATE tz_cangfang SET shjcr = shjcr * 2000 + 0.5405"));
+    c.exec(QStringLiteral("UPDATE tz_youguan SET shjgr = shjgr * 2000 + 0.5405"));
+    QList<const reports::ReportDefinition*> all;
+    for (const reports::ReportDefinition& d : reports::reportCatalogue())
+        all << &d;
+    const reports::SummaryScope county{QStringLiteral("县级汇总"), QStringLiteral("320106"), QStringLiteral("江苏省"),
+                                       QStringLiteral("南京市"), QStringLiteral("鼓楼区")};
+    constexpr double kSevenPoints = 7.0 / 72 * 300;  // in the page's 300 dots an inch
+    for (const reports::SummaryScope& scope : {kNational, county}) {
+        SCOPED_TRACE(scope.level.toStdString());
+        const QList<ReportGrid> grids = reports::buildReports(c, all, scope);
+        int expectedFigures = 0;
+        for (const ReportGrid& g : grids)
+            for (int r = g.totalRow; r < g.cells.size(); ++r)
+                for (int col = 1; col < g.columnCount(); ++col)
+                    expectedFigures += isFigure(g.cells[r][col]) ? 1 : 0;
+        const QList<reports::PdfCellText> cells = reports::reportPdfCells(grids);
+        int figures = 0;
+        QMap<int, QStringList> pageTexts;
+        for (const reports::PdfCellText& t : cells) {
+            pageTexts[t.page] << t.text;
+            EXPECT_TRUE(t.cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.drawn))
+                << "page " << t.page << " \"" << t.text.toStdString() << "\" drawn " << t.drawn.width() << " wide in "
+                << t.cell.width();
+            if (isFigure(t.text)) {
+                ++figures;
+                EXPECT_GE(t.drawn.height(), kSevenPoints) << t.text.toStdString();
+            }
+        }
+        EXPECT_EQ(figures, expectedFigures);
+        // Every page of a table starts with the region column.
+        for (auto it = pageTexts.cbegin(); it != pageTexts.cend(); ++it)
+            EXPECT_TRUE(it.value().contains(QStringLiteral("地区"))) << "page " << it.key();
+    }
+
+    // Table 1 nationally, checked in the written file's own text layer too:
+    // each figure on its first page lies inside the cell the layout gave it.
+    const QList<ReportGrid> one = reports::buildReports(c, {reports::reportByNumber(1)}, kNational);
+    // The longest figure of the 总计 row, the one a narrow column cut short.
+    QString total;
+    for (const QString& figure : one.first().cells[one.first().totalRow])
+        if (isFigure(figure) && figure.size() > total.size())
+            total = figure;
+    const QString path = testsupport::outputFolder(QStringLiteral("pdf")) + QStringLiteral("table1-national-whole.pdf");
+    QFile::remove(path);
+    reports::writeReportPdf(one, {}, path);
+    keepPictures(path, QStringLiteral("table1-national-whole"));
+    const QList<reports::PdfCellText> layout = reports::reportPdfCells(one);
+    const double margin = 12 / 25.4 * 72;  // points
+    // The table number above the table and the page number under it are no cell's.
+    double tableTop = 1e9, tableBottom = 0;
+    for (const reports::PdfCellText& t : layout)
+        if (t.page == 1) {
+            tableTop = std::min(tableTop, t.cell.top() * 72 / 300 + margin);
+            tableBottom = std::max(tableBottom, t.cell.bottom() * 72 / 300 + margin);
+        }
+    int checked = 0;
+    for (const auto& [word, box] : pdfWords(path, 1)) {
+        if (!isFigure(word) || box.top() > tableBottom || box.bottom() < tableTop)
+            continue;
+        bool inside = false;
+        for (const reports::PdfCellText& t : layout) {
+            if (t.page != 1 || t.text != word)
+                continue;
+            const QRectF cell(t.cell.x() * 72 / 300 + margin, t.cell.y() * 72 / 300 + margin,
+                              t.cell.width() * 72 / 300, t.cell.height() * 72 / 300);
+            inside = inside || cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+        }
+        EXPECT_TRUE(inside) << word.toStdString();
+        ++checked;
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_GT(checked, 30);
+        bool totalFound = false;
+        for (const auto& [word, box] : pdfWords(path, 1))
+            totalFound = totalFound || word == total;
+        EXPECT_TRUE(totalFound) << total.toStdString();
+    }
+    EXPECT_GE(total.size(), 11) << total.toStdString();  // six whole places and four decimals
+}

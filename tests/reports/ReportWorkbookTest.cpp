@@ -114,6 +114,24 @@ void PrintTo(const SavedCase& k, std::ostream* os) { *os << k.name; }
 
 class SavedTable : public ::testing::TestWithParam<SavedCase> {};
 
+// A table prints on A4 with page numbers and its 11 pt text at least 8 pt:
+// one page wide when that keeps the text so large, else at the scale that
+// does, the region column repeated on the pages that follow.
+void expectReadableOnA4(xlsx::Workbook& book, xlsx::Worksheet& s, int lastColumn) {
+    const xlsx::PrintLayout layout = xlsx::printLayout(book, s);
+    EXPECT_EQ(layout.paperSize, xlsx::kPaperA4);
+    EXPECT_EQ(layout.footer, QString::fromUtf8(xlsx::kPageNumberFooter));
+    const double fitted = xlsx::a4PrintableWidth(layout.landscape) / xlsx::printedWidth(s, 1, lastColumn) * 100;
+    if (layout.fitToWidth == 1) {
+        EXPECT_GE(std::min(fitted, 100.0) * 11 / 100, 8);
+    } else {
+        EXPECT_GE(layout.scale * 11 / 100.0, 8);
+        EXPECT_LT(fitted, layout.scale);
+        EXPECT_EQ(layout.titleFirstColumn, 1);
+        EXPECT_EQ(layout.titleLastColumn, 1);
+    }
+}
+
 TEST_P(SavedTable, HoldsTheGridSignatureBordersAndChart) {
     const SavedCase& k = GetParam();
     testsupport::TestHome home;
@@ -162,10 +180,9 @@ TEST_P(SavedTable, HoldsTheGridSignatureBordersAndChart) {
 
     const xlsx::PrintLayout layout = xlsx::printLayout(book, s);
     EXPECT_TRUE(layout.landscape);
-    EXPECT_EQ(layout.fitToWidth, 1);
-    EXPECT_EQ(layout.fitToHeight, 0);
     EXPECT_EQ(layout.titleFirstRow, 4);
     EXPECT_EQ(layout.titleLastRow, first - 1);
+    expectReadableOnA4(book, s, n);
 
     EXPECT_EQ(book.sheet(2).pictureCount(), 1);
     EXPECT_EQ(s.pictureCount(), 0);
@@ -376,7 +393,9 @@ TEST(ReportCommandWorkbook, OneTableWithItsChartSheetAndAllTablesWithTheirCharts
         const ReportGrid g = grid(n, kHubei);
         expectGridCells(s, g);
         EXPECT_EQ(s.text(int(g.cells.size()) + 2, 1), reports::signatureLine(n));
-        EXPECT_EQ(xlsx::printLayout(book, s).fitToWidth, 1);
+        expectReadableOnA4(book, s, d.columnCount());
+        // The chart beside the table starts a page of its own.
+        EXPECT_EQ(xlsx::printLayout(book, s).breakAfterColumns, QList<int>{d.columnCount() + 1});
     }
 }
 
