@@ -67,25 +67,28 @@ std::optional<reports::SummaryScope> namedLevel(db::Connection& c, const QString
     return reports::namedScope(c, level, region, error);
 }
 
-bool writeText(const QString& path, const QString& text, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = QStringLiteral("无法写入 %1 [%2]").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& out, QString& error) {
+bool writeOutput(const FindingStore& store, const QString& outFile, QTextStream& out, QString& error) {
+    const std::vector<quint32> order = store.ruleOrder();
     if (outFile.isEmpty()) {
-        out << findingsCsv(findings);
+        writeFindingsCsv(store, order, [&out](const QByteArray& piece) { out << QString::fromUtf8(piece); });
         out.flush();
         return true;
     }
-    if (!outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        return writeText(outFile, findingsCsv(findings), error);
+    if (!outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        QSaveFile file(outFile);
+        bool written = file.open(QIODevice::WriteOnly);
+        if (written)
+            writeFindingsCsv(store, order, [&](const QByteArray& piece) {
+                written = written && file.write(piece) == piece.size();
+            });
+        if (!written || !file.commit()) {
+            error = QStringLiteral("无法写入 %1 [%2]").arg(outFile, file.errorString());
+            return false;
+        }
+        return true;
+    }
     try {
-        writeFindingsWorkbook(findings, outFile);
+        writeFindingsWorkbook(store, order, outFile);
     } catch (const xlsx::Error& e) {
         error = QStringLiteral("无法写入 %1: %2").arg(outFile, e.message());
         return false;
@@ -121,12 +124,13 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
             }
             scope = AuditScope::of(*s);
         }
-        const Findings findings = runAudit(c, scope, options);
-        if (!writeOutput(findings, o->outFile, out, error)) {
+        FindingStore store;
+        runAudit(c, scope, options, store);
+        if (!writeOutput(store, o->outFile, out, error)) {
             err << error << "\n";
             return kAuditFailed;
         }
-        return hasErrors(findings) ? kAuditErrorsFound : kAuditClean;
+        return hasErrors(store) ? kAuditErrorsFound : kAuditClean;
     } catch (const db::Error& e) {
         err << "数据库错误: " << e.message() << "\n";
         return kAuditFailed;
