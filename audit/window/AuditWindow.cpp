@@ -346,6 +346,10 @@ void AuditWindow::showProgress() {
     switch (job_->kind) {
         case Job::Whole: {
             model_->takeNew();
+            if (!columnsSized_ && model_->rowCount() > 0) {
+                columnsSized_ = true;
+                view_->resizeColumnsToContents();
+            }
             fillRegions();
             refreshCounts();
             const int table = job_->progress.table;
@@ -421,6 +425,7 @@ void AuditWindow::runAudit() {
     job->store = store_;
     model_->setStore(store_);
     pendingCodes_.clear();  // the whole audit covers them
+    columnsSized_ = false;
     fillRegions();
     refreshCounts();
     start(std::move(job));

@@ -94,6 +94,7 @@ class AuditWindow : public QDialog {
     std::unique_ptr<Job> job_;
     QThread* thread_ = nullptr;
     QTimer* poll_;
+    bool columnsSized_ = false;  // to the first rows found
     QStringList pendingCodes_;  // enterprises whose editor closed during an audit
     QTableView* view_;
     QTableWidget* counts_;

@@ -38,17 +38,18 @@ QString columnCaption(const QString& table, const QString& column) {
 template <typename KeyOf>
 void stableSortBy(std::vector<quint32>& items, KeyOf keyOf, bool descending) {
     const size_t n = items.size();
-    std::vector<quint32> keys(n);
-    quint32 highest = 0;
+    std::vector<quint64> keys(n);
+    quint64 highest = 0;
     for (size_t i = 0; i < n; ++i) {
         keys[i] = keyOf(items[i]);
         highest = std::max(highest, keys[i]);
     }
     if (descending)
-        for (quint32& k : keys)
+        for (quint64& k : keys)
             k = highest - k;
-    std::vector<quint32> items2(n), keys2(n);
-    for (int shift = 0; shift < 32; shift += 16) {
+    std::vector<quint32> items2(n);
+    std::vector<quint64> keys2(n);
+    for (int shift = 0; shift < 64; shift += 16) {
         if (shift > 0 && (highest >> shift) == 0)
             break;
         std::vector<size_t> start((size_t(1) << 16) + 1, 0);
@@ -101,6 +102,7 @@ void FindingsModel::setStore(std::shared_ptr<const FindingStore> store) {
     beginResetModel();
     store_ = std::move(store);
     shown_.clear();
+    ruleOrdered_.clear();
     taken_ = 0;
     fetched_ = 0;
     enterpriseMatches_.clear();
@@ -172,6 +174,7 @@ void FindingsModel::takeNew() {
     if (added.empty())
         return;
     shown_.insert(shown_.end(), added.begin(), added.end());
+    ruleOrdered_.clear();
     // The first batch shows at once; later ones when the view scrolls there.
     const qsizetype upTo = std::min(shownCount(), kFetchBatch);
     if (fetched_ < upTo) {
@@ -197,6 +200,7 @@ void FindingsModel::fetchMore(const QModelIndex& parent) {
 void FindingsModel::refresh() {
     beginResetModel();
     shown_.clear();
+    ruleOrdered_.clear();
     {
         const FindingStore::Reader r = store_->read();
         prepareTextFilter(r);
@@ -235,11 +239,16 @@ void FindingsModel::sort(int column, Qt::SortOrder order) {
 }
 
 void FindingsModel::sortShown(const FindingStore::Reader& r) {
-    // Positions are in the order found; the rules' order first, so equal
-    // keys of the chosen column keep it.
-    if (!std::is_sorted(shown_.begin(), shown_.end()))
-        stableSortBy(shown_, [](quint32 i) { return i; }, false);
-    stableSortBy(shown_, [&r](quint32 i) { return quint32(r.at(i).rule); }, false);
+    // The rules' order first (kept from the last filter when the rows are
+    // the same), so equal keys of the chosen column keep it.
+    if (ruleOrdered_.size() != shown_.size()) {
+        if (!std::is_sorted(shown_.begin(), shown_.end()))
+            stableSortBy(shown_, [](quint32 i) { return i; }, false);
+        stableSortBy(shown_, [&r](quint32 i) { return quint32(r.at(i).rule); }, false);
+        ruleOrdered_ = shown_;
+    } else {
+        shown_ = ruleOrdered_;
+    }
     if (sortColumn_ < 0)
         return;
     const bool down = sortOrder_ == Qt::DescendingOrder;
@@ -279,10 +288,15 @@ void FindingsModel::sortShown(const FindingStore::Reader& r) {
             const std::vector<quint32> columnRank =
                 ranks(names * names, [&](quint32 k) -> const QString& { return captions[k]; });
             const std::vector<quint32> tableRank = ranks(names, [&](quint32 t) -> const QString& { return tables[t]; });
-            stableSortBy(shown_, [&](quint32 i) { return columnRank[size_t(r.at(i).table * names + r.at(i).column)]; },
-                         down);
-            stableSortBy(shown_, [&](quint32 i) { return textRank[r.at(i).key]; }, down);
-            stableSortBy(shown_, [&](quint32 i) { return tableRank[r.at(i).table]; }, down);
+            // One key of the three ranks: each row is looked up once.
+            stableSortBy(
+                shown_,
+                [&](quint32 i) {
+                    const StoredFinding& f = r.at(i);
+                    return (quint64(tableRank[f.table]) << 48) | (quint64(textRank[f.key]) << 20) |
+                           quint64(columnRank[size_t(f.table * names + f.column)]);
+                },
+                down);
             break;
         }
         case RegionColumn: {

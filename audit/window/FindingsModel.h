@@ -88,6 +88,7 @@ class FindingsModel : public QAbstractTableModel {
 
     std::shared_ptr<const FindingStore> store_;
     std::vector<quint32> shown_;
+    std::vector<quint32> ruleOrdered_;  // shown_ in the rules' order, the start of every sort
     qsizetype taken_ = 0;    // store records looked at
     qsizetype fetched_ = 0;  // rows the view has been handed
     FindingsFilter filter_;
