@@ -106,6 +106,8 @@ void FindingsModel::setStore(std::shared_ptr<const FindingStore> store) {
     taken_ = 0;
     fetched_ = 0;
     enterpriseMatches_.clear();
+    keyMatches_.clear();
+    partMatches_.clear();
     recordMatches_.clear();
     tableCaptions_.clear();
     columnCaptions_.clear();
@@ -132,6 +134,8 @@ void FindingsModel::prepareTextFilter(const FindingStore::Reader& r) {
         return;
     if (qsizetype(enterpriseMatches_.size()) < r.enterpriseCount())
         enterpriseMatches_.resize(size_t(r.enterpriseCount()), -1);
+    if (qsizetype(keyMatches_.size()) < r.textCount())
+        keyMatches_.resize(size_t(r.textCount()), -1);
 }
 
 bool FindingsModel::accepts(const FindingStore::Reader& r, const StoredFinding& f) const {
@@ -153,6 +157,24 @@ bool FindingsModel::accepts(const FindingStore::Reader& r, const StoredFinding& 
     }
     if (enterprise)
         return true;
+    if (!filter_.text.contains(QLatin1Char(' '))) {
+        // The record's parts are joined by blanks, so a text without one
+        // is found in one of them: each part is asked once.
+        qint8& key = keyMatches_[f.key];
+        if (key < 0)
+            key = shownKey(r.text(f.key)).contains(filter_.text, Qt::CaseInsensitive);
+        if (key)
+            return true;
+        const quint32 pair = (quint32(f.table) << 16) | f.column;
+        const auto known = partMatches_.constFind(pair);
+        if (known != partMatches_.constEnd())
+            return *known;
+        StoredFinding bare = f;
+        bare.key = 0;
+        const bool match = recordTextOf(r, bare).contains(filter_.text, Qt::CaseInsensitive);
+        partMatches_.insert(pair, match);
+        return match;
+    }
     const quint64 record = (quint64(f.table) << 48) | (quint64(f.column) << 32) | f.key;
     const auto known = recordMatches_.constFind(record);
     if (known != recordMatches_.constEnd())
@@ -218,6 +240,8 @@ void FindingsModel::refresh() {
 void FindingsModel::setFilter(const FindingsFilter& filter) {
     if (filter.text != filter_.text) {
         enterpriseMatches_.clear();
+        keyMatches_.clear();
+        partMatches_.clear();
         recordMatches_.clear();
     }
     filter_ = filter;

@@ -97,6 +97,8 @@ class FindingsModel : public QAbstractTableModel {
     // The text filter's answers, worked out once per enterprise and per
     // record (table, key and column).
     mutable std::vector<qint8> enterpriseMatches_;
+    mutable std::vector<qint8> keyMatches_;          // by key text
+    mutable QHash<quint32, bool> partMatches_;       // table and column captions, by (table, column)
     mutable QHash<quint64, bool> recordMatches_;
     // Captions of tables and of (table, column) names.
     mutable QHash<quint16, QString> tableCaptions_;
