@@ -225,6 +225,8 @@ void MainWindow::buildMenus() {
         openHelp(settings::glob().config.summaryEdition() ? QStringLiteral("Dornaq使用手册 - 汇总版.html")
                                                           : QStringLiteral("Dornaq使用手册.html"));
     });
+    connect(addItem(help, QStringLiteral("数据审核规则"), QStringLiteral("NAuditRules")), &QAction::triggered, this,
+            [this] { openHelp(QStringLiteral("数据审核规则.html")); });
     connect(addItem(help, QStringLiteral("关于"), QStringLiteral("N63")), &QAction::triggered, this,
             &MainWindow::showAbout);
 

@@ -21,6 +21,16 @@ namespace audit {
 // Throws db::Error.
 Findings runAudit(db::Connection& c, const AuditScope& scope, const AuditOptions& options,
                   const QStringList& ruleIds = {});
+// The same into `store` as the rules find them, for audits with millions
+// of findings; `progress` (may be nullptr) is updated and can stop it
+// (AuditStopped). Throws db::Error.
+void runAudit(db::Connection& c, const AuditScope& scope, const AuditOptions& options, FindingStore& store,
+              AuditProgress* progress = nullptr);
+// Every rule over the enterprise `code` alone, placed in `scope` as the
+// whole audit places it (nothing when it has left the scope): what the
+// whole audit would find for it. Throws db::Error.
+void auditEnterprise(db::Connection& c, const AuditScope& scope, const QString& code, const AuditOptions& options,
+                     FindingStore& store);
 
 // How many findings each rule made, by rule id (every rule present).
 QMap<QString, int> countsByRule(const Findings& findings);
@@ -31,5 +41,9 @@ QStringList regionsOf(const Findings& findings);
 
 // "错误 2 条，警告 5 条" and, per rule that found something, "R03 录入窗口… 2".
 QString countsText(const Findings& findings);
+// The same for the findings of a store.
+QString countsText(const FindingStore& store);
+// Whether any finding of the store is an error.
+bool hasErrors(const FindingStore& store);
 
 }  // namespace audit

@@ -46,20 +46,26 @@ std::optional<reports::SummaryScope> namedLevel(db::Connection& c, const QString
     return reports::namedScope(c, level, region, error);
 }
 
-bool writeText(const QString& path, const QString& text, QString& error) {
-    return settings::writeWholeFile(path, text.toUtf8(), &error);
-}
-
-bool writeOutput(const Findings& findings, const QString& outFile, QTextStream& out, QString& error) {
+bool writeOutput(const FindingStore& store, const QString& outFile, QTextStream& out, QString& error) {
+    const std::vector<quint32> order = store.ruleOrder();
     if (outFile.isEmpty()) {
-        out << findingsCsv(findings);
+        writeFindingsCsv(store, order, [&out](const QByteArray& piece) { out << QString::fromUtf8(piece); });
         out.flush();
         return true;
     }
-    if (!outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        return writeText(outFile, findingsCsv(findings), error);
+    if (!outFile.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        // Streamed piece by piece, every write checked; the file takes its
+        // name only when whole.
+        settings::WholeFile file(outFile);
+        writeFindingsCsv(store, order, [&file](const QByteArray& piece) { file.write(piece); });
+        if (!file.commit()) {
+            error = file.error();
+            return false;
+        }
+        return true;
+    }
     try {
-        writeFindingsWorkbook(findings, outFile);
+        writeFindingsWorkbook(store, order, outFile);
     } catch (const xlsx::Error& e) {
         error = e.message();  // names the file already
         return false;
@@ -88,12 +94,13 @@ int auditCommand(db::Connection& c, bool summaryEdition, const AuditOptions& opt
                 return reports::usageError(err, error, kAuditUsage);
             scope = AuditScope::of(*s);
         }
-        const Findings findings = runAudit(c, scope, options);
-        if (!writeOutput(findings, o->outFile, out, error)) {
+        FindingStore store;
+        runAudit(c, scope, options, store);
+        if (!writeOutput(store, o->outFile, out, error)) {
             err << error << "\n";
             return kAuditFailed;
         }
-        return hasErrors(findings) ? kAuditErrorsFound : kAuditClean;
+        return hasErrors(store) ? kAuditErrorsFound : kAuditClean;
     } catch (const db::Error& e) {
         err << e.message() << "\n";
         return kAuditFailed;

@@ -64,14 +64,25 @@ std::optional<double> decimalValue(const QString& text) {
     return d;
 }
 
-AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options)
+AuditRun::AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options, FindingStore* store,
+                   AuditProgress* progress)
+    : AuditRun(c, scopeMembers(c, scope), options, store, progress) {}
+
+AuditRun::AuditRun(db::Connection& c, ScopeMembers members, const AuditOptions& options, FindingStore* store,
+                   AuditProgress* progress)
     : db_(c),
       options_(options),
-      members_(scopeMembers(c, scope)),
+      members_(std::move(members)),
+      ownStore_(store ? nullptr : std::make_unique<FindingStore>()),
+      store_(store ? store : ownStore_.get()),
+      progress_(progress),
       links_(std::make_unique<RowLinks>()),
       currentYear_(options.currentYear > 0 ? options.currentYear : QDate::currentDate().year()) {
-    if (members_.coversUnowned)
-        return;
+    if (!members_.coversUnowned)
+        fillScopeTable();
+}
+
+void AuditRun::fillScopeTable() {
     // The scope's codes where every rule's statement can seek them; a
     // temporary table lives on this connection only and changes no file.
     db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS audit_scope (code TEXT PRIMARY KEY)"));
@@ -111,48 +122,26 @@ void AuditRun::begin(const Rule& rule) {
         return;
     rule_ = &rule;
     const QList<Rule>& rules = auditRules();
-    if (byRule_.isEmpty())
-        byRule_.resize(rules.size() + 1);  // never grows, so bucket_ stays valid
     const std::less<const Rule*> before;
     const Rule* first = rules.constData();
     const bool listed = !before(&rule, first) && before(&rule, first + rules.size());
-    bucket_ = &byRule_[listed ? &rule - first : rules.size()];  // others after the listed rules
+    ruleIndex_ = listed ? int(&rule - first) : int(rules.size());  // others after the listed rules
 }
 
 void AuditRun::discardFindings() {
-    if (bucket_)
-        bucket_->clear();
+    if (rule_)
+        store_->removeRule(ruleIndex_, 0);
 }
 
-Findings AuditRun::findings() const {
-    Findings all;
-    qsizetype total = 0;
-    for (const Findings& f : byRule_)
-        total += f.size();
-    all.reserve(total);
-    for (const Findings& f : byRule_)
-        all.append(f);
-    return all;
-}
+Findings AuditRun::findings() const { return store_->findings(); }
 
 void AuditRun::add(const QString& qyzzjgdm, const QString& table, const QStringList& key, const QString& column,
                    const QString& message) {
     const auto it = members_.enterprises.constFind(qyzzjgdm);
     if (it == members_.enterprises.constEnd() && !members_.coversUnowned)
         return;
-    Finding f;
-    f.rule = rule_->id;
-    f.severity = rule_->severity;
-    f.qyzzjgdm = qyzzjgdm;
-    if (it != members_.enterprises.constEnd()) {
-        f.qymc = it->name;
-        f.region = it->region;
-    }
-    f.table = table;
-    f.key = key;
-    f.column = column;
-    f.message = message;
-    bucket_->append(f);
+    store_->add(ruleIndex_, qyzzjgdm, it != members_.enterprises.constEnd() ? &*it : nullptr, table, key, column,
+                message);
 }
 
 const fields::NewDES::Cipher& AuditRun::cipherOf(const QString& column) const {

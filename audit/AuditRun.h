@@ -6,13 +6,16 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "audit/AuditScope.h"
 #include "audit/Finding.h"
+#include "audit/FindingStore.h"
 #include "fields/NewDES.h"
 
 namespace db {
@@ -35,6 +38,21 @@ struct AuditOptions {
     QHash<QString, QByteArray> cipherKeys;
 };
 
+// How far a run has come, read by another thread while it runs, and the
+// request to stop it.
+struct AuditProgress {
+    std::atomic<bool> stop{false};
+    std::atomic<int> table{-1};      // position in survey::tables() of the table being read
+    std::atomic<qint64> rows{0};     // rows of that table read so far
+    std::atomic<int> tablesRead{0};  // tables read whole
+};
+
+// Thrown out of a run whose progress asked it to stop.
+class AuditStopped : public std::runtime_error {
+  public:
+    AuditStopped() : std::runtime_error("audit stopped") {}
+};
+
 // A position in decimal degrees, as read or deciphered.
 struct Position {
     std::optional<double> longitude;
@@ -45,7 +63,14 @@ struct Position {
 
 class AuditRun {
   public:
-    AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options);
+    // The findings go to `store` (one of the run's own when none), progress
+    // to `progress` when given.
+    AuditRun(db::Connection& c, const AuditScope& scope, const AuditOptions& options, FindingStore* store = nullptr,
+             AuditProgress* progress = nullptr);
+    // A run over the given members (an enterprise alone, with the region it
+    // counts in at the office's level).
+    AuditRun(db::Connection& c, ScopeMembers members, const AuditOptions& options, FindingStore* store,
+             AuditProgress* progress = nullptr);
     ~AuditRun();
     AuditRun(const AuditRun&) = delete;
     AuditRun& operator=(const AuditRun&) = delete;
@@ -77,6 +102,14 @@ class AuditRun {
 
     // Every rule's findings, in the order of the rule list.
     Findings findings() const;
+    FindingStore& store() { return *store_; }
+
+    // Throws AuditStopped when the caller asked the run to stop.
+    void checkStop() const {
+        if (progress_ && progress_->stop.load(std::memory_order_relaxed))
+            throw AuditStopped();
+    }
+    AuditProgress* progress() const { return progress_; }
 
     // The positions of the scope's storage areas, by code and kdbm joined
     // with U+001F, gathered while the storage areas are read for the
@@ -108,13 +141,16 @@ class AuditRun {
 
   private:
     const fields::NewDES::Cipher& cipherOf(const QString& column) const;
+    void fillScopeTable();
 
     db::Connection& db_;
     AuditOptions options_;
     ScopeMembers members_;
     const Rule* rule_ = nullptr;
-    Findings* bucket_ = nullptr;
-    QList<Findings> byRule_;  // in the order of auditRules(), then others
+    int ruleIndex_ = 0;  // position in auditRules()
+    std::unique_ptr<FindingStore> ownStore_;
+    FindingStore* store_;
+    AuditProgress* progress_;
     QHash<QString, Position> areaPositions_;
     AreaInUse areaInUse_;
     RowPosition lastPosition_;

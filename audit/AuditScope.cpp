@@ -44,18 +44,24 @@ QHash<QString, QString> namesByPrefix(db::Connection& c, const QString& table, i
 
 // Whether the enterprise belongs to the level's region, and the name of the
 // region row it counts in (none for an unknown county).
-bool place(const reports::SummaryScope& s, const Placed& e, QString& region) {
+bool place(const reports::SummaryScope& s, const Placed& e, QString& region, QString& regionCode) {
     const auto known = [&](const QString& name) { return e.knownCounty ? name : QString(); };
+    const auto code = [&](int digits) {
+        return e.knownCounty ? e.county.left(digits).leftJustified(6, QLatin1Char('0')) : QString();
+    };
     switch (reports::levelKind(s.level)) {
         case LevelKind::National:
             region = known(e.province);
+            regionCode = code(2);
             break;
         case LevelKind::Province:
             region = known(e.direct ? e.countyName : e.city);
+            regionCode = code(e.direct ? 6 : 4);
             break;
         case LevelKind::City:
         case LevelKind::County:
             region = known(e.countyName);
+            regionCode = code(6);
             break;
         case LevelKind::Corps:
             region = e.branch;
@@ -68,12 +74,17 @@ bool place(const reports::SummaryScope& s, const Placed& e, QString& region) {
 
 }  // namespace
 
-ScopeMembers scopeMembers(db::Connection& c, const AuditScope& scope) {
+ScopeMembers scopeMembers(db::Connection& c, const AuditScope& scope, const QString& only) {
     ScopeMembers members;
     members.coversUnowned = scope.whole || reports::levelKind(scope.summary.level) == LevelKind::National;
     const QHash<QString, QString> provinces = namesByPrefix(c, QStringLiteral("province"), 2);
     const QHash<QString, QString> cities = namesByPrefix(c, QStringLiteral("city"), 4);
-    db::Statement s = c.prepare(QString::fromUtf8(kEnterprises));
+    QString sql = QString::fromUtf8(kEnterprises);
+    if (!only.isNull())
+        sql += QStringLiteral("   AND q.qyzzjgdm = ?");
+    db::Statement s = c.prepare(sql);
+    if (!only.isNull())
+        s.bind(1, only);
     while (s.next()) {
         const QString county = s.text(2);
         const Placed e{county,
@@ -84,12 +95,14 @@ ScopeMembers scopeMembers(db::Connection& c, const AuditScope& scope) {
                        s.text(7),
                        provinces.value(county.left(2)),
                        cities.value(county.left(4))};
-        QString region;
-        if (scope.whole)
+        QString region, regionCode;
+        if (scope.whole) {
             region = e.knownCounty ? e.countyName : QString();
-        else if (!place(scope.summary, e, region))
+            regionCode = e.knownCounty ? county : QString();
+        } else if (!place(scope.summary, e, region, regionCode)) {
             continue;
-        members.enterprises.insert(s.text(0), {s.text(1), region});
+        }
+        members.enterprises.insert(s.text(0), {s.text(1), region, regionCode});
     }
     return members;
 }

@@ -32,6 +32,7 @@ struct AuditScope {
 struct ScopedEnterprise {
     QString name;    // qymc of its first record
     QString region;  // the region (or branch) it counts in; empty when unknown
+    QString regionCode;  // the code of that region row, which orders regions; empty for a branch
 };
 
 struct ScopeMembers {
@@ -41,7 +42,7 @@ struct ScopeMembers {
     bool coversUnowned = false;
 };
 
-// The enterprises of `scope`. Throws db::Error.
-ScopeMembers scopeMembers(db::Connection& c, const AuditScope& scope);
+// The enterprises of `scope` (only the enterprise `only`, when given). Throws db::Error.
+ScopeMembers scopeMembers(db::Connection& c, const AuditScope& scope, const QString& only = {});
 
 }  // namespace audit

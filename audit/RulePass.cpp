@@ -121,7 +121,7 @@ QStringList columnsOf(const RowCheck& check, const survey::Table& t) {
     return all;
 }
 
-void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& rules) {
+void passTable(AuditRun& run, const survey::Table& t, int tableIndex, const QList<const Rule*>& rules) {
     const int n = keyCount(t);
     QStringList selected;  // after the key
     QList<Bound> bound;
@@ -148,7 +148,15 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
     TableRow row(t, n);
     run.lastRowPosition() = {};  // row serials start again
     RowReader reader(s.handle(), n + int(selected.size()));
+    AuditProgress* progress = run.progress();
+    if (progress) {
+        progress->table = tableIndex;
+        progress->rows = 0;
+    }
     while (const RowBatch* batch = reader.next()) {
+        run.checkStop();
+        if (progress)
+            progress->rows.fetch_add(batch->rows(), std::memory_order_relaxed);
         for (int r = 0; r < batch->rows(); ++r) {
             row.nextRow(batch, r);
             const bool covered = run.members().coversUnowned || run.covers(row.code());
@@ -166,10 +174,15 @@ void passTable(AuditRun& run, const survey::Table& t, const QList<const Rule*>& 
 }  // namespace
 
 void passRows(AuditRun& run, const QList<const Rule*>& rules) {
-    for (const survey::Table& t : survey::tables())
-        passTable(run, t, rules);
+    const QList<survey::Table>& tables = survey::tables();
+    for (int i = 0; i < tables.size(); ++i) {
+        passTable(run, tables[i], i, rules);
+        if (run.progress())
+            ++run.progress()->tablesRead;
+    }
     for (const Rule* rule : rules)
         if (rule->finish) {
+            run.checkStop();
             run.begin(*rule);
             rule->finish(run);
         }

@@ -220,6 +220,20 @@ void EditorFrame::orderTabs(const QList<QWidget*>& chain) {
         chain.first()->setFocus(Qt::OtherFocusReason);
 }
 
+bool EditorFrame::focusField(const QString& column) {
+    for (const widgets::FieldView* view : std::as_const(views_)) {
+        if (!view->has(column))
+            continue;
+        QWidget* input = view->widget(column);
+        if (!input->isEnabled() || input->focusPolicy() == Qt::NoFocus)
+            return false;
+        scroll_->ensureWidgetVisible(input);
+        input->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void EditorFrame::showFailure(const errors::Error& e) { widgets::showFailure(this, e); }
 
 void EditorFrame::done(int result) {

@@ -68,6 +68,10 @@ class EditorFrame : public QDialog {
     const QString& editingCode() const { return editingCode_; }
     QAction* action(const QString& caption) const;
     QScrollArea* scrollArea() const { return scroll_; }
+    // Puts the focus in the input of `column` (scrolled into view), as a
+    // list of findings opens the editor on the value it is about; false when
+    // the form shows no input for it.
+    bool focusField(const QString& column);
 
   public slots:
     bool save();  // 保存; true when the row was written

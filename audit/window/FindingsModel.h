@@ -1,24 +1,78 @@
 #pragma once
 // The findings of an audit as a table (级别, 规则, 企业代码, 企业名称, 记录,
-// 说明), and a filter over it by severity, rule and region.
+// 说明, 地区) over the compact store, for millions of findings: a row's
+// texts are made when the view asks for them, and the rows shown are a list
+// of positions in the store, filtered and sorted in one pass each (a radix
+// sort on ranks worked out once per text), never a proxy asking row by row.
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
+#include <QHash>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "audit/Finding.h"
+#include "audit/FindingStore.h"
 
 namespace audit {
+
+// What the list shows: nothing set shows every finding.
+struct FindingsFilter {
+    std::optional<Severity> severity;
+    int rule = -1;               // position in auditRules(); -1 for every rule
+    std::optional<int> region;   // FindingStore region id
+    QString text;                // in the record, the enterprise's code or name (without regard to case)
+};
 
 class FindingsModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    enum ColumnIndex { SeverityColumn, RuleColumn, CodeColumn, NameColumn, RecordColumn, MessageColumn, ColumnCount };
+    enum ColumnIndex {
+        SeverityColumn,
+        RuleColumn,
+        CodeColumn,
+        NameColumn,
+        RecordColumn,
+        MessageColumn,
+        RegionColumn,
+        ColumnCount
+    };
 
-    explicit FindingsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit FindingsModel(QObject* parent = nullptr);
 
+    // A new store (an audit starting): no rows until taken in.
+    void setStore(std::shared_ptr<const FindingStore> store);
+    const FindingStore* store() const { return store_.get(); }
+    // The findings as a list, in the order shown (small audits, tests).
+    Findings findings() const;
     void setFindings(const Findings& findings);
-    const Findings& findings() const { return findings_; }
-    const Finding& finding(int row) const { return findings_.at(row); }
+
+    // Shows the findings added to the store since the last call at the end
+    // of the list (an audit running); rows already shown stay where they are.
+    void takeNew();
+    // Filters and sorts the whole store again (an audit finished, a
+    // finding replaced).
+    void refresh();
+    void setFilter(const FindingsFilter& filter);
+    const FindingsFilter& filter() const { return filter_; }
+    // -1: the order of the rules, each rule's findings as found.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    Finding finding(int row) const;
+    // The positions in the store of the rows shown, in order: every row
+    // the filter lets through, also those the view has not fetched yet.
+    const std::vector<quint32>& shown() const { return shown_; }
+    qsizetype shownCount() const { return qsizetype(shown_.size()); }
+    // The record as the list shows it: "仓房 001/002 仓房照片".
+    QString recordText(int row) const;
+    // Every cell of the row, tab-separated, whole.
+    QString rowText(int row) const;
+
+    // The view is handed the rows in batches as it scrolls down, so it
+    // keeps no per-row state for millions of rows it never shows.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    static constexpr qsizetype kFetchBatch = 50000;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,29 +80,32 @@ class FindingsModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   private:
-    Findings findings_;
+    bool accepts(const FindingStore::Reader& r, const StoredFinding& f) const;
+    void sortShown(const FindingStore::Reader& r);
+    QString recordTextOf(const FindingStore::Reader& r, const StoredFinding& f) const;
+    QString cellText(const FindingStore::Reader& r, const StoredFinding& f, int column) const;
+    void prepareTextFilter(const FindingStore::Reader& r);
+
+    std::shared_ptr<const FindingStore> store_;
+    std::vector<quint32> shown_;
+    std::vector<quint32> ruleOrdered_;  // shown_ in the rules' order, the start of every sort
+    qsizetype taken_ = 0;    // store records looked at
+    qsizetype fetched_ = 0;  // rows the view has been handed
+    FindingsFilter filter_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    // The text filter's answers, worked out once per enterprise and per
+    // record (table, key and column).
+    mutable std::vector<qint8> enterpriseMatches_;
+    mutable std::vector<qint8> keyMatches_;          // by key text
+    mutable QHash<quint32, bool> partMatches_;       // table and column captions, by (table, column)
+    mutable QHash<quint64, bool> recordMatches_;
+    // Captions of tables and of (table, column) names.
+    mutable QHash<quint16, QString> tableCaptions_;
+    mutable QHash<quint32, QString> columnCaptions_;
 };
 
 // "仓房 001/002 仓房照片": table caption, key and the column's caption.
 QString recordCaption(const Finding& f);
-
-class FindingsFilter : public QSortFilterProxyModel {
-    Q_OBJECT
-  public:
-    explicit FindingsFilter(QObject* parent = nullptr) : QSortFilterProxyModel(parent) {}
-
-    // Nothing: every severity, every rule, every region.
-    void setSeverity(std::optional<Severity> severity);
-    void setRule(const QString& rule);
-    void setRegion(std::optional<QString> region);
-
-  protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-  private:
-    std::optional<Severity> severity_;
-    QString rule_;
-    std::optional<QString> region_;
-};
 
 }  // namespace audit

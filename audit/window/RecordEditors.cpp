@@ -4,6 +4,7 @@
 
 #include "audit/Finding.h"
 #include "db/Connection.h"
+#include "entry/EditorFrame.h"
 #include "entry/EnterpriseEditor.h"
 #include "entry/StorageAreaEditor.h"
 #include "entry/TankEditor.h"
@@ -29,13 +30,13 @@ std::optional<entry::StorageAreaRef> storageArea(db::Connection& c, const QStrin
     return entry::StorageAreaRef{code, kdbm, rows.first().text(0)};
 }
 
-QDialog* refuse(QWidget* parent, const QString& owner) {
+entry::EditorFrame* refuse(QWidget* parent, const QString& owner) {
     widgets::Messages::information(parent, QStringLiteral("提示"),
                                    QStringLiteral("该记录所属的%1不存在，无法打开编辑窗口。").arg(owner));
     return nullptr;
 }
 
-QDialog* editorFor(db::Connection& c, const Finding& f, QWidget* parent) {
+entry::EditorFrame* editorFor(db::Connection& c, const Finding& f, QWidget* parent) {
     const QString code = f.qyzzjgdm;
     const QString kdbm = f.key.value(0);
     if (f.table == QLatin1String("tz_qiye"))
@@ -60,11 +61,16 @@ QDialog* editorFor(db::Connection& c, const Finding& f, QWidget* parent) {
 }  // namespace
 
 QDialog* openRecordEditor(db::Connection& c, const Finding& f, QWidget* parent) {
-    QDialog* editor = editorFor(c, f, parent);
+    entry::EditorFrame* editor = editorFor(c, f, parent);
     if (!editor)
         return nullptr;
     editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->open();
+    // On the value the finding is about, when the editor shows it (a bay's
+    // or cargo position's name is kept in the warehouse editor's list).
+    const bool ownRow = f.table != QLatin1String("tz_aojian") && f.table != QLatin1String("tz_huowei");
+    if (ownRow && !f.column.isEmpty())
+        editor->focusField(f.column);
     return editor;
 }
 

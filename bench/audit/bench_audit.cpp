@@ -3,7 +3,11 @@
 // each, 120,000 tanks) against one plain scan of the warehouses' rows, in
 // the same run, alternating, each step on a fresh connection.
 //
-//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate] [--dump FILE] [--whole-only]
+//     bench_audit [--db FILE] [--blank FILE] [--runs N] [--regenerate] [--dump FILE] [--whole-only] [--messy]
+//
+// --messy runs on the database a first round of collection leaves: most
+// enterprises with required values empty and positions not enciphered with
+// the office's keys (default file /tmp/skelvar-bench-audit-messy.db).
 //
 // --whole-only leaves out the rules timed one by one (for a profiler).
 // --dump writes every finding of the last whole audit, one a line, so two
@@ -21,11 +25,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "MessySurvey.h"
 #include "SurveyGenerator.h"
 #include "audit/Audit.h"
 #include "audit/AuditRun.h"
+#include "audit/FindingStore.h"
 #include "db/Connection.h"
 #include "db/Engine.h"
 #include "audit/Rules.h"
@@ -41,6 +48,7 @@ struct Args {
     int runs = 5;
     bool regenerate = false;
     bool wholeOnly = false;
+    bool messy = false;
     QString dump;
 };
 
@@ -59,7 +67,11 @@ Args parse(const QStringList& a) {
             args.regenerate = true;
         else if (a[i] == QLatin1String("--whole-only"))
             args.wholeOnly = true;
+        else if (a[i] == QLatin1String("--messy"))
+            args.messy = true;
     }
+    if (args.messy && !a.contains(QLatin1String("--db")))
+        args.database = QStringLiteral("/tmp/skelvar-bench-audit-messy.db");
     return args;
 }
 
@@ -94,6 +106,17 @@ QString loadAverage() {
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
     return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The process's peak resident memory so far.
+qint64 peakMemoryMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
 }
 
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
@@ -145,8 +168,13 @@ int main(int argc, char** argv) {
         // database mostly has them; the findings that remain are the
         // generator's odd values (missing codes, years 0, stale totals, one
         // position in 256 undecipherable).
-        sizes.cipherKeys = nationalOptions().cipherKeys;
+        if (!a.messy)
+            sizes.cipherKeys = nationalOptions().cipherKeys;
         benchgen::generateSurvey(c, sizes);
+        // A first round of collection: most enterprises left required
+        // values empty, and positions came in unenciphered or with other keys.
+        if (a.messy)
+            benchgen::leaveRequiredValuesEmpty(c);
         out << "generated in " << t.elapsed() / 1000.0 << " s\n";
     }
     {
@@ -165,8 +193,11 @@ int main(int argc, char** argv) {
     const auto scan = [](db::Connection& c) {
         c.query(QStringLiteral("SELECT count(*), sum(shjcr) FROM tz_cangfang NOT INDEXED"));
     };
-    audit::Findings findings;
-    const auto audit = [&](db::Connection& c) { findings = audit::runAudit(c, national, options); };
+    std::unique_ptr<audit::FindingStore> store;
+    const auto audit = [&](db::Connection& c) {
+        store = std::make_unique<audit::FindingStore>();
+        audit::runAudit(c, national, options, *store);
+    };
 
     once(a, scan);  // warms the file cache
     std::vector<double> scanWall, scanCpu, auditWall, auditCpu;
@@ -193,11 +224,13 @@ int main(int argc, char** argv) {
     out << "whole audit at 国家汇总:                                    " << ms(aw) << " (cpu " << ms(ac) << ")\n";
     out << "ratio audit / scan: " << QString::number(aw / sw, 'f', 1) << " wall, " << QString::number(ac / sc, 'f', 1)
         << " cpu (goal: at most 10)\n";
-    const QMap<QString, int> counts = audit::countsByRule(findings);
-    out << "findings " << findings.size() << "; per rule (findings, time alone):\n";
-    for (const audit::Rule& rule : audit::auditRules())
-        out << "  " << rule.id << " " << counts.value(rule.id) << ", " << ms(perRule.value(rule.id)) << "\n";
-    if (!a.dump.isEmpty() && !dumpFindings(a.dump, findings)) {
+    out << "findings " << store->liveCount() << "; per rule (findings, time alone):\n";
+    for (int r = 0; r < audit::auditRules().size(); ++r) {
+        const audit::Rule& rule = audit::auditRules()[r];
+        out << "  " << rule.id << " " << store->count(r) << ", " << ms(perRule.value(rule.id)) << "\n";
+    }
+    out << "peak memory " << peakMemoryMb() << " MB\n";
+    if (!a.dump.isEmpty() && !dumpFindings(a.dump, store->findings())) {
         out << "cannot write " << a.dump << "\n";
         return 1;
     }

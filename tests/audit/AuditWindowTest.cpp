@@ -77,12 +77,13 @@ class AuditWindowTest : public ::testing::Test {
 
 TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
     audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    w.waitForAudit();
     EXPECT_EQ(w.windowTitle(), "数据审核");
     const QTableView* view = w.findingsView();
     QStringList headers;
     for (int c = 0; c < view->model()->columnCount(); ++c)
         headers << view->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, QStringList({"级别", "规则", "企业代码", "企业名称", "记录", "说明"}));
+    EXPECT_EQ(headers, QStringList({"级别", "规则", "企业代码", "企业名称", "记录", "说明", "地区"}));
     // Hubei's plants: everything but the other province's, the corps' and the unowned warehouse.
     EXPECT_EQ(view->model()->rowCount(), plantedPlaces().size() - 3);
     const int r = rowOf(view, "R08", "R08000001");
@@ -97,6 +98,7 @@ TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
 
 TEST_F(AuditWindowTest, FiltersBySeverityRuleAndRegionAndCountsPerRule) {
     audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    w.waitForAudit();
     const QTableView* view = w.findingsView();
     const int all = view->model()->rowCount();
 
@@ -130,6 +132,7 @@ TEST_F(AuditWindowTest, FiltersBySeverityRuleAndRegionAndCountsPerRule) {
 
 TEST_F(AuditWindowTest, DoubleClickOpensTheEditorOfTheRecord) {
     audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    w.waitForAudit();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTableView* view = w.findingsView();
@@ -165,6 +168,7 @@ TEST_F(AuditWindowTest, DoubleClickOpensTheEditorOfTheRecord) {
 
 TEST_F(AuditWindowTest, ARecordWhoseOwnerIsGoneOpensNothingAndSaysWhy) {
     audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    w.waitForAudit();
     QTableView* view = w.findingsView();
     choose(w.ruleBox(), "R05");
     const int r = rowOf(view, "R05", "Z00000009");
@@ -179,23 +183,27 @@ TEST_F(AuditWindowTest, ARecordWhoseOwnerIsGoneOpensNothingAndSaysWhy) {
 
 TEST_F(AuditWindowTest, SavesTheCountsAndOneSheetPerSeverity) {
     audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    w.waitForAudit();
     const QString path = testsupport::outputFolder("audit") + "数据审核.xlsx";
     QFile::remove(path);
     widgets::Dialogs::setNextFileNames({path});
     w.findChild<QPushButton*>("saveButton")->click();
-    EXPECT_EQ(widgets::Messages::shown().last().text, "文件保存成功！");
+    w.waitForAudit();
+    EXPECT_EQ(widgets::Messages::shown().last().text,
+              QStringLiteral("文件保存成功！共 %1 条。").arg(w.model()->rowCount()));
 
     xlsx::Workbook book = xlsx::Workbook::open(path);
     EXPECT_EQ(book.sheetNames(), QStringList({"规则统计", "错误", "警告"}));
     xlsx::Worksheet& counts = book.sheet("规则统计");
     EXPECT_EQ(counts.text(1, 1), "规则");
-    EXPECT_EQ(counts.text(1, 4), "仙桃市");
-    EXPECT_EQ(counts.text(1, 5), "武汉市");
+    // Regions in the order of their codes: 武汉市 420100, 仙桃市 429004.
+    EXPECT_EQ(counts.text(1, 4), "武汉市");
+    EXPECT_EQ(counts.text(1, 5), "仙桃市");
     EXPECT_EQ(counts.text(1, 6), "（未知地区）");
     EXPECT_EQ(counts.text(1, 7), "合计");
     EXPECT_EQ(counts.text(7, 1), "R06");
-    EXPECT_EQ(counts.text(7, 4), "1");
-    EXPECT_EQ(counts.text(7, 5), "2");
+    EXPECT_EQ(counts.text(7, 4), "2");
+    EXPECT_EQ(counts.text(7, 5), "1");
     EXPECT_EQ(counts.text(7, 7), "3");
     EXPECT_EQ(counts.text(2, 6), "1");  // R01 in no region
     xlsx::Worksheet& errors = book.sheet("错误");
@@ -222,6 +230,7 @@ TEST_F(AuditWindowTest, ThePackageWindowShowsTheCountsAndOffersTheList) {
     QTimer::singleShot(0, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* list = qobject_cast<audit::AuditWindow*>(top); list && list->isVisible()) {
+                list->waitForAudit();
                 listed = list->model()->rowCount() > 0;
                 list->reject();
             }
