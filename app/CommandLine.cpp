@@ -10,6 +10,7 @@
 #include "audit/AuditCommand.h"
 #include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
+#include "exchange/HistoryCommand.h"
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
 #include "settings/Glob.h"
@@ -28,6 +29,8 @@ const QList<CommandInfo>& commandList() {
         {"exchange", exchange::kExchangeUsage, true},
         {"package", exchange::kPackageUsage, true},
         {"import", exchange::kImportUsage, true},
+        {"history", exchange::kHistoryUsage, true},
+        {"undo-import", exchange::kUndoImportUsage, true},
     };
     return list;
 }
@@ -80,6 +83,10 @@ int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, Q
         return exchange::packageCommand(args, out, err, folder);
     if (name == QLatin1String("import"))
         return exchange::importCommand(args, out, err, folder);
+    if (name == QLatin1String("history"))
+        return exchange::historyCommand(args, out, err);
+    if (name == QLatin1String("undo-import"))
+        return exchange::undoImportCommand(args, out, err, folder);
     return unknownCommand(name, err);
 }
 

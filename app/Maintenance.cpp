@@ -15,6 +15,7 @@
 #include "settings/Config.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
+#include "survey/JournalSchema.h"
 #include "survey/Tables.h"
 
 namespace app::maintenance {
@@ -51,7 +52,9 @@ QList<QPair<QString, QStringList>> requiredTables() {
             "ORDER BY rowid"));
         for (const db::Row& r : rows) {
             const QString name = r.text(0);
-            if (!surveyNames.contains(name, Qt::CaseInsensitive))
+            // A backup from before the import journal is sound: it gets the journal's tables at its first import.
+            if (!surveyNames.contains(name, Qt::CaseInsensitive) &&
+                !survey::journalTables().contains(name, Qt::CaseInsensitive))
                 required.append({name, db::columnNames(c, name)});
         }
     } catch (const db::Error&) {

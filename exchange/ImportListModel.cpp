@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "exchange/OutcomeText.h"
+#include "exchange/PreviewChanges.h"
 
 namespace exchange {
 
@@ -36,6 +37,11 @@ const RunCopy* supersededCopy(const PackageOutcome& o, const QString& code) {
     return nullptr;
 }
 
+QString withChangeCount(const PackageOutcome& o, const QString& code) {
+    const QString count = changeCount(o, code);
+    return count.isEmpty() ? QString() : kListSeparator + count;
+}
+
 QString enterpriseLines(const PackageOutcome& o) {
     QStringList lines;
     for (const EnterpriseCopy& e : o.carried) {
@@ -45,7 +51,7 @@ QString enterpriseLines(const PackageOutcome& o) {
         else if (containsCode(o.added, e.code))
             tag = QStringLiteral("新增");
         else if (containsCode(o.replaced, e.code))
-            tag = QStringLiteral("覆盖");
+            tag = QStringLiteral("覆盖") + withChangeCount(o, e.code);
         else
             tag = QStringLiteral("保留库中已有");
         lines << QStringLiteral("%1（%2）").arg(enterpriseText(o, e.code), tag);
@@ -113,6 +119,7 @@ QList<ImportListRow> importListRows(const QList<PackageOutcome>& outcomes, Impor
             notes << o.reason;
         notes << noteLines(o, outcomes);
         r.notes = notes.join(u'\n');
+        r.changes = changeDetails(o);
         rows << r;
     }
     std::stable_sort(rows.begin(), rows.end(),

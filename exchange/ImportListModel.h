@@ -25,6 +25,7 @@ struct ImportListRow {
     QString action;       // what happens, or happened, to the package
     QString rows;         // rows per table, photos
     QString notes;        // why it was refused, or what to look at; one line each
+    QString changes;      // field by field, the enterprises it replaces (shown on demand)
 };
 
 // The rows of a run, refused packages first, then noted ones, each group in

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include "widgets/Messages.h"
 
 namespace exchange {
 
@@ -65,6 +68,16 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
+    const bool anyChanges = std::any_of(model_->listRows().cbegin(), model_->listRows().cend(),
+                                        [](const ImportListRow& r) { return !r.changes.isEmpty(); });
+    if (anyChanges) {
+        changes_ = new QPushButton(QStringLiteral("查看改动"), this);
+        changes_->setObjectName(QStringLiteral("changesButton"));
+        changes_->setToolTip(QStringLiteral("选中的数据包将覆盖的企业逐项改动了什么"));
+        changes_->setAutoDefault(false);
+        connect(changes_, &QPushButton::clicked, this, &ImportListWindow::showChanges);
+    }
+
     auto* buttons = new QHBoxLayout;
     if (!question.isEmpty()) {
         auto* asked = new QLabel(question, this);
@@ -72,6 +85,8 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
         buttons->addWidget(asked);
     }
     buttons->addStretch();
+    if (changes_)
+        buttons->addWidget(changes_);
     buttons->addWidget(copy_);
     buttons->addWidget(ok_);
     if (!question.isEmpty()) {
@@ -118,6 +133,35 @@ void ImportListWindow::copySelection() {
     for (const QModelIndex& index : view_->selectionModel()->selectedRows())
         rows << index.row();
     QGuiApplication::clipboard()->setText(rows.isEmpty() ? model_->copyText() : model_->copyText(rows));
+}
+
+void ImportListWindow::showChanges() {
+    const QList<ImportListRow>& rows = model_->listRows();
+    const QModelIndexList chosen = view_->selectionModel()->selectedRows();
+    int row = chosen.isEmpty() ? -1 : chosen.first().row();
+    for (int i = 0; i < rows.size() && row < 0; ++i)
+        if (!rows[i].changes.isEmpty())
+            row = i;
+    if (row < 0 || row >= rows.size())
+        return;
+    if (rows[row].changes.isEmpty()) {
+        widgets::Messages::information(this, QStringLiteral("提示"),
+                                       rows[row].package + QStringLiteral(" 不覆盖库中已有的企业。"));
+        return;
+    }
+    QDialog shown(this);
+    shown.setObjectName(QStringLiteral("changesWindow"));
+    shown.setWindowTitle(QStringLiteral("改动：") + rows[row].package);
+    auto* text = new QPlainTextEdit(rows[row].changes, &shown);
+    text->setObjectName(QStringLiteral("changes"));
+    text->setReadOnly(true);
+    auto* close = new QPushButton(QStringLiteral("关闭"), &shown);
+    connect(close, &QPushButton::clicked, &shown, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&shown);
+    layout->addWidget(text, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    shown.resize(760, 520);
+    shown.exec();
 }
 
 }  // namespace exchange

@@ -6,6 +6,7 @@
 
 #include "db/Engine.h"
 #include "facilities/Hierarchy.h"
+#include "facilities/JournalRows.h"
 #include "facilities/PhotoFiles.h"
 #include "fields/PhotoStaging.h"
 #include "survey/Tables.h"
@@ -127,7 +128,7 @@ void Store::refreshRowIdentities() {
 
 void Store::recomputeTotals(const QStringList& enterprises) { recomputeEnterprises(c_, enterprises); }
 
-ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
+ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos, const QString& keepFolder) {
     ImportResult result;
     for (const ImportedPhoto& p : photos) {
         const QString target = fields::storedPhotoFile(photos_.programFolder, p.folder + p.name);
@@ -144,7 +145,15 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
         const QString partial = target + QStringLiteral(".partial");
         QFile::remove(partial);
         const bool existed = QFileInfo::exists(target);
-        if (!QFile::copy(p.source, partial) || (existed && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+        const QString kept = existed && !keepFolder.isEmpty()
+                                 ? keepFolder + u'/' + keptPhotoName(p.folder + p.name)
+                                 : QString();
+        const auto setAside = [&] {
+            if (kept.isEmpty())
+                return QFile::remove(target);
+            return QDir().mkpath(QFileInfo(kept).absolutePath()) && QFile::rename(target, kept);
+        };
+        if (!QFile::copy(p.source, partial) || (existed && !setAside()) || !QFile::rename(partial, target)) {
             QFile::remove(partial);
             result.unfiled << p.name;
             continue;
@@ -170,7 +179,7 @@ constexpr auto kImportCacheSize = "PRAGMA cache_size = -65536";
 }  // namespace
 
 ImportBatch::ImportBatch(Store& store)
-    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {
+    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)), journal_(store.c_) {
     store.c_.execScript(QString::fromLatin1(kImportCacheSize));
 }
 
@@ -192,8 +201,10 @@ void ImportBatch::touched(const QString& enterprise) {
 }
 
 void ImportBatch::removeEnterprises(const QStringList& codes) {
-    for (const QString& code : codes)
+    for (const QString& code : codes) {
         touched(code);
+        journal_.beforeChange(code);
+    }
     for (const survey::Table& t : survey::tables())
         runForEach(store_.c_, QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), codes);
 }
@@ -219,11 +230,16 @@ void ImportBatch::leaveOut(const QStringList& codes) {
         keepsStored_ = true;
     }
     runForEach(c, QStringLiteral("INSERT OR IGNORE INTO temp.import_kept VALUES (?)"), codes);
+    for (const QString& code : codes)
+        leftOut_.insert(code.trimmed().toUpper());
 }
 
 int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {
-    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema)))
+    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema))) {
         touched(r.text(0));
+        if (!leftOut_.contains(r.text(0).trimmed().toUpper()))
+            journal_.beforeChange(r.text(0));
+    }
     const QString columns = table.packageColumns().join(u',');
     // Only the enterprises the package carries: a row naming another one
     // would change an enterprise that did not send it.
@@ -307,6 +323,7 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
         const QString code = values.at(enterpriseColumn_).toString();
         if (code != lastEnterprise_) {
             batch_.touched(code);
+            batch_.journal_.beforeChange(code);
             lastEnterprise_ = code;
         }
     }
@@ -347,9 +364,21 @@ void ImportBatch::filePhotoAfterCommit(const ImportedPhoto& photo) { photos_ << 
 ImportResult ImportBatch::commit() {
     // The office's figures never rest on the sender's totals.
     store_.recomputeTotals(enterprises_);
+    // The journal entry goes into the same transaction as the rows.
+    changes_ = journal_.changes();
+    journalId_ = journal_.write(changes_, photos_, store_.photos_.programFolder);
     transaction_->commit();
     transaction_.reset();
-    return store_.filePhotos(photos_);
+    const ImportResult result = store_.filePhotos(photos_, journalId_ ? journal_.keepFolder() : QString());
+    if (journalId_)
+        sweepJournalPhotos(store_.c_, store_.photos_.programFolder);
+    return result;
+}
+
+QList<EnterpriseChange> ImportBatch::previewChanges() {
+    // Compared as the commit would leave them: with the totals summed afresh.
+    store_.recomputeTotals(enterprises_);
+    return journal_.changes();
 }
 
 }  // namespace facilities

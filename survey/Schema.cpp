@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "survey/Codes.h"
+#include "survey/JournalSchema.h"
 #include "survey/Tables.h"
 
 namespace survey {
@@ -80,6 +81,7 @@ void createSchema(db::Connection& c) {
         sql += createTable(t) + keyIndex(t);
     sql += codeTableSql();
     sql += QString::fromUtf8(kReferenceTables);
+    sql += journalTablesSql();
     db::Connection::Transaction t(c);
     c.execScript(sql);
     t.commit();
