@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "facilities/JournalHistory.h"
+#include "survey/Tables.h"
 #include "widgets/Failure.h"
 #include "widgets/Messages.h"
 
@@ -59,8 +60,13 @@ QString enterprisesText(const facilities::JournalEntry& e) {
 
 QString rowsText(const facilities::RowCounts& counts) {
     QStringList parts;
-    for (const auto& [table, n] : counts)
-        parts << QStringLiteral("%1 %2").arg(table).arg(n);
+    for (const auto& [table, n] : counts) {
+        QString caption = table;
+        for (const survey::Table& t : survey::tables())
+            if (t.name == table)
+                caption = t.caption;
+        parts << QStringLiteral("%1 %2 行").arg(caption).arg(n);
+    }
     return parts.join(kListSeparator);
 }
 

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "db/Connection.h"
 #include "facilities/JournalRows.h"
 #include "facilities/Store.h"
@@ -33,7 +36,9 @@ QString processUser() {
         if (!user.isEmpty())
             return user;
     }
-    return QStringLiteral("?");
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(getuid());
 }
 
 QString countsText(const RowCounts& counts) {

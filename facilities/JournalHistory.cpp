@@ -73,11 +73,18 @@ void restoreSequences(db::Connection& c, const QString& before) {
         if (!t.has(QStringLiteral("ID")) || t.column(QStringLiteral("ID")).kind != survey::Kind::RowId)
             continue;
         const QVariant highest = c.scalar(QStringLiteral("SELECT MAX(ID) FROM %1").arg(t.name));
-        c.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t.name});
-        if (!was.contains(t.name) && highest.isNull())
+        // Changed in place: the engine's own rows keep their order.
+        const bool present =
+            !c.scalar(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {t.name}).isNull();
+        if (!was.contains(t.name) && highest.isNull()) {
+            if (present)
+                c.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t.name});
             continue;
-        c.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
-               {t.name, std::max(was.value(t.name, 0), highest.toLongLong())});
+        }
+        const qint64 seq = std::max(was.value(t.name, 0), highest.toLongLong());
+        c.exec(present ? QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?")
+                       : QStringLiteral("INSERT INTO sqlite_sequence (seq, name) VALUES (?, ?)"),
+               {seq, t.name});
     }
 }
 
