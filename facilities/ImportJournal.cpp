@@ -1,6 +1,7 @@
 #include "facilities/ImportJournal.h"
 
 #include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -129,6 +130,35 @@ QString FieldChange::line() const {
         .join(u'\t');
 }
 
+QByteArray packChanges(const QList<FieldChange>& changes) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << qint32(changes.size());
+    for (const FieldChange& f : changes)
+        out << qint8(f.kind) << f.table << f.rowKey << f.column << f.before << f.after;
+    return qCompress(bytes);
+}
+
+QList<FieldChange> unpackChanges(const QByteArray& packed) {
+    QList<FieldChange> changes;
+    const QByteArray bytes = qUncompress(packed);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    qint32 n = 0;
+    in >> n;
+    for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        FieldChange f;
+        qint8 kind = 0;
+        in >> kind >> f.table >> f.rowKey >> f.column >> f.before >> f.after;
+        if (in.status() != QDataStream::Ok || kind < 0 || kind > 2)
+            break;
+        f.kind = FieldChange::Kind(kind);
+        changes << f;
+    }
+    return changes;
+}
+
 QString EnterpriseChange::summary() const {
     if (outcome != JournalOutcome::Replaced)
         return QString();
@@ -230,27 +260,20 @@ qint64 ImportJournal::write(const QList<EnterpriseChange>& changes, const QList<
                 {id_, QFileInfo(path).fileName(), QFileInfo(path).size(), fileSha256(path)});
     db::Statement enterprise = c_.prepare(QStringLiteral(
         "INSERT INTO import_journal_enterprise (journal_id, qyzzjgdm, qymc, outcome, rows, removed, fields, "
-        "rows_added, rows_removed, digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Statement change = c_.prepare(QStringLiteral(
-        "INSERT INTO import_journal_change (journal_id, qyzzjgdm, seq, tbl, row_key, kind, col, old_value, new_value) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "rows_added, rows_removed, digest, changes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const EnterpriseChange& e : changes) {
         // Only a former state is kept: rows an import left exactly as they were
         // are in the survey tables already.
         if (e.outcome == JournalOutcome::Unchanged)
             dropEnterpriseCopy(c_, id_, e.code);
+        // The changes of one enterprise as one packed value: a resubmission
+        // changes hundreds of fields, and a row for each cost the import more
+        // than the rows themselves.
         enterprise.bindAll({id_, e.code, e.name, outcomeWord(e.outcome), countsText(e.rows), countsText(e.removed),
-                            e.fields, e.rowsAdded, e.rowsRemoved, e.digest});
+                            e.fields, e.rowsAdded, e.rowsRemoved, e.digest,
+                            e.changes.isEmpty() ? QVariant() : QVariant(packChanges(e.changes))});
         enterprise.run();
         enterprise.reset();
-        int seq = 0;
-        for (const FieldChange& f : e.changes) {
-            static const char* const kinds[] = {"changed", "added", "removed"};
-            change.bindAll({id_, e.code, ++seq, f.table, f.rowKey, QString::fromLatin1(kinds[int(f.kind)]), f.column,
-                            f.before, f.after});
-            change.run();
-            change.reset();
-        }
     }
     // The photo files the commit files: one that replaces a file is kept
     // first, so that taking the import back can put the file back.
@@ -258,7 +281,7 @@ qint64 ImportJournal::write(const QList<EnterpriseChange>& changes, const QList<
     for (const ImportedPhoto& p : photos) {
         const QString stored = p.folder + p.name;
         const QString target = fields::storedPhotoFile(programFolder, stored);
-        const bool replaces = !target.isEmpty() && QFileInfo::exists(target);
+        const bool replaces = !target.isEmpty() && QFileInfo(target).isFile();
         c_.exec(QStringLiteral("INSERT INTO import_journal_photo (journal_id, path, kept) VALUES (?, ?, ?)"),
                 {id_, stored, replaces ? keptPhotoName(stored) : QVariant()});
     }

@@ -73,6 +73,11 @@ struct EnterpriseChange {
     QString summary() const;
 };
 
+// The changes of one enterprise as the journal stores them, and back
+// (what cannot be read back is left out).
+QByteArray packChanges(const QList<FieldChange>& changes);
+QList<FieldChange> unpackChanges(const QByteArray& packed);
+
 struct JournalFile {
     QString name;  // file name without its folder
     qint64 size = 0;

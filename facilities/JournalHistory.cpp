@@ -38,13 +38,13 @@ bool wrote(const EnterpriseChange& e) {
     return e.outcome == JournalOutcome::Added || e.outcome == JournalOutcome::Replaced;
 }
 
-void readDetails(db::Connection& c, JournalEntry& entry) {
+void readDetails(db::Connection& c, JournalEntry& entry, bool withChanges) {
     for (const db::Row& r : c.query(
              QStringLiteral("SELECT name, size, sha256 FROM import_journal_file WHERE journal_id = ? ORDER BY rowid"),
              {entry.id}))
         entry.files.append({r.text(0), r.integer("size"), r.text(2)});
     for (const db::Row& r : c.query(QStringLiteral("SELECT qyzzjgdm, qymc, outcome, rows, removed, fields, rows_added, "
-                                                   "rows_removed, digest FROM import_journal_enterprise WHERE "
+                                                   "rows_removed, digest, changes FROM import_journal_enterprise WHERE "
                                                    "journal_id = ? ORDER BY rowid"),
                                     {entry.id})) {
         EnterpriseChange e;
@@ -57,6 +57,8 @@ void readDetails(db::Connection& c, JournalEntry& entry) {
         e.rowsAdded = int(r.integer("rows_added"));
         e.rowsRemoved = int(r.integer("rows_removed"));
         e.digest = r.text(8);
+        if (withChanges)
+            e.changes = unpackChanges(r.value(9).toByteArray());
         entry.enterprises << e;
     }
 }
@@ -128,7 +130,7 @@ QList<JournalEntry> journalEntries(db::Connection& c) {
         e.imported = r.text(1);
         e.kind = r.text(2);
         e.user = r.text(3);
-        readDetails(c, e);
+        readDetails(c, e, false);
         entries << e;
     }
     return entries;
@@ -145,28 +147,7 @@ std::optional<JournalEntry> journalEntry(db::Connection& c, qint64 id) {
     e.imported = rows.first().text(1);
     e.kind = rows.first().text(2);
     e.user = rows.first().text(3);
-    readDetails(c, e);
-    QHash<QString, int> byCode;
-    for (int i = 0; i < e.enterprises.size(); ++i)
-        byCode.insert(e.enterprises[i].code.toUpper(), i);
-    for (const db::Row& r : c.query(QStringLiteral("SELECT qyzzjgdm, tbl, row_key, kind, col, old_value, new_value "
-                                                   "FROM import_journal_change WHERE journal_id = ? ORDER BY rowid"),
-                                    {id})) {
-        const auto at = byCode.constFind(r.text(0).toUpper());
-        if (at == byCode.cend())
-            continue;
-        FieldChange f;
-        const QString kind = r.text(3);
-        f.kind = kind == QLatin1String("added")     ? FieldChange::Kind::RowAdded
-                 : kind == QLatin1String("removed") ? FieldChange::Kind::RowRemoved
-                                                    : FieldChange::Kind::Changed;
-        f.table = r.text(1);
-        f.rowKey = r.text(2);
-        f.column = r.text(4);
-        f.before = r.value(5);
-        f.after = r.value(6);
-        e.enterprises[*at].changes << f;
-    }
+    readDetails(c, e, true);
     return e;
 }
 

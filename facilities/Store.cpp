@@ -149,6 +149,9 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos, const QString
                                  ? keepFolder + u'/' + keptPhotoName(p.folder + p.name)
                                  : QString();
         const auto setAside = [&] {
+            // Only a file is replaced (and kept): anything else in its place stays, and the photo is not filed.
+            if (!QFileInfo(target).isFile())
+                return false;
             if (kept.isEmpty())
                 return QFile::remove(target);
             return QDir().mkpath(QFileInfo(kept).absolutePath()) && QFile::rename(target, kept);

@@ -22,12 +22,9 @@ CREATE TABLE IF NOT EXISTS import_journal_file (journal_id INTEGER NOT NULL, nam
 CREATE INDEX IF NOT EXISTS ix_import_journal_file ON import_journal_file (journal_id);
 CREATE TABLE IF NOT EXISTS import_journal_enterprise (journal_id INTEGER NOT NULL, qyzzjgdm TEXT COLLATE NOCASE,
     qymc TEXT, outcome TEXT, rows TEXT, removed TEXT, fields INTEGER DEFAULT 0, rows_added INTEGER DEFAULT 0,
-    rows_removed INTEGER DEFAULT 0, digest TEXT);
+    rows_removed INTEGER DEFAULT 0, digest TEXT, changes BLOB);
 CREATE INDEX IF NOT EXISTS ix_import_journal_enterprise ON import_journal_enterprise (journal_id);
 CREATE INDEX IF NOT EXISTS ix_import_journal_enterprise_code ON import_journal_enterprise (qyzzjgdm);
-CREATE TABLE IF NOT EXISTS import_journal_change (journal_id INTEGER NOT NULL, qyzzjgdm TEXT COLLATE NOCASE,
-    seq INTEGER, tbl TEXT, row_key TEXT, kind TEXT, col TEXT, old_value, new_value);
-CREATE INDEX IF NOT EXISTS ix_import_journal_change ON import_journal_change (journal_id, qyzzjgdm);
 CREATE TABLE IF NOT EXISTS import_journal_photo (journal_id INTEGER NOT NULL, path TEXT, kept TEXT);
 CREATE INDEX IF NOT EXISTS ix_import_journal_photo ON import_journal_photo (journal_id);
 )sql";
@@ -46,7 +43,7 @@ QString journalCopyTable(const QString& table) { return QStringLiteral("import_j
 
 QStringList journalTables() {
     QStringList names{QStringLiteral("import_journal"), QStringLiteral("import_journal_file"),
-                      QStringLiteral("import_journal_enterprise"), QStringLiteral("import_journal_change"),
+                      QStringLiteral("import_journal_enterprise"),
                       QStringLiteral("import_journal_photo")};
     for (const Table& t : tables())
         names << journalCopyTable(t.name);
@@ -71,7 +68,12 @@ void upgradeJournalTables(db::Connection& c) {
         complete = complete && present.contains(name.toLower());
     if (!complete)
         c.execScript(journalTablesSql());
-    // A column the description gained since the copies were made.
+    // A column the description gained since the copies were made: looked
+    // for once per database file and process (every import comes here).
+    static QSet<QString> checked;
+    if (complete && checked.contains(c.settings().path))
+        return;
+    checked.insert(c.settings().path);
     for (const Table& t : tables()) {
         const QStringList have = db::columnNames(c, journalCopyTable(t.name));
         for (const QString& column : t.columnNames())
