@@ -74,6 +74,8 @@ void upgradeJournalTables(db::Connection& c) {
     if (complete && checked.contains(c.settings().path))
         return;
     checked.insert(c.settings().path);
+    if (!db::hasColumn(c, QStringLiteral("import_journal_enterprise"), QStringLiteral("changes")))
+        c.exec(QStringLiteral("ALTER TABLE import_journal_enterprise ADD COLUMN changes BLOB"));
     for (const Table& t : tables()) {
         const QStringList have = db::columnNames(c, journalCopyTable(t.name));
         for (const QString& column : t.columnNames())
