@@ -14,6 +14,7 @@
 #include "audit/AuditCommand.h"
 #include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
+#include "exchange/HistoryCommand.h"
 #include "exchange/PackageCommand.h"
 #include "reports/ReportCommand.h"
 #include "settings/Glob.h"
@@ -35,6 +36,8 @@ const QList<CommandInfo>& commandList() {
         {"import", exchange::kImportUsage, true},
         {"backup", kBackupUsage, true},
         {"restore", kRestoreUsage, true},
+        {"history", exchange::kHistoryUsage, true},
+        {"undo-import", exchange::kUndoImportUsage, true},
     };
     return list;
 }
@@ -91,6 +94,10 @@ int runDrawingFreeCommand(const CommandInfo& command, const QStringList& args, Q
         return backupCommand(args, out, err);
     if (name == QLatin1String("restore"))
         return restoreCommand(args, out, err);
+    if (name == QLatin1String("history"))
+        return exchange::historyCommand(args, out, err);
+    if (name == QLatin1String("undo-import"))
+        return exchange::undoImportCommand(args, out, err, folder);
     return unknownCommand(name, err);
 }
 

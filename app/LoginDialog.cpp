@@ -12,6 +12,7 @@
 #include "app/Account.h"
 #include "app/MainWindow.h"
 #include "settings/Glob.h"
+#include "survey/JournalSchema.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/Messages.h"
 #include "reports/SummaryScope.h"
@@ -117,6 +118,13 @@ bool LoginDialog::login() {
     } catch (const db::Error& e) {
         widgets::Messages::critical(this, kTitle, e.message());
         return false;
+    }
+    settings::glob().userName = name;
+    try {
+        // A database from before the import journal gets its tables now.
+        survey::upgradeJournalTables(conn_);
+    } catch (const db::Error&) {
+        // An import reports it, should the database refuse them.
     }
     MainWindow main(this);
     prepareMainWindow(main);

@@ -16,6 +16,7 @@
 #include "audit/window/PackageAudit.h"
 #include "db/Connection.h"
 #include "entry/EnterpriseQueryWindow.h"
+#include "exchange/ImportHistoryWindow.h"
 #include "exchange/ImportPackageWindow.h"
 #include "exchange/MakePackageWindow.h"
 #include "reports/ReportIndexProgress.h"
@@ -207,6 +208,12 @@ void MainWindow::buildMenus() {
                 exchange::ImportPackageWindow form(this);
                 form.exec();
             });
+    // What each import changed, and taking one back; the enterprise edition
+    // keeps the same journal of its own workbook imports.
+    connect(addItem(transfer, QStringLiteral("导入记录"), QStringLiteral("N43")), &QAction::triggered, this, [this] {
+        exchange::ImportHistoryWindow form(settings::glob().programFolder, this);
+        form.exec();
+    });
 
     QMenu* system = addMenu(bar, QStringLiteral("系统设置"), QStringLiteral("N5"));
     connect(addItem(system, QStringLiteral("用户管理"), QStringLiteral("N51")), &QAction::triggered, this,

@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 #include "exchange/PackageValues.h"
 #include "settings/Glob.h"
+#include "survey/JournalSchema.h"
 #include "survey/Tables.h"
 
 namespace app::maintenance {
@@ -41,6 +42,9 @@ QStringList structureProblems(db::Connection& c, const QStringList& tables) {
     for (const QString& table : tables) {
         const QList<db::Row> found =
             c.query(QStringLiteral("SELECT type, sql FROM src.sqlite_master WHERE name = ? COLLATE NOCASE"), {table});
+        // A backup from before the import journal is sound: its journal starts empty.
+        if (found.isEmpty() && survey::journalTables().contains(table, Qt::CaseInsensitive))
+            continue;
         if (found.isEmpty()) {
             problems << QStringLiteral("缺少数据表 %1").arg(table);
             continue;
@@ -171,6 +175,8 @@ Rebuilt fill(db::Connection& c, const QString& source) {
         // leave a database nobody can log in to.
         if (table == QLatin1String("userinfo") && c.scalar(QStringLiteral("SELECT count(*) FROM src.userinfo")).toInt() == 0)
             continue;
+        if (c.query(QStringLiteral("SELECT 1 FROM src.sqlite_master WHERE name = ? COLLATE NOCASE"), {table}).isEmpty())
+            continue;  // a journal table the backup is older than
         copyRows(c, table);
     }
     // A row without a whole key belongs to nothing and cannot be told from

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "errors/SystemError.h"
+#include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "settings/WholeFile.h"
 #include "db/Connection.h"
@@ -92,8 +93,10 @@ int exportTo(const QString& out, QTextStream& err, const QString& programFolder)
 int importFrom(const QString& in, bool overwrite, QTextStream& out, QTextStream& err, const QString& programFolder) {
     try {
         db::Connection c;
+        facilities::JournalSettings journal;
+        journal.keep = settings::glob().config.importJournal;
         const QList<TableCounts> counts =
-            importDataWorkbook(c, programFolder, in, [overwrite](const QString&) { return overwrite; });
+            importDataWorkbook(c, programFolder, in, [overwrite](const QString&) { return overwrite; }, journal);
         for (const TableCounts& t : counts)
             out << t.table << " inserted=" << t.inserted << " updated=" << t.updated << " skipped=" << t.skipped
                 << "\n";

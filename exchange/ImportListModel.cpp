@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "exchange/OutcomeText.h"
+#include "exchange/PreviewChanges.h"
 
 namespace exchange {
 
@@ -38,6 +39,11 @@ const RunCopy* supersededCopy(const PackageOutcome& o, const QString& code) {
     return nullptr;
 }
 
+QString withChangeCount(const PackageOutcome& o, const QString& code) {
+    const QString count = changeCount(o, code);
+    return count.isEmpty() ? QString() : kListSeparator + count;
+}
+
 QString enterpriseLines(const PackageOutcome& o) {
     QStringList lines;
     for (const EnterpriseCopy& e : o.carried) {
@@ -47,7 +53,7 @@ QString enterpriseLines(const PackageOutcome& o) {
         else if (containsCode(o.added, e.code))
             tag = QStringLiteral("新增");
         else if (containsCode(o.replaced, e.code))
-            tag = QStringLiteral("覆盖");
+            tag = QStringLiteral("覆盖") + withChangeCount(o, e.code);
         else
             tag = QStringLiteral("保留库中已有");
         lines << QStringLiteral("%1（%2）").arg(enterpriseText(o, e.code), tag);
@@ -166,6 +172,7 @@ QList<ImportListRow> importListRows(const QList<PackageOutcome>& outcomes, Impor
             r.untickedReason = r.tickable ? untickedReason(o) : QString();
             r.ticked = r.tickable && r.untickedReason.isEmpty();
         }
+        r.changes = changeDetails(o);
         rows << r;
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -41,6 +41,7 @@ struct ImportListRow {
     bool tickable = false;
     bool ticked = false;
     QString untickedReason;
+    QString changes;      // field by field, the enterprises it replaces (shown on demand)
 };
 
 // One column of the list: its heading, the row's text in it, and its share

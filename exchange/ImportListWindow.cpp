@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include "widgets/Messages.h"
+
 namespace exchange {
 
 namespace {
@@ -152,6 +154,15 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
     top->addWidget(heading_, 1);
     top->addWidget(filterCaption);
     top->addWidget(filter_);
+    const bool anyChanges = std::any_of(model_->listRows().cbegin(), model_->listRows().cend(),
+                                        [](const ImportListRow& r) { return !r.changes.isEmpty(); });
+    if (anyChanges) {
+        changes_ = new QPushButton(QStringLiteral("查看改动"), this);
+        changes_->setObjectName(QStringLiteral("changesButton"));
+        changes_->setToolTip(QStringLiteral("选中的数据包将覆盖的企业逐项改动了什么"));
+        changes_->setAutoDefault(false);
+        connect(changes_, &QPushButton::clicked, this, &ImportListWindow::showChanges);
+    }
 
     auto* buttons = new QHBoxLayout;
     if (!question.isEmpty()) {
@@ -162,6 +173,8 @@ ImportListWindow::ImportListWindow(const QString& title, const QString& heading,
         updateQuestion();
     }
     buttons->addStretch();
+    if (changes_)
+        buttons->addWidget(changes_);
     buttons->addWidget(copy_);
     buttons->addWidget(ok_);
     if (!question.isEmpty()) {
@@ -220,6 +233,35 @@ void ImportListWindow::copySelection() {
     for (const QModelIndex& index : view_->selectionModel()->selectedRows())
         rows << sourceRow(index.row());
     QGuiApplication::clipboard()->setText(rows.isEmpty() ? model_->copyText() : model_->copyText(rows));
+}
+
+void ImportListWindow::showChanges() {
+    const QList<ImportListRow>& rows = model_->listRows();
+    const QModelIndexList chosen = view_->selectionModel()->selectedRows();
+    int row = chosen.isEmpty() ? -1 : sourceRow(chosen.first().row());  // the view sorts and filters
+    for (int i = 0; i < rows.size() && row < 0; ++i)
+        if (!rows[i].changes.isEmpty())
+            row = i;
+    if (row < 0 || row >= rows.size())
+        return;
+    if (rows[row].changes.isEmpty()) {
+        widgets::Messages::information(this, QStringLiteral("提示"),
+                                       rows[row].package + QStringLiteral(" 不覆盖库中已有的企业。"));
+        return;
+    }
+    QDialog shown(this);
+    shown.setObjectName(QStringLiteral("changesWindow"));
+    shown.setWindowTitle(QStringLiteral("改动：") + rows[row].package);
+    auto* text = new QPlainTextEdit(rows[row].changes, &shown);
+    text->setObjectName(QStringLiteral("changes"));
+    text->setReadOnly(true);
+    auto* close = new QPushButton(QStringLiteral("关闭"), &shown);
+    connect(close, &QPushButton::clicked, &shown, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&shown);
+    layout->addWidget(text, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    shown.resize(760, 520);
+    shown.exec();
 }
 
 }  // namespace exchange

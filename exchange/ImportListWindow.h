@@ -34,6 +34,7 @@ class ImportListWindow : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }  // null without a question
     QPushButton* copyButton() const { return copy_; }
+    QPushButton* changesButton() const { return changes_; }  // null when no package replaces an enterprise
     QLabel* heading() const { return heading_; }
     QLabel* question() const { return question_; }  // null without a question
 
@@ -45,6 +46,8 @@ class ImportListWindow : public QDialog {
   public slots:
     void copyAll();
     void copySelection();
+    // The field-by-field changes of the chosen package (the first one that has some when none is chosen).
+    void showChanges();
 
   private:
     void showCurrentDetail();
@@ -62,6 +65,7 @@ class ImportListWindow : public QDialog {
     QPushButton* ok_;
     QPushButton* cancel_ = nullptr;
     QPushButton* copy_;
+    QPushButton* changes_ = nullptr;
 };
 
 }  // namespace exchange

@@ -11,6 +11,7 @@
 #include "exchange/ImportListWindow.h"
 #include "exchange/OutcomeText.h"
 #include "exchange/PackageRun.h"
+#include "exchange/PreviewChanges.h"
 #include "settings/Glob.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
@@ -67,6 +68,8 @@ ImportOptions ImportPackageWindow::options(bool dryRun) const {
     o.scope.province = session.summaryProvince;
     o.scope.city = session.summaryCity;
     o.scope.county = session.summaryCounty;
+    o.journalSize = session.config.importJournal;
+    o.user = session.userName;
     return o;
 }
 
@@ -114,8 +117,11 @@ QString ImportPackageWindow::previewText(const PackageOutcome& o) {
             named << enterpriseText(o, code);
         lines << kIndent + QStringLiteral("新增企业：") + named.join(kListSeparator);
     }
-    for (const StoredEnterprise& e : o.replaced)
-        lines << kIndent + QStringLiteral("覆盖企业：%1 %2").arg(e.code, e.name);
+    for (const StoredEnterprise& e : o.replaced) {
+        const QString changed = changeCount(o, e.code);
+        lines << kIndent + QStringLiteral("覆盖企业：%1 %2").arg(e.code, e.name) +
+                     (changed.isEmpty() ? QString() : QStringLiteral("（%1）").arg(changed));
+    }
     if (!o.duplicateCodes.isEmpty())
         lines << kIndent + QStringLiteral("重复的企业代码（只导入一条）：") + o.duplicateCodes.join(kListSeparator);
     lines << kIndent + rowCountsText(o.rows);
@@ -140,7 +146,9 @@ void ImportPackageWindow::importOneDataPackage(const QString& file) {
         widgets::Messages::information(this, QStringLiteral("提示"), failureText(preview));
         return;
     }
-    if (!preview.refused() && !widgets::Messages::question(this, QStringLiteral("操作提示"), previewText(preview)))
+    // The changes of the replaced enterprises wait behind the box's details button.
+    if (!preview.refused() &&
+        !widgets::Messages::question(this, QStringLiteral("操作提示"), previewText(preview), changeDetails(preview)))
         return;
     const QList<PackageOutcome> outcomes = importRun({file}, false);
     compact(outcomes);

@@ -83,6 +83,7 @@ int packageCommand(const QStringList& args, QTextStream& out, QTextStream& err, 
 
 int importCommand(const QStringList& args, QTextStream& out, QTextStream& err, const QString& programFolder) {
     ImportOptions options;
+    options.journalSize = settings::glob().config.importJournal;
     bool photos = false;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {

@@ -147,14 +147,32 @@ void finish(facilities::ImportBatch& batch, const QList<facilities::ImportedPhot
             const ImportOptions& options, PackageOutcome& o) {
     if (options.dryRun) {
         o.photos = int(photos.size());
+        o.changes = batch.previewChanges();
         return;
     }
     for (const facilities::ImportedPhoto& p : photos)
         batch.filePhotoAfterCommit(p);
     const facilities::ImportResult filed = batch.commit();
+    o.changes = batch.changes();
+    o.journalId = batch.journalId();
     o.photos = filed.photosFiled;
     o.photosReplaced = filed.photosReplaced;
     o.unfiled << filed.unfiled;
+}
+
+// ---- the journal ---------------------------------------------------------------
+
+void startJournal(facilities::ImportBatch& batch, const ImportOptions& options, const PackageOutcome& o) {
+    batch.journal().configure({options.journalSize, QStringLiteral("数据包"), options.user, {o.file}}, options.dryRun);
+}
+
+// The enterprises the package carries that it leaves as they are.
+void noteLeftOut(facilities::ImportBatch& batch, const QStringList& kept, const QStringList& superseded,
+                 const PackageOutcome& o) {
+    for (const QString& code : kept)
+        batch.journal().note(code, o.nameOf(code), facilities::JournalOutcome::Kept);
+    for (const QString& code : superseded)
+        batch.journal().note(code, o.nameOf(code), facilities::JournalOutcome::Skipped);
 }
 
 // ---- the database member ------------------------------------------------------
@@ -414,7 +432,9 @@ void importDatabaseMember(db::Connection& c, const QString& programFolder, const
     try {
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
+        startJournal(batch, options, o);
         const EnterprisePlan plan = planEnterprises(c, carried, run, options.overwrite, o);
+        noteLeftOut(batch, plan.kept, plan.superseded, o);
         // Photos of a copy another package supersedes would overwrite the newer copy's.
         const QList<facilities::ImportedPhoto> photos =
             carriedPhotos(plans, without(codesOf(carried), plan.superseded), o);
@@ -487,6 +507,8 @@ void importWorkbookMember(db::Connection& c, const QString& programFolder, const
         const QList<facilities::ImportedPhoto> photos = carriedPhotos(plans, without(book.carried, plan.superseded), o);
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
+        startJournal(batch, options, o);
+        noteLeftOut(batch, plan.kept, plan.superseded, o);
         const WorkbookWrite written = writeDataWorkbook(batch, book, OtherEnterprises::Skip);
         for (const TableCounts& t : written.tables) {
             o.rows.append({t.table, t.inserted + t.updated});

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "exchange/PackageArchive.h"
+#include "facilities/ImportJournal.h"
 #include "reports/SummaryScope.h"
 
 namespace db {
@@ -39,6 +40,10 @@ struct ImportOptions {
     // The importing office's level and region: enterprises outside it are
     // named. No level: nothing to compare with.
     reports::SummaryScope scope;
+    // The import journal: how many imports it keeps (conf.ini; 0 keeps
+    // none) and who runs this one (empty: the account of the process).
+    int journalSize = 50;
+    QString user;
 };
 
 struct StoredEnterprise {
@@ -101,6 +106,10 @@ struct [[nodiscard]] PackageOutcome {
     QList<RunCopy> prevailed;
     QList<EnterpriseCopy> older;  // stored copies that a copy changed before them replaces
     QStringList outside;          // enterprises outside the office's region
+    // What the import did (or, for a dry run, would do) to each enterprise,
+    // field by field for those it replaces; its journal entry (0: none).
+    QList<facilities::EnterpriseChange> changes;
+    qint64 journalId = 0;
 
     bool refused() const { return refusal != Refusal::None; }
     bool changedDatabase() const { return !refused() && !rows.isEmpty(); }

@@ -104,6 +104,10 @@ MakeResult makeDataPackage(db::Connection& c, const QString& programFolder, Rout
         try {
             db::backupTo(c, copy.path());
             withoutAccounts(copy.path(), c.settings().key);
+            // The office's import journal (former rows of other enterprises)
+            // stays at home: the copy goes out with it emptied.
+            db::Connection sent(db::Settings{copy.path(), c.settings().key, false});
+            facilities::clearJournal(sent);
         } catch (const db::Error& e) {
             throw Error(e.message());
         }

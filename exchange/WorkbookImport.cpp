@@ -186,11 +186,17 @@ WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbo
 }
 
 QList<TableCounts> importDataWorkbook(db::Connection& c, const QString& programFolder, const QString& workbookPath,
-                                      const OverwriteQuestion& ask) {
+                                      const OverwriteQuestion& ask, facilities::JournalSettings journal) {
     try {
         const ReadWorkbook book = readDataWorkbook(c, programFolder, workbookPath, ask);
         facilities::Store store(c, fields::PhotoSettings{programFolder});
         facilities::ImportBatch batch(store);
+        journal.kind = QStringLiteral("数据表格");
+        journal.files = {workbookPath};
+        batch.journal().configure(journal, false);
+        for (const QString& code : book.carried)
+            if (book.keeps(code))
+                batch.journal().note(code, QString(), facilities::JournalOutcome::Kept);
         const WorkbookWrite written = writeDataWorkbook(batch, book, OtherEnterprises::Write);
         // A workbook brings no photo files; nothing can be left unfiled.
         (void)batch.commit();

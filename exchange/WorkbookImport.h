@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "exchange/DataRows.h"
+#include "facilities/ImportJournal.h"
 
 namespace db {
 class Connection;
@@ -77,10 +78,12 @@ struct [[nodiscard]] WorkbookWrite {
 WorkbookWrite writeDataWorkbook(facilities::ImportBatch& batch, const ReadWorkbook& book, OtherEnterprises others);
 
 // Imports `workbookPath` into `c` by the mapping in `programFolder` in one
-// transaction; the counts per table, in mapping order. Throws
-// exchange::Error with a message that starts with "导入失败" and names the
-// sheet, row and column.
+// transaction, recorded in the import journal as `journal` says (its kind
+// and files are filled in here); the counts per table, in mapping order.
+// Throws exchange::Error with a message that starts with "导入失败" and names
+// the sheet, row and column.
 [[nodiscard]] QList<TableCounts> importDataWorkbook(db::Connection& c, const QString& programFolder,
-                                                    const QString& workbookPath, const OverwriteQuestion& ask);
+                                                    const QString& workbookPath, const OverwriteQuestion& ask,
+                                                    facilities::JournalSettings journal = {});
 
 }  // namespace exchange

@@ -8,6 +8,7 @@
 
 #include "db/Engine.h"
 #include "facilities/Hierarchy.h"
+#include "facilities/JournalRows.h"
 #include "facilities/PhotoFiles.h"
 #include "fields/PhotoStaging.h"
 #include "survey/DateText.h"
@@ -150,7 +151,7 @@ void Store::refreshRowIdentities() {
 
 void Store::recomputeTotals(const QStringList& enterprises) { recomputeEnterprises(c_, enterprises); }
 
-ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
+ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos, const QString& keepFolder) {
     ImportResult result;
     for (const ImportedPhoto& p : photos) {
         const QString target = fields::storedPhotoFile(photos_.programFolder, p.folder + p.name);
@@ -165,9 +166,22 @@ ImportResult Store::filePhotos(const QList<ImportedPhoto>& photos) {
         // Copied beside the target first, every write checked, so a photo
         // of the same name is replaced only by a complete file, in one step.
         const bool existed = QFileInfo::exists(target);
+        const QString kept = existed && !keepFolder.isEmpty()
+                                 ? keepFolder + u'/' + keptPhotoName(p.folder + p.name)
+                                 : QString();
+        // The photo it replaces is kept first (a journal entry names it);
+        // only a file is replaced: anything else in its place stays, and the
+        // photo is not filed.
+        if (existed && (!QFileInfo(target).isFile() ||
+                        (!kept.isEmpty() && !(QDir().mkpath(QFileInfo(kept).absolutePath()) && QFile::copy(target, kept))))) {
+            result.unfiled << p.name;
+            continue;
+        }
         try {
             fields::copyPhoto(p.source, target);
         } catch (const fields::PhotoError&) {
+            if (!kept.isEmpty())
+                QFile::remove(kept);
             result.unfiled << p.name;
             continue;
         }
@@ -192,7 +206,7 @@ constexpr auto kImportCacheSize = "PRAGMA cache_size = -65536";
 }  // namespace
 
 ImportBatch::ImportBatch(Store& store)
-    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)) {
+    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)), journal_(store.c_) {
     store.c_.execScript(QString::fromLatin1(kImportCacheSize));
 }
 
@@ -214,8 +228,10 @@ void ImportBatch::touched(const QString& enterprise) {
 }
 
 void ImportBatch::removeEnterprises(const QStringList& codes) {
-    for (const QString& code : codes)
+    for (const QString& code : codes) {
         touched(code);
+        journal_.beforeChange(code);
+    }
     for (const survey::Table& t : survey::tables())
         runForEach(store_.c_, QStringLiteral("DELETE FROM %1 WHERE qyzzjgdm = ?").arg(t.name), codes);
 }
@@ -230,11 +246,16 @@ void ImportBatch::leaveOut(const QStringList& codes) {
         keepsStored_ = true;
     }
     runForEach(c, QStringLiteral("INSERT OR IGNORE INTO temp.import_kept VALUES (?)"), codes);
+    for (const QString& code : codes)
+        leftOut_.insert(code.trimmed().toUpper());
 }
 
 int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {
-    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema)))
+    for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema))) {
         touched(r.text(0));
+        if (!leftOut_.contains(r.text(0).trimmed().toUpper()))
+            journal_.beforeChange(r.text(0));
+    }
     const QString columns = table.packageColumns().join(u',');
     // Only the enterprises the package carries: a row naming another one
     // would change an enterprise that did not send it.
@@ -324,6 +345,7 @@ bool ImportBatch::RowWriter::write(const QVariantList& values) {
         const QString code = values.at(enterpriseColumn_).toString();
         if (code != lastEnterprise_) {
             batch_.touched(code);
+            batch_.journal_.beforeChange(code);
             lastEnterprise_ = code;
         }
     }
@@ -364,9 +386,21 @@ void ImportBatch::filePhotoAfterCommit(const ImportedPhoto& photo) { photos_ << 
 ImportResult ImportBatch::commit() {
     // The office's figures never rest on the sender's totals.
     store_.recomputeTotals(enterprises_);
+    // The journal entry goes into the same transaction as the rows.
+    changes_ = journal_.changes();
+    journalId_ = journal_.write(changes_, photos_, store_.photos_.programFolder);
     transaction_->commit();
     transaction_.reset();
-    return store_.filePhotos(photos_);
+    const ImportResult result = store_.filePhotos(photos_, journalId_ ? journal_.keepFolder() : QString());
+    if (journalId_)
+        sweepJournalPhotos(store_.c_, store_.photos_.programFolder);
+    return result;
+}
+
+QList<EnterpriseChange> ImportBatch::previewChanges() {
+    // Compared as the commit would leave them: with the totals summed afresh.
+    store_.recomputeTotals(enterprises_);
+    return journal_.changes();
 }
 
 }  // namespace facilities

@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "db/Connection.h"
+#include "facilities/ImportJournal.h"
 #include "facilities/WrittenKeys.h"
 #include "fields/Photo.h"
 #include "survey/Record.h"
@@ -108,8 +109,9 @@ class Store {
     void recomputeTotals(const QStringList& enterprises);
 
     // Files photos that come without rows (a picture package): each is
-    // copied beside its target and put in place whole.
-    ImportResult filePhotos(const QList<ImportedPhoto>& photos);
+    // copied beside its target and put in place whole. With `keepFolder`, a
+    // file a photo replaces is moved there first (the import journal keeps it).
+    ImportResult filePhotos(const QList<ImportedPhoto>& photos, const QString& keepFolder = QString());
 
     const fields::PhotoSettings& photoSettings() const { return photos_; }
 
@@ -182,6 +184,14 @@ class ImportBatch {
     // Recomputes the totals, commits and files the photos.
     ImportResult commit();
 
+    // The journal of this import: set it up before the first row is written.
+    ImportJournal& journal() { return journal_; }
+    // A dry run's view of what the import would change, before it is rolled back.
+    QList<EnterpriseChange> previewChanges();
+    // After commit(): what it changed, and its journal entry (0 when none is kept).
+    const QList<EnterpriseChange>& changes() const { return changes_; }
+    qint64 journalId() const { return journalId_; }
+
   private:
     std::shared_ptr<WrittenKeys> writtenKeys(const QString& table, const QStringList& keyNames);
 
@@ -192,6 +202,10 @@ class ImportBatch {
     QSet<QString> seen_;
     QList<ImportedPhoto> photos_;
     bool keepsStored_ = false;
+    QSet<QString> leftOut_;  // upper-case codes copyAttachedRows leaves out
+    ImportJournal journal_;
+    QList<EnterpriseChange> changes_;
+    qint64 journalId_ = 0;
 };
 
 }  // namespace facilities

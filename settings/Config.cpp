@@ -23,6 +23,7 @@ const IntKey kIntKeys[] = {
     {"sys_op", "freshTime2", &Config::freshTime2},
     {"sys", "version", &Config::version},
     {"record", "recordcount", &Config::recordCount},
+    {"import", "journal", &Config::importJournal},
 };
 
 struct TextKey {

@@ -19,6 +19,8 @@ struct Config {
     int version = 0;  // 1 = summary edition, anything else = enterprise edition
     // [record]
     int recordCount = 3000;  // cargo positions above which the package is a database
+    // [import]
+    int importJournal = 50;  // imports the import journal keeps; 0 keeps none
     // [db]
     QString dbPassword = QStringLiteral("@tovek");
     // [cipher] keys of the enciphered coordinate columns

@@ -16,6 +16,7 @@ struct Session {
     Config config;  // conf.ini as read at start
 
     // Written by the login window and the summary-level window.
+    QString userName;           // userinfo.f2 of the login; who runs an import
     QString summaryLevel;       // userinfo.hzjb
     QString summaryRegionCode;  // userinfo.hzxzqh
     QString summaryProvince;    // userinfo.sheng

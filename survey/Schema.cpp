@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "survey/Codes.h"
+#include "survey/JournalSchema.h"
 #include "survey/Tables.h"
 
 namespace survey {
@@ -115,6 +116,7 @@ void createSchema(db::Connection& c) {
     sql += QString::fromUtf8(kReferenceTables);
     for (const LaterIndex& i : laterIndexes())
         sql += i.statement() + QStringLiteral(";\n");
+    sql += journalTablesSql();
     db::Connection::Transaction t(c);
     c.execScript(sql);
     t.commit();

@@ -50,14 +50,17 @@ void show(QWidget* parent, const QString& title, const QString& text, Icon icon)
 }
 
 bool ask(QWidget* parent, const QString& title, const QString& text, QMessageBox::StandardButton yes,
-         QMessageBox::StandardButton no, const QString& yesText, const QString& noText) {
-    gShown.append({title, text, Icon::Question});
+         QMessageBox::StandardButton no, const QString& yesText, const QString& noText,
+         const QString& details = QString()) {
+    gShown.append({title, text, Icon::Question, details});
     if (gTestMode)
         return gAnswers.isEmpty() ? false : gAnswers.takeFirst();
     QMessageBox box(QMessageBox::Question, title, text, yes | no, parent);
     box.button(yes)->setText(yesText);
     box.button(no)->setText(noText);
     box.setDefaultButton(yes);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     fitTitle(box);
     return box.exec() == yes;
 }
@@ -73,6 +76,11 @@ void critical(QWidget* parent, const QString& title, const QString& text) { show
 bool question(QWidget* parent, const QString& title, const QString& text) {
     return ask(parent, title, text, QMessageBox::Ok, QMessageBox::Cancel, QStringLiteral("确定"),
                QStringLiteral("取消"));
+}
+
+bool question(QWidget* parent, const QString& title, const QString& text, const QString& details) {
+    return ask(parent, title, text, QMessageBox::Ok, QMessageBox::Cancel, QStringLiteral("确定"),
+               QStringLiteral("取消"), details);
 }
 
 bool yesNo(QWidget* parent, const QString& title, const QString& text) {

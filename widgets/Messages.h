@@ -15,6 +15,7 @@ struct Shown {
     QString title;
     QString text;
     Icon icon;
+    QString details = {};  // shown only when the person asks for them
 };
 
 void information(QWidget* parent, const QString& title, const QString& text);
@@ -22,6 +23,9 @@ void warning(QWidget* parent, const QString& title, const QString& text);
 void critical(QWidget* parent, const QString& title, const QString& text);
 // OK/Cancel question with the question icon; true on OK.
 bool question(QWidget* parent, const QString& title, const QString& text);
+// The same with `details` behind a button of the box (a long list the
+// person may want to read before answering).
+bool question(QWidget* parent, const QString& title, const QString& text, const QString& details);
 // Yes/No question with the question icon; true on Yes.
 bool yesNo(QWidget* parent, const QString& title, const QString& text);
 

@@ -10,6 +10,10 @@
 //           floor: the shell opening the keyed database (and the package)
 //           and reading the schema, and the program starting a command.
 //  batch    1,000 such packages in one `skelvar import`.
+//  journal  the batch with the import journal against the same without it
+//           (conf.ini [import] journal=0), new enterprises and resubmissions
+//           replacing them, and the journal's size after each (not in the
+//           default list: it runs the batch eight times).
 //  large    one package of 100,000 cargo positions: time and peak memory.
 //  make     `skelvar package data` of an enterprise with 3,000 cargo
 //           positions, database and workbook routes.
@@ -22,7 +26,7 @@
 //           and `skelvar exchange export` of 3,000 cargo positions.
 //
 //     bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N]
-//                   [--only typical,batch,large,make,startup,keys,workbook]
+//                   [--only typical,batch,journal,large,make,startup,keys,workbook]
 //                   [--regenerate]
 //
 // The generated databases and packages are kept under --cache
@@ -100,7 +104,7 @@ Args parse(const QStringList& a) {
         else
             fail(
                 QStringLiteral("usage: bench_package [--cache DIR] [--runs N] [--batch N] [--batch-runs N] "
-                               "[--only typical,batch,large,make,startup,keys,workbook] [--regenerate]"));
+                               "[--only typical,batch,journal,large,make,startup,keys,workbook] [--regenerate]"));
     }
     return args;
 }
@@ -353,6 +357,102 @@ void batch(const Cache& cache, const QString& national, const QString& incoming)
         << QString::number(p.cpu / sh.cpu, 'f', 2) << " cpu (load " << load() << ")\n";
 }
 
+// A program folder like makeHome's whose conf.ini keeps no import journal.
+QString makeHomeWithoutJournal(const QString& path) {
+    makeHome(path);
+    QFile f(path + QStringLiteral("/conf.ini"));
+    f.open(QIODevice::ReadOnly);
+    QString ini = QString::fromUtf8(f.readAll());
+    f.close();
+    if (!ini.contains(QStringLiteral("journal=50")))
+        fail(QStringLiteral("conf.ini of the build has no [import] journal=50"));
+    writeText(path + QStringLiteral("/conf.ini"), ini.replace(QStringLiteral("journal=50"), QStringLiteral("journal=0")));
+    return path;
+}
+
+// What the journal takes: its tables' pages, by the engine's own page
+// statistics when it has them, else nothing (the file sizes stand beside).
+QString journalSize(const QString& database) {
+    db::Connection c(db::Settings{database, benchpkg::kKey, false});
+    QStringList parts;
+    qint64 rowsKept = 0;
+    for (const db::Row& r : c.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'import\\_journal%' ESCAPE '\\'")))
+        rowsKept += c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(r.text(0))).toLongLong();
+    parts << QStringLiteral("%1 journal rows").arg(rowsKept);
+    parts << QStringLiteral("%1 imports kept").arg(c.scalar(QStringLiteral("SELECT count(*) FROM import_journal")).toLongLong());
+    try {
+        const qint64 bytes = c.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'import\\_journal%' "
+                                                     "ESCAPE '\\' OR name LIKE 'ix\\_import\\_journal%' ESCAPE '\\'"))
+                                 .toLongLong();
+        parts << QStringLiteral("%1 MB in its tables and indexes").arg(bytes / 1e6, 0, 'f', 2);
+    } catch (const db::Error&) {
+        parts << QStringLiteral("(no page statistics in this engine)");
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// The batch with the import journal (conf.ini default) against the same
+// batch without it, alternating which goes first, on the same copies: once
+// 1,000 enterprises new to the national database, once 1,000 resubmissions
+// replacing them (generated again with another seed: other values, same
+// codes). The journal's size after each stands beside.
+void journal(const Cache& cache, const QString& national, const QString& incoming) {
+    const Args& a = cache.args;
+    const QString withHome = makeHome(cache.file(QStringLiteral("home")));
+    const QString withoutHome = makeHomeWithoutJournal(cache.file(QStringLiteral("home-nojournal")));
+    const QString log = cache.file(QStringLiteral("child.log"));
+    const QStringList zips = cache.packages(QStringLiteral("incoming"), incoming, a.batch);
+    const QString resubmitted =
+        cache.ensure(QStringLiteral("incoming-again.db"), [&](const QString& path) {
+            benchpkg::generateDatabase(cache.blank, path, benchpkg::typicalSizes(a.batch, kFirstIncoming), 7);
+        });
+    const QStringList again = cache.packages(QStringLiteral("incoming-again"), resubmitted, a.batch);
+    // The national database holding the first copies, for the resubmissions to replace.
+    const QString holding = cache.file(QStringLiteral("national-with-incoming.db"));
+    if (!QFileInfo::exists(holding)) {
+        const QString live = withoutHome + QStringLiteral("/ccdata.db");
+        copyDurably(national, live);
+        const Run r = spawn(QStringList{kSkelvar, QStringLiteral("--home"), withoutHome, QStringLiteral("import")} + zips,
+                            {}, log);
+        Q_UNUSED(r);
+        checkImported(log, zips.size());
+        QFile::rename(live, holding);
+    }
+    struct Case {
+        QString what;
+        QString start;
+        QStringList zips;
+    };
+    for (const Case& c : {Case{QStringLiteral("new enterprises"), national, zips},
+                          Case{QStringLiteral("resubmissions replacing them"), holding, again}}) {
+        out << "\n== journal: " << c.zips.size() << " packages, " << c.what << " (load " << load() << ")\n";
+        std::vector<Run> with, without;
+        QString sizeWith, sizeWithout;
+        for (int i = 0; i < a.batchRuns * 2; ++i) {
+            const bool journaled = (i % 2 == 0) == (i / 2 % 2 == 0);
+            const QString home = journaled ? withHome : withoutHome;
+            const QString live = home + QStringLiteral("/ccdata.db");
+            QDir(home + QStringLiteral("/upload")).removeRecursively();
+            copyDurably(c.start, live);
+            const Run r =
+                spawn(QStringList{kSkelvar, QStringLiteral("--home"), home, QStringLiteral("import")} + c.zips, {}, log);
+            checkImported(log, c.zips.size());
+            (journaled ? with : without).push_back(r);
+            const QString size = QStringLiteral("file %1 MB; %2")
+                                     .arg(QFileInfo(live).size() / 1e6, 0, 'f', 1)
+                                     .arg(journalSize(live));
+            (journaled ? sizeWith : sizeWithout) = size;
+        }
+        const Figure w = summarise(with), wo = summarise(without);
+        line(out, QStringLiteral("with the journal (50 imports kept)"), w, true);
+        line(out, QStringLiteral("without it ([import] journal=0)"), wo, true);
+        out << "  ratio " << QString::number(w.wall / wo.wall, 'f', 3) << " wall, "
+            << QString::number(w.cpu / wo.cpu, 'f', 3) << " cpu (load " << load() << ")\n";
+        out << "  after, with: " << sizeWith << "\n  after, without: " << sizeWithout << "\n";
+    }
+}
+
 void large(const Cache& cache, const QString& national) {
     const Args& a = cache.args;
     const QString home = makeHome(cache.file(QStringLiteral("home")));
@@ -523,19 +623,22 @@ int main(int argc, char** argv) {
     try {
         const QStringList& only = cache.args.only;
         const bool needNational = only.contains(QLatin1String("typical")) || only.contains(QLatin1String("batch")) ||
-                                  only.contains(QLatin1String("large"));
+                                  only.contains(QLatin1String("large")) || only.contains(QLatin1String("journal"));
         QString national, incoming;
         if (needNational) {
             national = cache.database(QStringLiteral("national.db"), benchpkg::typicalSizes(kNational, 1));
             out << "national database: " << describe(national) << "\n";
         }
-        if (only.contains(QLatin1String("typical")) || only.contains(QLatin1String("batch")))
+        if (only.contains(QLatin1String("typical")) || only.contains(QLatin1String("batch")) ||
+            only.contains(QLatin1String("journal")))
             incoming = cache.database(QStringLiteral("incoming.db"),
                                       benchpkg::typicalSizes(std::max(cache.args.batch, 1), kFirstIncoming));
         if (only.contains(QLatin1String("typical")))
             typical(cache, national, incoming);
         if (only.contains(QLatin1String("batch")))
             batch(cache, national, incoming);
+        if (only.contains(QLatin1String("journal")))
+            journal(cache, national, incoming);
         if (only.contains(QLatin1String("large")))
             large(cache, national);
         if (only.contains(QLatin1String("make")))
