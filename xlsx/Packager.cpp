@@ -175,11 +175,18 @@ void writePackage(const QString& path, const std::vector<PackagePart>& parts) {
     }
     if (zip_close(za) != 0)
         failWith(zipMessage(zip_get_error(za)));
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw Error(QStringLiteral("无法替换“%1” [%2]").arg(shown, why));
-    }
+    putWrittenInPlace(temp, path);
+}
+
+void putWrittenInPlace(const QString& temp, const QString& path) {
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) == 0)
+        return;
+    const int why = errno;
+    QFile::remove(temp);
+    // The C library's words follow the machine's locale; the clerk's do not.
+    const QString cause = why == ENOSPC || why == EDQUOT ? QStringLiteral("磁盘空间不足")
+                                                         : QStringLiteral("系统错误 %1").arg(why);
+    throw Error(QStringLiteral("无法替换“%1”：%2").arg(QFileInfo(path).fileName(), cause));
 }
 
 }  // namespace xlsx

@@ -33,6 +33,11 @@ struct PackagePart {
 };
 void writePackage(const QString& path, const std::vector<PackagePart>& parts);
 
+// Puts a package written whole at `temp` in place of `path`, in one step
+// that replaces an earlier file; throws xlsx::Error (with `temp` removed)
+// when it cannot.
+void putWrittenInPlace(const QString& temp, const QString& path);
+
 // Member names must stay inside the package.
 bool isSafePartName(const std::string& name);
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "xlsx/Error.h"
+#include "xlsx/Packager.h"
+#include "xlsx/XmlScanner.h"
 #include "xlsx/ZipMessages.h"
 
 namespace xlsx {
@@ -24,30 +26,9 @@ namespace {
 const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// Text as XML character data: markup escaped, characters XML cannot hold
-// (controls other than tab and line ends) left out.
-void appendEscaped(std::string& out, const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const char c = s[i];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-                    out += c;
-        }
-    }
-}
+// Text as XML character data, written as the rest of the engine writes it:
+// markup escaped, control characters as the spreadsheet's own escapes.
+void appendEscaped(std::string& out, const char* s, size_t n) { appendEscapedText(out, std::string_view(s, n)); }
 
 void appendEscaped(std::string& out, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
@@ -469,11 +450,7 @@ void writeStreamedWorkbook(const QString& path, const QList<StreamedSheet>& shee
                 failWith(p->failure);
         failWith(zipMessage(zip_get_error(za)));
     }
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        throw Error(QStringLiteral("无法替换“%1” [%2]").arg(shown, why));
-    }
+    putWrittenInPlace(temp, path);
 }
 
 }  // namespace xlsx

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "MessySurvey.h"
 #include "SurveyGenerator.h"
 #include "audit/Audit.h"
@@ -108,16 +109,6 @@ QString loadAverage() {
     return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
-// The process's peak resident memory so far.
-qint64 peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
 
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
 

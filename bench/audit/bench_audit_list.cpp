@@ -19,6 +19,7 @@
 
 #include <random>
 
+#include "PeakMemory.h"
 #include "audit/AuditRun.h"
 #include "audit/AuditScope.h"
 #include "audit/FindingStore.h"
@@ -35,15 +36,6 @@ namespace {
 
 const QString kKey = QStringLiteral("@tovek");
 
-qint64 peakMemoryMb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
 
 QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));

@@ -408,11 +408,13 @@ TEST(ImportJournal, KeepsTheNewestImportsAndStaysHome) {
     for (const facilities::JournalEntry& e : facilities::journalEntries(*to.c))
         kept << e.id;
     EXPECT_EQ(kept, (QList<qint64>{ids[2], ids[1]}));
-    for (const QString& t : survey::journalTables())
-        if (t != u"import_journal"_s)
+    for (const QString& t : survey::journalTables()) {
+        if (t != u"import_journal"_s) {
             EXPECT_EQ(to.c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE journal_id = ?").arg(t), {ids[0]}).toInt(),
                       0)
                 << t.toStdString();
+        }
+    }
     EXPECT_EQ(QDir(facilities::journalPhotoRoot(to.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 
     exchange::ImportOptions none;

@@ -137,9 +137,10 @@ TEST(PackageListWindow, FortyPackagesFitTheScreenTheDamagedOneFirstAndCopyable) 
         EXPECT_GE(rowsShownOn(list, QRect(0, 0, 1920, 1040)), 30);
         list->fitTo(list->screen()->availableGeometry());
         EXPECT_EQ(list->view()->rowHeight(3), list->view()->rowHeight(1));
-        if (preview)
+        if (preview) {
             EXPECT_TRUE(list->detail()->toPlainText().contains(u"库中的名字"_s))
                 << list->detail()->toPlainText().toStdString();
+        }
         // The clerk selects the first two rows and presses Ctrl+C.
         list->view()->selectRow(0);
         list->view()->selectionModel()->select(list->view()->model()->index(1, 0),
@@ -169,10 +170,12 @@ TEST(PackageListWindow, FortyPackagesFitTheScreenTheDamagedOneFirstAndCopyable) 
         EXPECT_EQ(list->question()->text(), u"已勾选 37 个数据包。是否导入？"_s);
         for (int r = 0; r < list->model()->rowCount(); ++r) {
             const QString name = list->model()->listRows()[r].package;
-            if (name == QFileInfo(zips[kOutside]).fileName())
+            if (name == QFileInfo(zips[kOutside]).fileName()) {
                 EXPECT_TRUE(list->model()->setData(list->model()->index(r, 0), Qt::Checked, Qt::CheckStateRole));
-            if (name == first)
+            }
+            if (name == first) {
                 EXPECT_TRUE(list->model()->setData(list->model()->index(r, 0), Qt::Unchecked, Qt::CheckStateRole));
+            }
         }
         EXPECT_EQ(list->question()->text(), u"已勾选 37 个数据包。是否导入？"_s);
     };
