@@ -282,6 +282,13 @@ QList<EnterpriseCopy> packageCopies(db::Connection& c) {
     }
     std::sort(copies.begin(), copies.end(),
               [](const EnterpriseCopy& a, const EnterpriseCopy& b) { return a.code < b.code; });
+    QHash<QString, TableRowCounts> rows;
+    for (const QString& table : exchangeTables())
+        for (const db::Row& r : c.query(QStringLiteral("SELECT UPPER(TRIM(qyzzjgdm)), COUNT(*) FROM pkg.%1 GROUP BY 1")
+                                            .arg(db::quoteIdentifier(table))))
+            rows[r.text(0)].append({table, int(r.value(1).toLongLong())});
+    for (EnterpriseCopy& e : copies)
+        e.rows = rows.value(e.code.trimmed().toUpper());
     return copies;
 }
 
@@ -472,6 +479,17 @@ QList<EnterpriseCopy> workbookCopies(const ReadWorkbook& book) {
             copies.append({code, text(name), changeTime(text(xgsj), text(tbsj))});
         }
     }
+    // The rows each enterprise brings, sheet by sheet, as the database
+    // route counts them.
+    for (EnterpriseCopy& e : copies)
+        for (const TableRows& t : book.tables) {
+            int n = 0;
+            for (const DataRow& row : t.rows)
+                if (row.filledCells > 0 && row.enterprise.trimmed().compare(e.code, Qt::CaseInsensitive) == 0)
+                    ++n;
+            if (n > 0)
+                e.rows.append({t.mapped.table, n});
+        }
     return copies;
 }
 

@@ -69,6 +69,9 @@ struct EnterpriseCopy {
     QString code;
     QString name;
     QDateTime changed;
+    // The rows the package brings of it, per table (either route), so a run
+    // can take a superseded copy's rows out of its package's count.
+    TableRowCounts rows = {};
 };
 
 // The time of an enterprise row from its xgsj and tbsj texts.

@@ -102,23 +102,10 @@ void PackageRun::deriveKeyAhead(const QString& zipPath) const {
     db::deriveKeyAhead(salt.fileName(), key_);
 }
 
-PackageRun::RowsByEnterprise PackageRun::rowsOfPackage() const {
-    RowsByEnterprise rows;
-    // Only a package database is attached while the run looks at its
-    // enterprises; a data workbook's rows are not counted apart.
-    const QList<db::Row> attached = c_.query(QStringLiteral("PRAGMA database_list"));
-    if (std::none_of(attached.cbegin(), attached.cend(),
-                     [](const db::Row& r) { return r.text(1) == QLatin1String("pkg"); }))
-        return rows;
-    for (const QString& table : exchangeTables())
-        for (const db::Row& r : c_.query(QStringLiteral("SELECT UPPER(TRIM(qyzzjgdm)), COUNT(*) FROM pkg.%1 GROUP BY 1")
-                                             .arg(db::quoteIdentifier(table))))
-            rows[r.text(0)].append({table, int(r.value(1).toLongLong())});
-    return rows;
-}
-
 RunView PackageRun::view(const QList<EnterpriseCopy>& carried, const QHash<QString, EnterpriseCopy>& storedNow) const {
-    seenRows_ = rowsOfPackage();
+    seenRows_.clear();
+    for (const EnterpriseCopy& e : carried)
+        seenRows_.insert(e.code.trimmed().toUpper(), e.rows);
     RunView v;
     for (const EnterpriseCopy& e : carried) {
         const QString key = e.code.toUpper();

@@ -55,7 +55,6 @@ class PackageRun {
     // later package supersedes no longer counts among the package's rows,
     // just as when the later package comes first.
     using RowsByEnterprise = QHash<QString, TableRowCounts>;
-    RowsByEnterprise rowsOfPackage() const;
 
     QList<PackageOutcome> outcomes_;
     QList<RowsByEnterprise> rowsByEnterprise_;  // by outcome

@@ -136,30 +136,35 @@ TEST(PackageRun, KeepsTheCopyChangedLastWhicheverPackageComesLater) {
 // An enterprise only one package carries is untouched by the choice about
 // another one the two share; a run's order does not decide.
 TEST(PackageRun, OnlyTheSharedEnterpriseIsChosenBetweenPackages) {
-    QTemporaryDir packages;
-    const QString county = packages.filePath(u"county.zip"_s), own = packages.filePath(u"own.zip"_s);
-    makePackage(county, {{kCode, u"旧名"_s, u"2024-01-01 00:00:00"_s, u""_s, 3},
-                         {kOther, u"别家"_s, u"2024-01-01 00:00:00"_s, u""_s}});
-    makePackage(own, {{kCode, u"新名"_s, u"2024-07-01 00:00:00"_s, u""_s, 2}});
-    QStringList countyRows;  // the county package's rows= in each order
-    for (const QStringList& order : {QStringList{county, own}, QStringList{own, county}}) {
-        Home to;
-        const CommandRun run = runImport(order, to);
-        EXPECT_EQ(run.code, 0);
-        EXPECT_EQ(storedName(to), u"新名"_s);
-        EXPECT_EQ(storedName(to, kOther), u"别家"_s);
-        EXPECT_EQ(storedCargoPositions(to), 2);
-        const int countyLine = order.indexOf(county);
-        EXPECT_TRUE(run.lines[countyLine].endsWith(u" superseded="_s + kCode + u'@' + own))
-            << run.lines[countyLine].toStdString();
-        EXPECT_FALSE(run.lines[1 - countyLine].contains(u"superseded"_s));
-        countyRows << run.lines[countyLine].section(u" rows="_s, 1).section(u' ', 0, 0);
+    for (const exchange::Route route : {exchange::Route::Database, exchange::Route::Workbook}) {
+        SCOPED_TRACE(route == exchange::Route::Database ? "database route" : "workbook route");
+        QTemporaryDir packages;
+        const QString county = packages.filePath(u"county.zip"_s), own = packages.filePath(u"own.zip"_s);
+        makePackage(county,
+                    {{kCode, u"旧名"_s, u"2024-01-01 00:00:00"_s, u""_s, 3},
+                     {kOther, u"别家"_s, u"2024-01-01 00:00:00"_s, u""_s}},
+                    route);
+        makePackage(own, {{kCode, u"新名"_s, u"2024-07-01 00:00:00"_s, u""_s, 2}}, route);
+        QStringList countyRows;  // the county package's rows= in each order
+        for (const QStringList& order : {QStringList{county, own}, QStringList{own, county}}) {
+            Home to;
+            const CommandRun run = runImport(order, to);
+            EXPECT_EQ(run.code, 0);
+            EXPECT_EQ(storedName(to), u"新名"_s);
+            EXPECT_EQ(storedName(to, kOther), u"别家"_s);
+            EXPECT_EQ(storedCargoPositions(to), 2);
+            const int countyLine = order.indexOf(county);
+            EXPECT_TRUE(run.lines[countyLine].endsWith(u" superseded="_s + kCode + u'@' + own))
+                << run.lines[countyLine].toStdString();
+            EXPECT_FALSE(run.lines[1 - countyLine].contains(u"superseded"_s));
+            countyRows << run.lines[countyLine].section(u" rows="_s, 1).section(u' ', 0, 0);
+        }
+        // The county package's rows are those it brought in the end, whichever
+        // package came first: the other enterprise's alone.
+        ASSERT_EQ(countyRows.size(), 2);
+        EXPECT_EQ(countyRows[0], countyRows[1]);
+        EXPECT_TRUE(countyRows[0].startsWith(u"tz_qiye:1,"_s)) << countyRows[0].toStdString();
     }
-    // The county package's rows are those it brought in the end, whichever
-    // package came first: the other enterprise's alone.
-    ASSERT_EQ(countyRows.size(), 2);
-    EXPECT_EQ(countyRows[0], countyRows[1]);
-    EXPECT_TRUE(countyRows[0].startsWith(u"tz_qiye:1,"_s)) << countyRows[0].toStdString();
 }
 
 // Replacing a stored enterprise with a copy changed before it is named; a
