@@ -10,9 +10,9 @@ class QTextStream;
 namespace app {
 
 inline constexpr const char* kBackupUsage =
-    "backup FILE                 备份数据库到 FILE，照片备份到 FILE.photos.zip（有照片时）";
+    "backup FILE                      备份数据库到 FILE，照片备份到 FILE.photos.zip（有照片时）";
 inline constexpr const char* kRestoreUsage =
-    "restore FILE                用备份文件 FILE（及其 FILE.photos.zip）恢复数据库和照片，不再询问";
+    "restore FILE                     用备份文件 FILE（及其 FILE.photos.zip）恢复数据库和照片，不再询问";
 
 int backupCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 int restoreCommand(const QStringList& args, QTextStream& out, QTextStream& err);
