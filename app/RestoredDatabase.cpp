@@ -15,14 +15,15 @@ namespace app::maintenance {
 
 namespace {
 
-QList<QPair<QString, QString>> schemaEntries(db::Connection& c, const QString& schema) {
-    QList<QPair<QString, QString>> entries;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT name, type, sql FROM %1.sqlite_master "
+// The tables of `schema`, in the order they were made.
+QStringList tablesOf(db::Connection& c, const QString& schema) {
+    QStringList names;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT name FROM %1.sqlite_master "
                                                    "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                                                    "ORDER BY rowid")
                                         .arg(schema)))
-        entries.append({r.text(0), r.text(2)});
-    return entries;
+        names << r.text(0);
+    return names;
 }
 
 QStringList columnsOf(db::Connection& c, const QString& schema, const QString& table) {
@@ -160,11 +161,8 @@ Rebuilt fill(db::Connection& c, const QString& source) {
         r.readable = false;
         return r;
     }
-    QStringList tables;
-    for (const auto& [name, sql] : schemaEntries(c, QStringLiteral("main"))) {
-        Q_UNUSED(sql);
-        tables << name;
-    }
+    const QStringList tables = tablesOf(c, QStringLiteral("main"));
+    const QStringList inFile = tablesOf(c, QStringLiteral("src"));
     r.refusals = structureProblems(c, tables);
     if (!r.refusals.isEmpty())
         return r;
@@ -175,7 +173,7 @@ Rebuilt fill(db::Connection& c, const QString& source) {
         // leave a database nobody can log in to.
         if (table == QLatin1String("userinfo") && c.scalar(QStringLiteral("SELECT count(*) FROM src.userinfo")).toInt() == 0)
             continue;
-        if (c.query(QStringLiteral("SELECT 1 FROM src.sqlite_master WHERE name = ? COLLATE NOCASE"), {table}).isEmpty())
+        if (!inFile.contains(table, Qt::CaseInsensitive))
             continue;  // a journal table the backup is older than
         copyRows(c, table);
     }

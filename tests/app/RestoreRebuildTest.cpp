@@ -199,12 +199,7 @@ QMap<QString, QByteArray> filesBelow(const QString& folder) {
     return files;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 QString runItem(app::MainWindow& m, const char* item, const QString& file = {}) {
     widgets::Messages::clearShown();

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "PlantedSurvey.h"
+#include "PlantedWindowTest.h"
 #include "audit/Audit.h"
 #include "audit/AuditOutput.h"
 #include "audit/AuditSession.h"
@@ -39,18 +40,7 @@ audit::AuditOptions options() {
     return o;
 }
 
-class AuditListTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        widgets::Messages::setTestMode(true);
-        widgets::Messages::clearShown();
-        widgets::Dialogs::setTestMode(true);
-        db::Connection c;
-        writePlantedSurvey(c);
-    }
-    void TearDown() override { widgets::Dialogs::clearRecorded(); }
-    testsupport::TestHome home;
-};
+class AuditListTest : public audittest::PlantedWindowTest {};
 
 int countOf(const audit::FindingsModel& model, const QString& rule, const QString& code) {
     int n = 0;

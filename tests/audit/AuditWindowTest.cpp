@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "PlantedSurvey.h"
+#include "PlantedWindowTest.h"
 #include "audit/AuditSession.h"
 #include "audit/window/AuditWindow.h"
 #include "audit/window/FindingsModel.h"
@@ -62,18 +63,7 @@ void choose(QComboBox* box, const QString& text) {
     box->setCurrentIndex(i);
 }
 
-class AuditWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        widgets::Messages::setTestMode(true);
-        widgets::Messages::clearShown();
-        widgets::Dialogs::setTestMode(true);
-        db::Connection c;
-        writePlantedSurvey(c);
-    }
-    void TearDown() override { widgets::Dialogs::clearRecorded(); }
-    testsupport::TestHome home;
-};
+class AuditWindowTest : public audittest::PlantedWindowTest {};
 
 TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
     audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());

@@ -16,6 +16,7 @@
 
 #include <zip.h>
 
+#include "support/TestHome.h"
 #include "exchange/HistoryCommand.h"
 #include "exchange/ImportHistoryWindow.h"
 #include "exchange/ImportPackageWindow.h"
@@ -75,12 +76,7 @@ QString summaryTables(db::Connection& c) {
 QString photoFolder(const Home& home) { return fields::storedPhotoFile(home.path(), fields::photoFolder(*home.c, kCounty)); }
 QString storedPhotoPath(const Home& home, const QString& name) { return fields::photoFolder(*home.c, kCounty) + name; }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 // The stored enterprise as the office has it: warehouse 001 with an actual
 // capacity of 7700 t, a tank, a photo.

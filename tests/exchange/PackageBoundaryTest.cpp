@@ -12,6 +12,7 @@
 #include <QTextStream>
 #include <functional>
 
+#include "support/TestHome.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageArchive.h"
@@ -66,12 +67,7 @@ QList<QVariantList> rowsOf(db::Connection& c, const QString& code) {
     return rows;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 // The package `from` makes by `route`, with `photos` added beside its data file.
 QString packageOf(Home& from, exchange::Route route, const QList<pkgtest::Member>& photos) {

@@ -6,17 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/TestHome.h"
 #include "fields/Photo.h"
 #include "fields/PhotoStaging.h"
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

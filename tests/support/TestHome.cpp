@@ -1,6 +1,9 @@
 #include "support/TestHome.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
 
@@ -63,6 +66,13 @@ QString outputFolder(const QString& sub) {
     const QString folder = QStringLiteral(SKELVAR_TEST_OUTPUT) + QLatin1Char('/') + sub + QLatin1Char('/');
     QDir().mkpath(folder);
     return folder;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // A temporary program folder for one test: conf.ini with zero waits, a fresh
 // copy of the blank database, the generated templates and help pages. The
 // session points at it while the object lives.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,10 @@ class TestHome {
   private:
     QTemporaryDir dir_;
 };
+
+// Writes `bytes` to `path`, creating its folders; fails the test when the
+// file cannot be opened.
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // build/test-output/<sub>/, created on demand, for files people may open.
 QString outputFolder(const QString& sub);
