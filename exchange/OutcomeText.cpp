@@ -83,4 +83,55 @@ QStringList noteLines(const PackageOutcome& o, const QList<PackageOutcome>& run)
     return lines;
 }
 
+namespace {
+
+QString countsText(const TableRowCounts& counts) {
+    QStringList parts;
+    for (const auto& [table, n] : counts)
+        parts << QStringLiteral("%1:%2").arg(table).arg(n);
+    return parts.join(u',');
+}
+
+}  // namespace
+
+QString outcomeLine(const PackageOutcome& o) {
+    if (o.refused())
+        return QStringLiteral("%1: refused: %2").arg(o.file, o.reason);
+    QString line = QStringLiteral("%1: replaced=%2 added=%3 rows=%4")
+                       .arg(o.file)
+                       .arg(o.replaced.size())
+                       .arg(o.added.size())
+                       .arg(countsText(o.rows));
+    if (!o.duplicateCodes.isEmpty())
+        line += QStringLiteral(" duplicates=") + o.duplicateCodes.join(u',');
+    if (!o.foreignRows.isEmpty())
+        line += QStringLiteral(" foreign=") + countsText(o.foreignRows);
+    if (!o.foreignCodes.isEmpty())
+        line += QStringLiteral(" foreign-codes=") + o.foreignCodes.join(u',');
+    if (!o.unfiled.isEmpty())
+        line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
+    QStringList superseded;
+    for (const RunCopy& s : o.superseded)
+        superseded << s.code + u'@' + s.other;
+    if (!superseded.isEmpty())
+        line += QStringLiteral(" superseded=") + superseded.join(u',');
+    QStringList older;
+    for (const EnterpriseCopy& e : o.older)
+        older << e.code;
+    if (!older.isEmpty())
+        line += QStringLiteral(" older=") + older.join(u',');
+    if (!o.outside.isEmpty())
+        line += QStringLiteral(" outside=") + o.outside.join(u',');
+    return line;
+}
+
+QString picturesLine(const PackageOutcome& o) {
+    if (o.refused())
+        return QStringLiteral("%1: refused: %2").arg(o.file, o.reason);
+    QString line = QStringLiteral("%1: photos=%2 replaced=%3").arg(o.file).arg(o.photos).arg(o.photosReplaced);
+    if (!o.unfiled.isEmpty())
+        line += QStringLiteral(" unfiled=") + o.unfiled.join(u',');
+    return line;
+}
+
 }  // namespace exchange

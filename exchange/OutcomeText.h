@@ -1,6 +1,7 @@
 #pragma once
-// What a package import did or will do, in the clerk's words: shared by the
-// message boxes of a single package and the list of a run of several.
+// What a package import did or will do: one line per package for scripts
+// (the import command), and the clerk's words shared by the message boxes of
+// a single package and the list of a run of several.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,14 @@
 #include "exchange/PackageImport.h"
 
 namespace exchange {
+
+// "<file>: replaced=N added=N rows=<table>:N,..." followed, when there is
+// something to say, by " duplicates=", " foreign=<table>:N,...",
+// " foreign-codes=", " unfiled=", " superseded=<code>@<file kept>,...",
+// " older=<code>,..." and " outside=<code>,..."; or "<file>: refused: <reason>".
+QString outcomeLine(const PackageOutcome& o);
+// "<file>: photos=N replaced=N" and " unfiled=" when some were not filed.
+QString picturesLine(const PackageOutcome& o);
 
 // Rows per table under the names the clerks know ("企业 1 行，库区 3 行").
 QString rowCountsText(const TableRowCounts& counts);

@@ -7,6 +7,7 @@
 #include "settings/OwnFiles.h"
 #include "db/Connection.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/OutcomeText.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageMaker.h"
 #include "exchange/PackageRun.h"

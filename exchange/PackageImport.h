@@ -152,14 +152,6 @@ PackageOutcome importDataPackage(db::Connection& c, const QString& programFolder
 PackageOutcome importPicturePackage(db::Connection& c, const QString& programFolder, const QString& zipPath,
                                     const ImportOptions& options);
 
-// "<file>: replaced=N added=N rows=<table>:N,..." followed, when there is
-// something to say, by " duplicates=", " foreign=<table>:N,...",
-// " foreign-codes=", " unfiled=", " superseded=<code>@<file kept>,...",
-// " older=<code>,..." and " outside=<code>,..."; or "<file>: refused: <reason>".
-QString outcomeLine(const PackageOutcome& o);
-// "<file>: photos=N replaced=N" and " unfiled=" when some were not filed.
-QString picturesLine(const PackageOutcome& o);
-
 // VACUUM when the free pages exceed a quarter of the file: rewriting a large
 // database after every import would cost more than the space is worth, and
 // SQLite reuses free pages anyway. True when it compacted.

@@ -205,9 +205,23 @@ constexpr auto kImportCacheSize = "PRAGMA cache_size = -65536";
 
 }  // namespace
 
-ImportBatch::ImportBatch(Store& store)
-    : store_(store), transaction_(std::make_unique<db::Connection::Transaction>(store.c_)), journal_(store.c_) {
+ImportBatch::ImportBatch(Store& store) : ImportBatch(store, std::unique_ptr<AttachedPackage>()) {}
+
+ImportBatch::ImportBatch(Store& store, const PackageDatabase& package)
+    : ImportBatch(store, std::make_unique<AttachedPackage>(store.c_, package)) {}
+
+ImportBatch::ImportBatch(Store& store, std::unique_ptr<AttachedPackage> package)
+    : store_(store),
+      package_(std::move(package)),
+      transaction_(std::make_unique<db::Connection::Transaction>(store.c_)),
+      journal_(store.c_) {
     store.c_.execScript(QString::fromLatin1(kImportCacheSize));
+}
+
+QString ImportBatch::packageSchema() const {
+    if (!package_)
+        throw survey::UnknownName(QStringLiteral("this import reads no package database"));
+    return AttachedPackage::schema();
 }
 
 ImportBatch::~ImportBatch() {
@@ -250,7 +264,8 @@ void ImportBatch::leaveOut(const QStringList& codes) {
         leftOut_.insert(code.trimmed().toUpper());
 }
 
-int ImportBatch::copyAttachedRows(const QString& schema, const survey::Table& table) {
+int ImportBatch::copyPackageRows(const survey::Table& table) {
+    const QString schema = packageSchema();
     for (const db::Row& r : store_.c_.query(QStringLiteral("SELECT DISTINCT qyzzjgdm FROM %1.tz_qiye").arg(schema))) {
         touched(r.text(0));
         if (!leftOut_.contains(r.text(0).trimmed().toUpper()))

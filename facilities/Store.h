@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "db/Connection.h"
+#include "facilities/AttachedPackage.h"
 #include "facilities/ImportJournal.h"
 #include "facilities/WrittenKeys.h"
 #include "fields/Photo.h"
@@ -128,6 +129,10 @@ class Store {
 class ImportBatch {
   public:
     explicit ImportBatch(Store& store);
+    // Package route: the batch attaches the package's database before its
+    // transaction begins and detaches it after the transaction has ended.
+    // Throws UnreadablePackage when the file cannot be attached.
+    ImportBatch(Store& store, const PackageDatabase& package);
     ~ImportBatch();
     ImportBatch(const ImportBatch&) = delete;
     ImportBatch& operator=(const ImportBatch&) = delete;
@@ -137,15 +142,19 @@ class ImportBatch {
     // them name the same files.
     void removeEnterprises(const QStringList& codes);
 
-    // Package route: these enterprises stay out of copyAttachedRows too
+    // Package route: the schema the package's tables are read under, for the
+    // checks that read them before any row is copied.
+    QString packageSchema() const;
+
+    // Package route: these enterprises stay out of copyPackageRows too
     // (codes compared without regard to case), stored or not: another
     // package of the same run brings a newer copy of them.
     void leaveOut(const QStringList& codes);
 
-    // Package route: copies the package columns of `table` from the attached
-    // database `schema` for the enterprises its tz_qiye carries, and only
-    // those (one tz_qiye row per code). Returns the rows copied.
-    int copyAttachedRows(const QString& schema, const survey::Table& table);
+    // Package route: copies the package columns of `table` from the package
+    // database for the enterprises its tz_qiye carries, and only those (one
+    // tz_qiye row per code). Returns the rows copied.
+    int copyPackageRows(const survey::Table& table);
 
     // Workbook route: writes the rows of one table that carry one list of
     // columns, with its UPDATE and INSERT prepared once for all of them (a
@@ -193,9 +202,12 @@ class ImportBatch {
     qint64 journalId() const { return journalId_; }
 
   private:
+    ImportBatch(Store& store, std::unique_ptr<AttachedPackage> package);
     std::shared_ptr<WrittenKeys> writtenKeys(const QString& table, const QStringList& keyNames);
 
     Store& store_;
+    // Declared before the transaction: it is detached after the transaction ends.
+    std::unique_ptr<AttachedPackage> package_;
     std::unique_ptr<db::Connection::Transaction> transaction_;
     QHash<QString, std::shared_ptr<WrittenKeys>> written_;  // by table
     QStringList enterprises_;

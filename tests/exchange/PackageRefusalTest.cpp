@@ -13,6 +13,7 @@
 
 #include "db/Connection.h"
 #include "exchange/ExchangeColumns.h"
+#include "exchange/OutcomeText.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageMaker.h"
 #include "settings/Glob.h"

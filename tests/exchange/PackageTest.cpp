@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "exchange/ExchangeColumns.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/OutcomeText.h"
 #include "exchange/PackageImport.h"
 #include "exchange/PackageMaker.h"
 #include "fields/Photo.h"
