@@ -88,6 +88,12 @@ class Statement {
     // The column's text as stored (UTF-8), without a copy: valid until the
     // next step. For loops over many rows that only compare a key.
     QByteArrayView utf8(int col) const;
+    // What the engine holds in the column, and a blob's bytes without a copy
+    // (valid until the next step): for reading many values without a
+    // QVariant each.
+    enum class Stored { Null, Integer, Real, Text, Blob };
+    Stored stored(int col) const;
+    QByteArrayView blob(int col) const;
     Row row() const;
 
   private:

@@ -164,6 +164,26 @@ QByteArrayView Statement::utf8(int col) const {
     return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, col) : 0);
 }
 
+Statement::Stored Statement::stored(int col) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+        case SQLITE_INTEGER:
+            return Stored::Integer;
+        case SQLITE_FLOAT:
+            return Stored::Real;
+        case SQLITE_TEXT:
+            return Stored::Text;
+        case SQLITE_BLOB:
+            return Stored::Blob;
+        default:
+            return Stored::Null;
+    }
+}
+
+QByteArrayView Statement::blob(int col) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(stmt_, col) : 0);
+}
+
 Row Statement::row() const {
     const int n = columnCount();
     if (!names_) {

@@ -1,6 +1,5 @@
 #include "facilities/ImportJournal.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 
 #include "db/Connection.h"
 #include "facilities/JournalRows.h"
+#include "facilities/Sha256.h"
 #include "facilities/Store.h"
 #include "fields/Photo.h"
 #include "survey/JournalSchema.h"
@@ -21,25 +21,20 @@ namespace facilities {
 
 namespace {
 
-QString fileSha256(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-// The account the process runs under, for imports run from the command line.
+// The account the process runs under, for imports run from the command line;
+// looked up once, as the account database may sit behind a network service.
 QString processUser() {
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString user = qEnvironmentVariable(name);
-        if (!user.isEmpty())
-            return user;
-    }
-    if (const passwd* account = getpwuid(getuid()); account && account->pw_name)
-        return QString::fromLocal8Bit(account->pw_name);
-    return QString::number(getuid());
+    static const QString user = [] {
+        for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+            const QString fromEnvironment = qEnvironmentVariable(name);
+            if (!fromEnvironment.isEmpty())
+                return fromEnvironment;
+        }
+        if (const passwd* account = getpwuid(getuid()); account && account->pw_name)
+            return QString::fromLocal8Bit(account->pw_name);
+        return QString::number(getuid());
+    }();
+    return user;
 }
 
 QString countsText(const RowCounts& counts) {
@@ -125,8 +120,9 @@ QString FieldChange::text() const {
 
 QString FieldChange::line() const {
     static const char* const kinds[] = {"changed", "added", "removed"};
-    return QStringList{QString::fromLatin1(kinds[int(kind)]), table, oneField(rowKey), column,
-                       oneField(db::valueText(before)), oneField(db::valueText(after))}
+    return QStringList{
+        QString::fromLatin1(kinds[int(kind)]), table, oneField(rowKey), column, oneField(db::valueText(before)),
+        oneField(db::valueText(after))}
         .join(u'\t');
 }
 
@@ -137,7 +133,9 @@ QByteArray packChanges(const QList<FieldChange>& changes) {
     out << qint32(changes.size());
     for (const FieldChange& f : changes)
         out << qint8(f.kind) << f.table << f.rowKey << f.column << f.before << f.after;
-    return qCompress(bytes);
+    // The fastest level: a resubmission's changes shrink almost as much, and
+    // every import packs them inside its transaction.
+    return qCompress(bytes, 1);
 }
 
 QList<FieldChange> unpackChanges(const QByteArray& packed) {
@@ -209,15 +207,20 @@ QList<EnterpriseChange> ImportJournal::changes() {
     if (!active())
         return all;
     for (const QString& code : std::as_const(order_)) {
-        const EnterpriseRows after = readEnterprise(c_, RowSource::Live, 0, code);
         EnterpriseChange e;
         e.code = code;
-        e.name = after.name;
-        e.rows = after.counts();
-        e.digest = after.digest();
         if (!hadRows_.contains(code.toUpper())) {
+            // Nothing to compare with: its fingerprint and counts are all it needs.
+            const StoredState after = storedState(c_, code);
+            e.name = after.name;
+            e.rows = after.counts;
+            e.digest = after.digest;
             e.outcome = JournalOutcome::Added;
         } else {
+            const EnterpriseRows after = readEnterprise(c_, RowSource::Live, 0, code);
+            e.name = after.name;
+            e.rows = after.counts();
+            e.digest = after.digest();
             const EnterpriseRows before = readEnterprise(c_, RowSource::Journal, id_, code);
             e.removed = before.counts();
             if (e.name.isEmpty())

@@ -157,7 +157,7 @@ QStringList changedSince(db::Connection& c, qint64 id) {
     if (!entry)
         return changed;
     for (const EnterpriseChange& e : entry->enterprises) {
-        if (!wrote(e) || readEnterprise(c, RowSource::Live, 0, e.code).digest() == e.digest)
+        if (!wrote(e) || storedState(c, e.code).digest == e.digest)
             continue;
         const QVariant later = c.scalar(QStringLiteral("SELECT MIN(journal_id) FROM import_journal_enterprise WHERE "
                                                        "journal_id > ? AND qyzzjgdm = ? AND outcome IN ('added', "

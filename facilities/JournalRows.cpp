@@ -1,11 +1,11 @@
 #include "facilities/JournalRows.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
 
 #include "db/Connection.h"
+#include "facilities/RowFingerprint.h"
 #include "survey/JournalSchema.h"
 #include "survey/Tables.h"
 
@@ -57,32 +57,6 @@ QString matchKey(const QList<int>& keyIndexes, const StoredRow& row) {
 // NULL or "", and 7700 is 7700 whether stored as a number or a text.
 bool sameValue(const QVariant& a, const QVariant& b) { return db::valueText(a) == db::valueText(b); }
 
-void addValue(QCryptographicHash& hash, const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            hash.addData("N");
-            break;
-        case QMetaType::LongLong:
-            hash.addData("I" + QByteArray::number(v.toLongLong()));
-            break;
-        case QMetaType::Double:
-            hash.addData("R" + QByteArray::number(v.toDouble(), 'g', 17));
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            hash.addData("B" + QByteArray::number(b.size()) + ':');
-            hash.addData(b);
-            break;
-        }
-        default: {
-            const QByteArray b = v.toString().toUtf8();
-            hash.addData("T" + QByteArray::number(b.size()) + ':');
-            hash.addData(b);
-        }
-    }
-    hash.addData("|");
-}
-
 }  // namespace
 
 RowCounts EnterpriseRows::counts() const {
@@ -94,29 +68,70 @@ RowCounts EnterpriseRows::counts() const {
 }
 
 QString EnterpriseRows::digest() const {
-    // What the rows hold, not where they stand: row numbers (and the order
-    // the rows came in) are left out, so rows an import wrote again exactly
-    // as they were count as unchanged.
-    QCryptographicHash whole(QCryptographicHash::Sha256);
+    RowFingerprint fingerprint;
     for (const TableRows& t : tables) {
         QList<int> content;
         for (int i = 0; i < t.table->columns.size(); ++i)
             if (t.table->columns[i].kind != survey::Kind::RowId)
                 content << i;
-        QList<QByteArray> rows;
-        rows.reserve(t.rows.size());
         for (const StoredRow& r : t.rows) {
-            QCryptographicHash hash(QCryptographicHash::Sha256);
             for (int i : content)
-                addValue(hash, r.values.value(i));
-            rows << hash.result();
+                fingerprint.addValue(r.values.value(i));
+            fingerprint.endRow();
         }
-        std::sort(rows.begin(), rows.end());
-        whole.addData(t.table->name.toUtf8() + '#' + QByteArray::number(rows.size()) + '\n');
-        for (const QByteArray& r : std::as_const(rows))
-            whole.addData(r);
+        fingerprint.endTable(t.table->name);
     }
-    return QString::fromLatin1(whole.result().toHex());
+    return fingerprint.result();
+}
+
+StoredState storedState(db::Connection& c, const QString& code) {
+    // Straight from the engine's values: an added enterprise needs nothing
+    // else, and the rows of a national import are many.
+    StoredState state;
+    RowFingerprint fingerprint;
+    for (const survey::Table& t : survey::tables()) {
+        QStringList content;
+        for (const survey::Column& column : t.columns)
+            if (column.kind != survey::Kind::RowId)
+                content << column.name;
+        const bool enterprise = t.name == QLatin1String("tz_qiye");
+        db::Statement s = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE qyzzjgdm = ?%3")
+                                        .arg(content.join(QStringLiteral(", ")), t.name,
+                                             enterprise ? QStringLiteral(" ORDER BY rowid") : QString()));
+        s.bind(1, code);
+        const int nameColumn = enterprise ? int(content.indexOf(QStringLiteral("qymc"))) : -1;
+        const int n = s.columnCount();
+        int rows = 0;
+        while (s.next()) {
+            if (rows++ == 0 && nameColumn >= 0)
+                state.name = db::valueText(s.value(nameColumn));
+            for (int i = 0; i < n; ++i) {
+                switch (s.stored(i)) {
+                    case db::Statement::Stored::Null:
+                        fingerprint.addNull();
+                        break;
+                    case db::Statement::Stored::Integer:
+                        fingerprint.addInteger(s.integer(i));
+                        break;
+                    case db::Statement::Stored::Real:
+                        fingerprint.addReal(s.real(i));
+                        break;
+                    case db::Statement::Stored::Text:
+                        fingerprint.addText(s.utf8(i));
+                        break;
+                    case db::Statement::Stored::Blob:
+                        fingerprint.addBlob(s.blob(i));
+                        break;
+                }
+            }
+            fingerprint.endRow();
+        }
+        fingerprint.endTable(t.name);
+        if (rows > 0)
+            state.counts.append({t.name, rows});
+    }
+    state.digest = fingerprint.result();
+    return state;
 }
 
 int copyEnterpriseRows(db::Connection& c, qint64 id, const QString& code) {
@@ -145,8 +160,9 @@ EnterpriseRows readEnterprise(db::Connection& c, RowSource source, qint64 id, co
         const QString sql =
             source == RowSource::Live
                 ? QStringLiteral("SELECT rowid, %1 FROM %2 WHERE qyzzjgdm = ? ORDER BY rowid").arg(columns, t.name)
-                : QStringLiteral("SELECT journal_rowid, %1 FROM %2 WHERE journal_id = %3 AND qyzzjgdm = ? "
-                                 "COLLATE NOCASE ORDER BY journal_rowid")
+                : QStringLiteral(
+                      "SELECT journal_rowid, %1 FROM %2 WHERE journal_id = %3 AND qyzzjgdm = ? "
+                      "COLLATE NOCASE ORDER BY journal_rowid")
                       .arg(columns, survey::journalCopyTable(t.name))
                       .arg(id);
         db::Statement s = c.prepare(sql);
@@ -163,7 +179,8 @@ EnterpriseRows readEnterprise(db::Connection& c, RowSource source, qint64 id, co
             rows.rows << r;
         }
         if (t.name == QLatin1String("tz_qiye") && !rows.rows.isEmpty())
-            result.name = db::valueText(rows.rows.first().values.value(int(t.columnNames().indexOf(QStringLiteral("qymc")))));
+            result.name =
+                db::valueText(rows.rows.first().values.value(int(t.columnNames().indexOf(QStringLiteral("qymc")))));
         result.tables << rows;
     }
     return result;

@@ -40,6 +40,16 @@ struct EnterpriseRows {
     QString digest() const;
 };
 
+// What an enterprise's rows are now, without reading them into values:
+// its name, rows per table and fingerprint (EnterpriseRows::digest() of the
+// same rows).
+struct StoredState {
+    QString name;
+    RowCounts counts;
+    QString digest;
+};
+StoredState storedState(db::Connection& c, const QString& code);
+
 // Copies the stored rows of enterprise `code` into the journal copies of
 // entry `id`; the number of rows copied.
 int copyEnterpriseRows(db::Connection& c, qint64 id, const QString& code);
