@@ -16,7 +16,7 @@
 #include "exchange/ExchangeCommand.h"
 #include "exchange/HistoryCommand.h"
 #include "exchange/PackageCommand.h"
-#include "reports/ReportCommand.h"
+#include "reports/ReportUsage.h"
 #include "settings/Glob.h"
 #include "settings/WholeFile.h"
 

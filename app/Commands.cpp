@@ -18,7 +18,7 @@
 #include "app/Maintenance.h"
 #include "db/Engine.h"
 #include "enterprisebook/WorkbookCommands.h"
-#include "reports/ReportCommand.h"
+#include "reports/output/ReportCommand.h"
 #include "settings/TempFolder.h"
 #include "settings/Glob.h"
 #include "widgets/Messages.h"

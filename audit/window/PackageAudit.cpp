@@ -4,7 +4,7 @@
 #include "audit/AuditSession.h"
 #include "audit/window/AuditWindow.h"
 #include "db/Connection.h"
-#include "exchange/MakePackageWindow.h"
+#include "exchange/window/MakePackageWindow.h"
 
 namespace audit {
 

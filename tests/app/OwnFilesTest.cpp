@@ -13,7 +13,7 @@
 #include "enterprisebook/WorkbookCommands.h"
 #include "exchange/ExchangeCommand.h"
 #include "exchange/PackageCommand.h"
-#include "reports/ReportCommand.h"
+#include "reports/output/ReportCommand.h"
 #include "settings/Glob.h"
 #include "settings/OwnFiles.h"
 #include "support/TestHome.h"

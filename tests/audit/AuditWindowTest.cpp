@@ -21,7 +21,7 @@
 #include "entry/StorageAreaEditor.h"
 #include "entry/TankEditor.h"
 #include "entry/WarehouseEditor.h"
-#include "exchange/MakePackageWindow.h"
+#include "exchange/window/MakePackageWindow.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"

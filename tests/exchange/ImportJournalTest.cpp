@@ -18,8 +18,8 @@
 
 #include "support/TestHome.h"
 #include "exchange/HistoryCommand.h"
-#include "exchange/ImportHistoryWindow.h"
-#include "exchange/ImportPackageWindow.h"
+#include "exchange/window/ImportHistoryWindow.h"
+#include "exchange/window/ImportPackageWindow.h"
 #include "exchange/PackageCommand.h"
 #include "exchange/PackageMaker.h"
 #include "exchange/PackageArchive.h"

@@ -21,7 +21,7 @@
 #include <zip.h>
 
 #include "db/Connection.h"
-#include "exchange/ImportListWindow.h"
+#include "exchange/window/ImportListWindow.h"
 #include "facilities/Store.h"
 #include "survey/DateText.h"
 #include "tests/exchange/ExchangeFixture.h"

@@ -3,7 +3,7 @@
 // hand, so every kind of package is here without making one.
 #include <gtest/gtest.h>
 
-#include "exchange/ImportListModel.h"
+#include "exchange/window/ImportListModel.h"
 
 using namespace Qt::StringLiterals;
 using exchange::ImportListRow;

@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "exchange/ImportListWindow.h"
-#include "exchange/ImportPackageWindow.h"
+#include "exchange/window/ImportListWindow.h"
+#include "exchange/window/ImportPackageWindow.h"
 #include "exchange/PackageMaker.h"
 #include "settings/Glob.h"
 #include "survey/Tables.h"

@@ -16,8 +16,8 @@
 #include <QTextStream>
 #include <QtTest/QTest>
 
-#include "exchange/ImportPackageWindow.h"
-#include "exchange/MakePackageWindow.h"
+#include "exchange/window/ImportPackageWindow.h"
+#include "exchange/window/MakePackageWindow.h"
 #include "exchange/PackageArchive.h"
 #include "exchange/PackageCommand.h"
 #include "exchange/PackageMaker.h"

@@ -6,7 +6,7 @@
 #include <QTextStream>
 
 #include "db/Connection.h"
-#include "reports/ReportCommand.h"
+#include "reports/output/ReportCommand.h"
 #include "support/TestHome.h"
 
 using namespace Qt::StringLiterals;

@@ -21,9 +21,9 @@
 
 #include "ReportFixture.h"
 #include "db/Connection.h"
-#include "reports/ReportChart.h"
+#include "reports/output/ReportChart.h"
 #include "reports/ReportEngine.h"
-#include "reports/ReportWorkbook.h"
+#include "reports/output/ReportWorkbook.h"
 #include "settings/Glob.h"
 #include "support/TestHome.h"
 #include "xlsx/PrintLayout.h"

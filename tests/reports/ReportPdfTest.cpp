@@ -18,9 +18,9 @@
 #include "ReportFixture.h"
 #include "db/Connection.h"
 #include "reports/ReportCatalogue.h"
-#include "reports/ReportCommand.h"
+#include "reports/output/ReportCommand.h"
 #include "reports/ReportEngine.h"
-#include "reports/ReportPdf.h"
+#include "reports/output/ReportPdf.h"
 #include "support/TestHome.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/ReportPdf.h"
+#include "reports/output/ReportPdf.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "reports/ReportChart.h"
-#include "reports/ReportFonts.h"
+#include "reports/output/ReportChart.h"
+#include "reports/output/ReportFonts.h"
 #include "reports/ReportSheet.h"
 #include "settings/WholeFile.h"
 

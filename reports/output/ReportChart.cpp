@@ -1,4 +1,4 @@
-#include "reports/ReportChart.h"
+#include "reports/output/ReportChart.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reports/ReportFonts.h"
+#include "reports/output/ReportFonts.h"
 
 namespace reports {
 

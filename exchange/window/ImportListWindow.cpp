@@ -1,4 +1,4 @@
-#include "exchange/ImportListWindow.h"
+#include "exchange/window/ImportListWindow.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "reports/ReportIndexProgress.h"
+#include "reports/window/ReportIndexProgress.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>

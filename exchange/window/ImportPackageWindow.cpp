@@ -1,4 +1,4 @@
-#include "exchange/ImportPackageWindow.h"
+#include "exchange/window/ImportPackageWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "exchange/ImportListWindow.h"
+#include "exchange/window/ImportListWindow.h"
 #include "exchange/OutcomeText.h"
 #include "exchange/PackageRun.h"
 #include "exchange/PreviewChanges.h"

@@ -1,4 +1,4 @@
-#include "reports/ReportCommand.h"
+#include "reports/output/ReportCommand.h"
 
 #include <QTextStream>
 
@@ -7,10 +7,10 @@
 #include "db/Connection.h"
 #include "reports/ReportCsv.h"
 #include "reports/ScopeLookup.h"
-#include "reports/ReportChart.h"
+#include "reports/output/ReportChart.h"
 #include "reports/ReportEngine.h"
-#include "reports/ReportPdf.h"
-#include "reports/ReportWorkbook.h"
+#include "reports/output/ReportPdf.h"
+#include "reports/output/ReportWorkbook.h"
 #include "reports/ScopeOptions.h"
 #include "reports/SummaryScope.h"
 #include "settings/Glob.h"

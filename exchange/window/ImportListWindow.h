@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "exchange/ImportListModel.h"
+#include "exchange/window/ImportListModel.h"
 
 class QComboBox;
 class QLabel;

@@ -1,9 +1,9 @@
-#include "reports/ReportWorkbook.h"
+#include "reports/output/ReportWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "reports/ReportChart.h"
+#include "reports/output/ReportChart.h"
 #include "reports/ReportSheet.h"
 #include "xlsx/PrintLayout.h"
 #include "xlsx/Workbook.h"

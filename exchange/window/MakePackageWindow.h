@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "db/Connection.h"
-#include "exchange/PackageWindow.h"
+#include "exchange/window/PackageWindow.h"
 
 class QLabel;
 class QPushButton;

@@ -6,6 +6,8 @@
 // Exit codes: 0 done, 1 failed (message on standard error), 2 usage error.
 #include <QStringList>
 
+#include "reports/ReportUsage.h"
+
 class QTextStream;
 
 namespace db {
@@ -18,8 +20,5 @@ namespace reports {
 int reportCommand(db::Connection& c, const QStringList& args, QTextStream& out, QTextStream& err);
 // The same on the program's own database.
 int reportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
-
-inline constexpr const char* kReportUsage =
-    "report N|all [--level 级别] [--region 代码] [--out 文件.csv|文件.xlsx|文件.pdf]   输出汇总表（N 为表号 1-27）";
 
 }  // namespace reports

@@ -1,4 +1,4 @@
-#include "exchange/PackageWindow.h"
+#include "exchange/window/PackageWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "exchange/ImportListModel.h"
+#include "exchange/window/ImportListModel.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -1,4 +1,4 @@
-#include "reports/SummaryTableWindow.h"
+#include "reports/window/SummaryTableWindow.h"
 
 #include <QApplication>
 #include <QChart>
@@ -20,11 +20,11 @@
 #include <algorithm>
 
 #include "reports/ReportCatalogue.h"
-#include "reports/ReportChart.h"
-#include "reports/ReportGridModel.h"
-#include "reports/ReportIndexProgress.h"
-#include "reports/ReportPdf.h"
-#include "reports/ReportWorkbook.h"
+#include "reports/output/ReportChart.h"
+#include "reports/window/ReportGridModel.h"
+#include "reports/window/ReportIndexProgress.h"
+#include "reports/output/ReportPdf.h"
+#include "reports/output/ReportWorkbook.h"
 #include "settings/Glob.h"
 #include "widgets/BusyCursor.h"
 #include "widgets/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "reports/ReportGridModel.h"
+#include "reports/window/ReportGridModel.h"
 
 #include <QColor>
 

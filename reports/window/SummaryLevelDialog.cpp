@@ -1,4 +1,4 @@
-#include "reports/SummaryLevelDialog.h"
+#include "reports/window/SummaryLevelDialog.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "db/Connection.h"
-#include "exchange/ImportListModel.h"
+#include "exchange/window/ImportListModel.h"
 #include "exchange/PackageImport.h"
-#include "exchange/PackageWindow.h"
+#include "exchange/window/PackageWindow.h"
 
 namespace exchange {
 

@@ -1,4 +1,4 @@
-#include "exchange/ImportHistoryWindow.h"
+#include "exchange/window/ImportHistoryWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "exchange/MakePackageWindow.h"
+#include "exchange/window/MakePackageWindow.h"
 
 #include <QDateTime>
 #include <QLabel>
