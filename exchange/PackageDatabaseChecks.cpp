@@ -28,7 +28,8 @@ bool isRowIdName(const QString& name) {
 void requireOrdinaryTables(db::Connection& c, const QString& schema) {
     for (const survey::Table& t : survey::tables()) {
         const QList<db::Row> rows =
-            c.query(QStringLiteral("SELECT type, sql FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(schema), {t.name});
+            c.query(QStringLiteral("SELECT type, sql FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(schema),
+                    {t.name});
         if (rows.isEmpty() || rows.first().text(0) != QLatin1String("table"))
             throw Error(QStringLiteral("数据库中没有表 %1").arg(t.name));
         if (rows.first().text(1).simplified().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive))
@@ -49,12 +50,13 @@ void checkPackageDatabase(db::Connection& c, const QString& schema) {
     if (verdict != QLatin1String("ok"))
         throw Error(QStringLiteral("数据库已损坏：%1").arg(verdict));
     for (const survey::Table& t : survey::tables()) {
-        const QVariant type =
-            c.scalar(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(schema), {t.name});
+        const QVariant type = c.scalar(
+            QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(schema), {t.name});
         if (type.toString() != QLatin1String("table"))
             throw Error(QStringLiteral("数据库中没有表 %1").arg(t.name));
         QSet<QString> present;
-        for (const db::Row& r : c.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, db::quoteIdentifier(t.name)))) {
+        for (const db::Row& r :
+             c.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, db::quoteIdentifier(t.name)))) {
             const QString name = r.text(QStringLiteral("name"));
             // A column named like the engine's row number would stand in
             // for it in every statement that names it.
@@ -110,9 +112,10 @@ QList<EnterpriseCopy> packageCopies(db::Connection& c, const QString& schema) {
 
 QStringList duplicateCodes(db::Connection& c, const QString& schema) {
     QStringList codes;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT MIN(qyzzjgdm) FROM %1.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE "
-                                                   "HAVING COUNT(*) > 1 ORDER BY 1")
-                                        .arg(schema)))
+    for (const db::Row& r :
+         c.query(QStringLiteral("SELECT MIN(qyzzjgdm) FROM %1.tz_qiye GROUP BY qyzzjgdm COLLATE NOCASE "
+                                "HAVING COUNT(*) > 1 ORDER BY 1")
+                     .arg(schema)))
         codes << r.text(0);
     return codes;
 }
