@@ -107,7 +107,8 @@ void FindingStore::removeRule(int rule, qsizetype from) {
     }
 }
 
-qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStore& other) {
+qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStore& other,
+                                          std::vector<quint32>* removedAt) {
     // Read first: the two stores have locks of their own.
     struct Copied {
         int rule;
@@ -144,6 +145,8 @@ qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStor
                     --live_;
                     --counts_[f.rule][enterprises_[f.enterprise].region];
                     ++removed;
+                    if (removedAt)
+                        removedAt->push_back(quint32(i));
                 }
             }
         }

@@ -89,8 +89,9 @@ class FindingStore {
     void removeRule(int rule, qsizetype from);
     // Marks the findings of the enterprise `code` removed and adds those of
     // `other` (an audit of that enterprise alone); returns how many were
-    // removed.
-    qsizetype replaceEnterprise(const QString& code, const FindingStore& other);
+    // removed, and their positions in `removedAt` when given.
+    qsizetype replaceEnterprise(const QString& code, const FindingStore& other,
+                                std::vector<quint32>* removedAt = nullptr);
 
     // --- reading ----------------------------------------------------------
     // Records, removed ones too, in the order they were found.

@@ -315,6 +315,7 @@ void AuditWindow::start(std::unique_ptr<Job> job) {
         try {
             switch (work->kind) {
                 case Job::Whole:
+                    prepareEnterpriseAudits(auditDb_);  // for the editors opened from the list
                     audit::runAudit(auditDb_, scope_, options_, *work->store, &work->progress);
                     break;
                 case Job::Enterprise:
@@ -394,8 +395,9 @@ void AuditWindow::jobEnded() {
             view_->resizeColumnToContents(FindingsModel::RecordColumn);
             break;
         case Job::Enterprise: {
-            store_->replaceEnterprise(job->code, *job->store);
-            model_->refresh();
+            std::vector<quint32> removed;
+            store_->replaceEnterprise(job->code, *job->store, &removed);
+            model_->replaced(removed);
             fillRegions();
             refreshCounts();
             progressLabel_->setText(QStringLiteral("已重新审核企业 %1").arg(job->code));

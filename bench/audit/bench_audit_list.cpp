@@ -17,6 +17,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <ctime>
 #include <random>
 
 #include "PeakMemory.h"
@@ -44,15 +45,31 @@ QString loadAverage() {
     return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
+// The process's processor time in milliseconds, every thread's: on a
+// shared machine the wall time of a step says as much about the others.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A step's wall time, and its processor time in `cpu`.
+struct Timed {
+    double wall = 0;
+    double cpu = 0;
+};
+
 template <typename Step>
-double timed(Step step) {
+Timed timed(Step step) {
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     step();
-    return double(t.nsecsElapsed()) / 1e6;
+    return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu};
 }
 
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
+QString ms(const Timed& t) { return ms(t.wall) + QStringLiteral(" (cpu ") + ms(t.cpu) + QLatin1Char(')'); }
 
 audit::AuditOptions nationalOptions() {
     const settings::Config defaults;
@@ -65,7 +82,7 @@ audit::AuditOptions nationalOptions() {
 // Filters and sorts on `model`, each timed.
 void timeList(audit::FindingsModel& model, const QList<int>& regions, QTextStream& out) {
     const auto filter = [&](const QString& what, const audit::FindingsFilter& f) {
-        const double t = timed([&] { model.setFilter(f); });
+        const Timed t = timed([&] { model.setFilter(f); });
         out << "  filter " << what << ": " << ms(t) << ", " << model.shownCount() << " rows\n";
     };
     audit::FindingsFilter f;
@@ -85,8 +102,8 @@ void timeList(audit::FindingsModel& model, const QList<int>& regions, QTextStrea
     filter(QStringLiteral("none (every finding)"), {});
     const QStringList columns{"级别", "规则", "企业代码", "企业名称", "记录", "说明", "地区"};
     for (int c = 0; c < audit::FindingsModel::ColumnCount; ++c) {
-        const double up = timed([&] { model.sort(c, Qt::AscendingOrder); });
-        const double down = timed([&] { model.sort(c, Qt::DescendingOrder); });
+        const Timed up = timed([&] { model.sort(c, Qt::AscendingOrder); });
+        const Timed down = timed([&] { model.sort(c, Qt::DescendingOrder); });
         out << "  sort by " << columns[c] << ": " << ms(up) << " ascending, " << ms(down) << " descending\n";
     }
     model.sort(-1);
@@ -141,10 +158,10 @@ int main(int argc, char** argv) {
 
     if (synthetic > 0) {
         std::shared_ptr<audit::FindingStore> store;
-        const double made = timed([&] { store = syntheticStore(synthetic); });
+        const Timed made = timed([&] { store = syntheticStore(synthetic); });
         audit::FindingsModel model;
         model.setStore(store);
-        const double shown = timed([&] { model.refresh(); });
+        const Timed shown = timed([&] { model.refresh(); });
         out << synthetic << " made-up findings in " << ms(made) << ", listed in " << ms(shown) << "; load average "
             << loadAverage() << "\n";
         timeList(model, store->regionsInOrder(), out);
@@ -187,7 +204,7 @@ int main(int argc, char** argv) {
 
     // One enterprise again, as when its editor closes.
     const QString code = w.model()->finding(0).qyzzjgdm;
-    const double again = timed([&] {
+    const Timed again = timed([&] {
         w.reauditEnterprise(code);
         w.waitForAudit();
     });
@@ -195,7 +212,7 @@ int main(int argc, char** argv) {
 
     widgets::Dialogs::setNextFileNames({save});
     QFile::remove(save);
-    const double saved = timed([&] {
+    const Timed saved = timed([&] {
         w.saveWorkbook();
         w.waitForAudit();
     });

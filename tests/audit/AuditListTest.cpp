@@ -192,6 +192,43 @@ TEST(AuditList, SortsByEveryColumnAndFiltersAsCountedByHand) {
         ASSERT_EQ(model.finding(int(r)).region, "地区3");
 }
 
+// An enterprise audited again: the list takes in its new findings where
+// its order puts them, as filtering and sorting the whole store again would.
+TEST(AuditList, AnEnterpriseAuditedAgainTakesItsPlacesInTheSortedList) {
+    const audit::Finding someone = manyFindings(1).all.first();
+    audit::FindingStore again;
+    const audit::ScopedEnterprise enterprise{someone.qymc, someone.region, {}};
+    // Old and new texts, every rule's severity, with and without a key.
+    again.add(2, someone.qyzzjgdm, &enterprise, "tz_cangfang", {"001", "009"}, "cfmc", "说明3");
+    again.add(2, someone.qyzzjgdm, &enterprise, "tz_cangfang", {"001", "777"}, "jsnd", "一条新的说明");
+    again.add(9, someone.qyzzjgdm, &enterprise, "tz_qiye", {}, "", "说明499");
+    again.add(13, someone.qyzzjgdm, &enterprise, "tz_youguan", {"002"}, "ygmc", "又一条新的说明");
+
+    audit::FindingsFilter errors;
+    errors.severity = audit::Severity::Error;
+    for (const audit::FindingsFilter& filter : {audit::FindingsFilter{}, errors}) {
+        for (int column = -1; column < audit::FindingsModel::ColumnCount; ++column) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                const Made m = manyFindings(20000);
+                audit::FindingsModel model;
+                model.setStore(m.store);
+                model.setFilter(filter);
+                model.sort(column, order);
+                std::vector<quint32> removed;
+                ASSERT_GT(m.store->replaceEnterprise(someone.qyzzjgdm, again, &removed), 0);
+                model.replaced(removed);
+
+                audit::FindingsModel whole;
+                whole.setStore(m.store);
+                whole.setFilter(filter);
+                whole.sort(column, order);
+                ASSERT_EQ(model.shown(), whole.shown()) << "column " << column << " order " << int(order);
+                EXPECT_EQ(countOf(model, "R03", someone.qyzzjgdm), 2);
+            }
+        }
+    }
+}
+
 // --- workbooks of any size ----------------------------------------------------
 
 TEST_F(AuditListTest, SplitsTheFindingsOverSheetsAtTheSheetsRowLimit) {
