@@ -72,6 +72,18 @@ quint32 FindingStore::enterpriseId(const QString& code, const ScopedEnterprise* 
     return id;
 }
 
+void FindingStore::notePair(quint16 table, quint16 column) {
+    if (table >= pairs_.size())
+        pairs_.resize(size_t(table) + 1);
+    std::vector<bool>& columns = pairs_[table];
+    if (column >= columns.size())
+        columns.resize(size_t(column) + 1, false);
+    if (!columns[column]) {
+        columns[column] = true;
+        ++pairCount_;
+    }
+}
+
 void FindingStore::append(const StoredFinding& f) {
     records_.push_back(f);
     ++live_;
@@ -92,6 +104,7 @@ void FindingStore::add(int rule, const QString& code, const ScopedEnterprise* en
     f.message = textId(message);
     f.table = nameId(table);
     f.column = nameId(column);
+    notePair(f.table, f.column);
     append(f);
 }
 
@@ -148,6 +161,13 @@ qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStor
                     if (removedAt)
                         removedAt->push_back(quint32(i));
                 }
+            }
+            // The clerk may have corrected its name or county: its new
+            // findings count where it is now.
+            if (!copies.empty()) {
+                Enterprise& e = enterprises_[id];
+                e.name = copies.front().enterprise.name;
+                e.region = regionId(copies.front().enterprise.region, copies.front().enterprise.regionCode);
             }
         }
     }

@@ -280,19 +280,41 @@ void FindingsModel::rankEnterprises(const FindingStore::Reader& r) {
 }
 
 void FindingsModel::rankNames(const FindingStore::Reader& r) {
-    if (ranks_.names == r.nameCount())
+    if (ranks_.names == r.nameCount() && ranks_.pairs == r.pairCount())
         return;
-    const qsizetype names = r.nameCount();
-    ranks_.names = names;
-    std::vector<QString> tables = std::vector<QString>(size_t(names));
-    std::vector<QString> captions = std::vector<QString>(size_t(names * names));
-    for (qsizetype t = 0; t < names; ++t) {
-        tables[size_t(t)] = tableCaption(r.name(quint16(t)));
-        for (qsizetype c = 0; c < names; ++c)
-            captions[size_t(t * names + c)] = columnCaption(r.name(quint16(t)), r.name(quint16(c)));
-    }
-    ranks_.table = denseRanks(names, [&](quint32 t) -> const QString& { return tables[t]; });
-    ranks_.column = denseRanks(names * names, [&](quint32 k) -> const QString& { return captions[k]; });
+    // Only the tables and (table, column) pairs findings name: of a few
+    // hundred names, a handful are tables, and asking every pair for its
+    // caption took longer than the sort.
+    const size_t names = size_t(r.nameCount());
+    ranks_.names = qsizetype(names);
+    ranks_.pairs = r.pairCount();
+    std::vector<quint32> pairs;  // table * names + column
+    std::vector<bool> isTable(names, false);
+    for (size_t t = 0; t < names; ++t)
+        for (size_t c = 0; c < names; ++c)
+            if (r.pairUsed(quint16(t), quint16(c))) {
+                pairs.push_back(quint32(t * names + c));
+                isTable[t] = true;
+            }
+    std::vector<quint32> tables;
+    for (size_t t = 0; t < names; ++t)
+        if (isTable[t])
+            tables.push_back(quint32(t));
+    std::vector<QString> tableCaptions, columnCaptions;
+    for (const quint32 t : tables)
+        tableCaptions.push_back(tableCaption(r.name(quint16(t))));
+    for (const quint32 k : pairs)
+        columnCaptions.push_back(columnCaption(r.name(quint16(k / names)), r.name(quint16(k % names))));
+    const std::vector<quint32> tableRank =
+        denseRanks(qsizetype(tables.size()), [&](quint32 i) -> const QString& { return tableCaptions[i]; });
+    const std::vector<quint32> columnRank =
+        denseRanks(qsizetype(pairs.size()), [&](quint32 i) -> const QString& { return columnCaptions[i]; });
+    ranks_.table.assign(names, 0);
+    ranks_.column.assign(names * names, 0);
+    for (size_t i = 0; i < tables.size(); ++i)
+        ranks_.table[tables[i]] = tableRank[i];
+    for (size_t i = 0; i < pairs.size(); ++i)
+        ranks_.column[pairs[i]] = columnRank[i];
 }
 
 template <typename RankOf, typename Use>
@@ -403,6 +425,9 @@ void FindingsModel::replaced(const std::vector<quint32>& removed) {
     beginResetModel();
     {
         const FindingStore::Reader r = store_->read();
+        // Its name or region may have changed with the audit.
+        ranks_.enterprises = -1;
+        enterpriseMatches_.clear();
         prepareTextFilter(r);
         std::vector<bool> gone(size_t(r.size()), false);
         for (const quint32 i : removed)

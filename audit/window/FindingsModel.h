@@ -139,7 +139,7 @@ class FindingsModel : public QAbstractTableModel {
         std::vector<quint32> text;  // every text, equal texts equal
         qsizetype enterprises = -1;
         std::vector<quint32> code, name;
-        qsizetype names = -1;
+        qsizetype names = -1, pairs = -1;
         std::vector<quint32> table;   // by name id: the table's caption
         std::vector<quint32> column;  // by table * names + column: the column's caption
     };

@@ -6,7 +6,10 @@
 // filters and sorts are timed on N made-up findings instead (10 million: more
 // than any database gives).
 //
-//     bench_audit_list [--db FILE] [--synthetic N] [--save FILE.xlsx]
+//     bench_audit_list [--db FILE] [--synthetic N] [--save FILE.xlsx] [--enterprise CODE]
+//
+// --enterprise times only the audit of that enterprise alone, a few times
+// over (for a profiler), without the window.
 //
 // The database is the one bench_audit --messy generates.
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <random>
 
 #include "PeakMemory.h"
+#include "audit/Audit.h"
 #include "audit/AuditRun.h"
 #include "audit/AuditScope.h"
 #include "audit/FindingStore.h"
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
     QString database = QStringLiteral("/tmp/skelvar-bench-audit-messy.db");
     QString save = QStringLiteral("/tmp/skelvar-bench-audit-list.xlsx");
     qsizetype synthetic = 0;
+    QString enterprise;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--db"))
@@ -152,6 +157,8 @@ int main(int argc, char** argv) {
             synthetic = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--save"))
             save = args[++i];
+        else if (args[i] == QLatin1String("--enterprise"))
+            enterprise = args[++i];
     }
     widgets::Messages::setTestMode(true);
     widgets::Dialogs::setTestMode(true);
@@ -175,6 +182,17 @@ int main(int argc, char** argv) {
     }
     db::Registry::setSettings(db::Settings{database, kKey, false});
     const audit::AuditScope national = audit::AuditScope::of({QStringLiteral("国家汇总"), {}, {}, {}, {}});
+
+    if (!enterprise.isEmpty()) {
+        db::Connection c;
+        audit::prepareEnterpriseAudits(c);
+        for (int run = 0; run < 5; ++run) {
+            audit::FindingStore store;
+            const Timed t = timed([&] { audit::auditEnterprise(c, national, enterprise, nationalOptions(), store); });
+            out << "enterprise " << enterprise << " alone: " << ms(t) << ", " << store.liveCount() << " findings\n";
+        }
+        return 0;
+    }
 
     // The longest the window's thread went without handling its events.
     QElapsedTimer sinceTick;
@@ -209,6 +227,15 @@ int main(int argc, char** argv) {
         w.waitForAudit();
     });
     out << "one enterprise (" << code << ") audited again and listed: " << ms(again) << "\n";
+    // The same with the list sorted by a column: its new findings go where
+    // that order puts them.
+    w.model()->sort(audit::FindingsModel::RecordColumn, Qt::DescendingOrder);
+    const Timed sorted = timed([&] {
+        w.reauditEnterprise(code);
+        w.waitForAudit();
+    });
+    out << "the same, the list sorted by 记录: " << ms(sorted) << "\n";
+    w.model()->sort(-1);
 
     widgets::Dialogs::setNextFileNames({save});
     QFile::remove(save);
