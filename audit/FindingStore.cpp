@@ -99,6 +99,9 @@ void FindingStore::add(int rule, const QString& code, const ScopedEnterprise* en
     if (key != lastKey_ || records_.size() == 0) {
         lastKey_ = key;
         lastKeyId_ = textId(key.join(kKeySeparator));
+        if (lastKeyId_ >= keyTexts_.size())
+            keyTexts_.resize(size_t(lastKeyId_) + 1, false);
+        keyTexts_[lastKeyId_] = true;
     }
     f.key = lastKeyId_;
     f.message = textId(message);

@@ -115,6 +115,9 @@ class FindingStore {
         const StoredFinding& at(qsizetype i) const { return s_.records_[size_t(i)]; }
         const QString& text(quint32 id) const { return s_.texts_[id]; }
         qsizetype textCount() const { return qsizetype(s_.texts_.size()); }
+        // Whether text `id` is a key (the others are messages). Texts are
+        // stored once each, so no two ids hold the same text.
+        bool isKey(quint32 id) const { return id < s_.keyTexts_.size() && s_.keyTexts_[id]; }
         const QString& name(quint16 id) const { return s_.names_[id]; }
         qsizetype nameCount() const { return qsizetype(s_.names_.size()); }
         // Whether a finding named column `column` of table `table`, and how
@@ -158,6 +161,7 @@ class FindingStore {
     QHash<QString, quint32> textIds_;
     std::vector<QString> names_;
     QHash<QString, quint16> nameIds_;
+    std::vector<bool> keyTexts_;            // by text id: a key
     std::vector<std::vector<bool>> pairs_;  // [table][column]: named by a finding
     qsizetype pairCount_ = 0;
     BlockVector<Enterprise> enterprises_;

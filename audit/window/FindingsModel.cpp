@@ -264,11 +264,56 @@ void FindingsModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+std::vector<quint32> FindingsModel::textRanks(const FindingStore::Reader& r, std::vector<quint32> known) {
+    // Texts are stored once each, so a rank is a position in their order.
+    const size_t n = size_t(r.textCount()), old = std::min(known.size(), n);
+    const auto before = [&r](quint32 a, quint32 b) { return r.text(a) < r.text(b); };
+    std::vector<quint32> order(old);
+    for (size_t id = 0; id < old; ++id)
+        order[known[id]] = quint32(id);
+    // Only the texts added since are sorted, then merged in.
+    std::vector<quint32> added(n - old);
+    std::iota(added.begin(), added.end(), quint32(old));
+    std::sort(added.begin(), added.end(), before);
+    std::vector<quint32> merged(n);
+    std::merge(order.begin(), order.end(), added.begin(), added.end(), merged.begin(), before);
+    known.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        known[merged[i]] = quint32(i);
+    return known;
+}
+
+void FindingsModel::takeTextRanks(std::vector<quint32> ranks) {
+    ranks_.texts = qsizetype(ranks.size());
+    ranks_.text = std::move(ranks);
+    ranks_.keys = -1;
+}
+
 void FindingsModel::rankTexts(const FindingStore::Reader& r) {
     if (ranks_.texts == r.textCount())
         return;
-    ranks_.texts = r.textCount();
-    ranks_.text = denseRanks(r.textCount(), [&r](quint32 t) -> const QString& { return r.text(t); });
+    if (ranks_.texts > r.textCount())
+        ranks_.text.clear();
+    takeTextRanks(textRanks(r, std::move(ranks_.text)));
+}
+
+void FindingsModel::rankKeys(const FindingStore::Reader& r) {
+    rankTexts(r);
+    if (ranks_.keys == r.textCount())
+        return;
+    // The keys in the texts' order, numbered among themselves: a few
+    // thousand keys need a few bits of the record's sort key, where the
+    // millions of messages beside them needed twenty.
+    const size_t n = size_t(r.textCount());
+    std::vector<quint32> order(n);
+    for (size_t id = 0; id < n; ++id)
+        order[ranks_.text[id]] = quint32(id);
+    ranks_.key.assign(n, 0);
+    quint32 next = 0;
+    for (const quint32 id : order)
+        if (r.isKey(id))
+            ranks_.key[id] = next++;
+    ranks_.keys = qsizetype(n);
 }
 
 void FindingsModel::rankEnterprises(const FindingStore::Reader& r) {
@@ -353,19 +398,19 @@ void FindingsModel::withSortKey(const FindingStore::Reader& r, Use use) {
         case RecordColumn: {
             // Table caption, then key, then the column's caption, as one key
             // made of the three ranks: each row is looked up once.
-            rankTexts(r);
+            rankKeys(r);
             rankNames(r);
             const size_t names = size_t(r.nameCount());
             const auto top = [](const std::vector<quint32>& ranks) {
                 return ranks.empty() ? quint64(0) : quint64(*std::max_element(ranks.begin(), ranks.end()));
             };
-            const quint64 tableTop = top(ranks_.table), textTop = top(ranks_.text), columnTop = top(ranks_.column);
+            const quint64 tableTop = top(ranks_.table), textTop = top(ranks_.key), columnTop = top(ranks_.column);
             const int keyBits = radix::bitsOf(textTop), columnBits = radix::bitsOf(columnTop);
             const auto rank = [&](quint64 table, quint64 key, quint64 column) {
                 return (((table << keyBits) | key) << columnBits) | column;
             };
             withKey(r, rank(tableTop, textTop, columnTop), [&](const StoredFinding& f) {
-                return rank(ranks_.table[f.table], ranks_.text[f.key], ranks_.column[f.table * names + f.column]);
+                return rank(ranks_.table[f.table], ranks_.key[f.key], ranks_.column[f.table * names + f.column]);
             }, use);
             break;
         }

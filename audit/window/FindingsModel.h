@@ -61,6 +61,12 @@ class FindingsModel : public QAbstractTableModel {
     // millions, which it would filter and sort whole again.
     void replaced(const std::vector<quint32>& removed);
     void setFilter(const FindingsFilter& filter);
+    // The position of each of the store's texts in their order, `known`
+    // being those of its first texts (worked out before): millions of
+    // messages take a second to sort, which the audit's thread does when
+    // it ends, so that the window's first sort by 说明 need not.
+    static std::vector<quint32> textRanks(const FindingStore::Reader& r, std::vector<quint32> known = {});
+    void takeTextRanks(std::vector<quint32> ranks);
     const FindingsFilter& filter() const { return filter_; }
     // -1: the order of the rules, each rule's findings as found.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -136,7 +142,9 @@ class FindingsModel : public QAbstractTableModel {
     // another one over the same texts, ranks nothing again.
     struct SortRanks {
         qsizetype texts = -1;
-        std::vector<quint32> text;  // every text, equal texts equal
+        std::vector<quint32> text;  // every text's position in their order
+        qsizetype keys = -1;
+        std::vector<quint32> key;   // by text id: the key's position among the keys
         qsizetype enterprises = -1;
         std::vector<quint32> code, name;
         qsizetype names = -1, pairs = -1;
@@ -144,6 +152,7 @@ class FindingsModel : public QAbstractTableModel {
         std::vector<quint32> column;  // by table * names + column: the column's caption
     };
     void rankTexts(const FindingStore::Reader& r);
+    void rankKeys(const FindingStore::Reader& r);
     void rankEnterprises(const FindingStore::Reader& r);
     void rankNames(const FindingStore::Reader& r);
     SortRanks ranks_;
