@@ -32,6 +32,11 @@ void runAudit(db::Connection& c, const AuditScope& scope, const AuditOptions& op
 void auditEnterprise(db::Connection& c, const AuditScope& scope, const QString& code, const AuditOptions& options,
                      FindingStore& store);
 
+// Makes what an audit of one enterprise looks up fast: an index that a
+// database made by an older version lacks. A database that cannot be
+// written is left as it is (the audit is right without it, only slower).
+void prepareEnterpriseAudits(db::Connection& c);
+
 // How many findings each rule made, by rule id (every rule present).
 QMap<QString, int> countsByRule(const Findings& findings);
 // The same for one region.

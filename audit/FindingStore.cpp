@@ -72,6 +72,18 @@ quint32 FindingStore::enterpriseId(const QString& code, const ScopedEnterprise* 
     return id;
 }
 
+void FindingStore::notePair(quint16 table, quint16 column) {
+    if (table >= pairs_.size())
+        pairs_.resize(size_t(table) + 1);
+    std::vector<bool>& columns = pairs_[table];
+    if (column >= columns.size())
+        columns.resize(size_t(column) + 1, false);
+    if (!columns[column]) {
+        columns[column] = true;
+        ++pairCount_;
+    }
+}
+
 void FindingStore::append(const StoredFinding& f) {
     records_.push_back(f);
     ++live_;
@@ -87,11 +99,15 @@ void FindingStore::add(int rule, const QString& code, const ScopedEnterprise* en
     if (key != lastKey_ || records_.size() == 0) {
         lastKey_ = key;
         lastKeyId_ = textId(key.join(kKeySeparator));
+        if (lastKeyId_ >= keyTexts_.size())
+            keyTexts_.resize(size_t(lastKeyId_) + 1, false);
+        keyTexts_[lastKeyId_] = true;
     }
     f.key = lastKeyId_;
     f.message = textId(message);
     f.table = nameId(table);
     f.column = nameId(column);
+    notePair(f.table, f.column);
     append(f);
 }
 
@@ -107,7 +123,8 @@ void FindingStore::removeRule(int rule, qsizetype from) {
     }
 }
 
-qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStore& other) {
+qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStore& other,
+                                          std::vector<quint32>* removedAt) {
     // Read first: the two stores have locks of their own.
     struct Copied {
         int rule;
@@ -144,7 +161,16 @@ qsizetype FindingStore::replaceEnterprise(const QString& code, const FindingStor
                     --live_;
                     --counts_[f.rule][enterprises_[f.enterprise].region];
                     ++removed;
+                    if (removedAt)
+                        removedAt->push_back(quint32(i));
                 }
+            }
+            // The clerk may have corrected its name or county: its new
+            // findings count where it is now.
+            if (!copies.empty()) {
+                Enterprise& e = enterprises_[id];
+                e.name = copies.front().enterprise.name;
+                e.region = regionId(copies.front().enterprise.region, copies.front().enterprise.regionCode);
             }
         }
     }

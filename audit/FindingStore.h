@@ -88,9 +88,11 @@ class FindingStore {
     // asks the database instead).
     void removeRule(int rule, qsizetype from);
     // Marks the findings of the enterprise `code` removed and adds those of
-    // `other` (an audit of that enterprise alone); returns how many were
-    // removed.
-    qsizetype replaceEnterprise(const QString& code, const FindingStore& other);
+    // `other` (an audit of that enterprise alone), with the name and region
+    // `other` gives it; returns how many were
+    // removed, and their positions in `removedAt` when given.
+    qsizetype replaceEnterprise(const QString& code, const FindingStore& other,
+                                std::vector<quint32>* removedAt = nullptr);
 
     // --- reading ----------------------------------------------------------
     // Records, removed ones too, in the order they were found.
@@ -113,8 +115,17 @@ class FindingStore {
         const StoredFinding& at(qsizetype i) const { return s_.records_[size_t(i)]; }
         const QString& text(quint32 id) const { return s_.texts_[id]; }
         qsizetype textCount() const { return qsizetype(s_.texts_.size()); }
+        // Whether text `id` is a key (the others are messages). Texts are
+        // stored once each, so no two ids hold the same text.
+        bool isKey(quint32 id) const { return id < s_.keyTexts_.size() && s_.keyTexts_[id]; }
         const QString& name(quint16 id) const { return s_.names_[id]; }
         qsizetype nameCount() const { return qsizetype(s_.names_.size()); }
+        // Whether a finding named column `column` of table `table`, and how
+        // many such pairs there are (a few hundred, of all names squared).
+        bool pairUsed(quint16 table, quint16 column) const {
+            return table < s_.pairs_.size() && column < s_.pairs_[table].size() && s_.pairs_[table][column];
+        }
+        qsizetype pairCount() const { return s_.pairCount_; }
         const Enterprise& enterprise(quint32 id) const { return s_.enterprises_[id]; }
         qsizetype enterpriseCount() const { return qsizetype(s_.enterprises_.size()); }
         const Region& region(int id) const { return s_.regions_[size_t(id)]; }
@@ -141,6 +152,7 @@ class FindingStore {
     quint32 enterpriseId(const QString& code, const ScopedEnterprise* e);
     quint16 regionId(const QString& name, const QString& code);
     void append(const StoredFinding& f);
+    void notePair(quint16 table, quint16 column);
     Finding findingLocked(qsizetype i) const;
 
     mutable std::shared_mutex mutex_;
@@ -149,6 +161,9 @@ class FindingStore {
     QHash<QString, quint32> textIds_;
     std::vector<QString> names_;
     QHash<QString, quint16> nameIds_;
+    std::vector<bool> keyTexts_;            // by text id: a key
+    std::vector<std::vector<bool>> pairs_;  // [table][column]: named by a finding
+    qsizetype pairCount_ = 0;
     BlockVector<Enterprise> enterprises_;
     QHash<QString, quint32> enterpriseIds_;
     std::vector<Region> regions_;

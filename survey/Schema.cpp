@@ -97,6 +97,10 @@ const QList<LaterIndex>& laterIndexes() {
         // or filters by.
         {QStringLiteral("ix_qiye_list"), QStringLiteral("tz_qiye"),
          split("xzqhdm, qyzzjgdm, qymc, xxdz, qyxzmc, jyywlxmc, lsgx, cfzcr, ygzcr, sheng")},
+        // The enterprises of one name and address, as the audit compares
+        // them (trimmed), so one enterprise's audit need not read them all.
+        {QStringLiteral("ix_qiye_place"), QStringLiteral("tz_qiye"),
+         {QStringLiteral("trim(ifnull(qymc, ''))"), QStringLiteral("trim(ifnull(xxdz, ''))")}},
     };
     return indexes;
 }

@@ -28,7 +28,8 @@ struct LaterIndex {
 // by the enterprise code and holding every column a figure reads (so a
 // table is computed from the index alone), and the enterprises of a region
 // through one on the county code; the enterprise list reads through one
-// holding its columns in its order.
+// holding its columns in its order; the audit of one enterprise finds the
+// others of its name and address through one on those two, trimmed.
 const QList<LaterIndex>& laterIndexes();
 // By name; null when there is none.
 const LaterIndex* laterIndex(const QString& name);

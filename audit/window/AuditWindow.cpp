@@ -44,6 +44,7 @@ struct AuditWindow::Job {
     QString code;                         // Enterprise
     std::shared_ptr<FindingStore> store;  // where the findings go
     std::vector<quint32> rows;            // Workbook: the rows shown
+    std::vector<quint32> textRanks;       // Whole: the texts' order, for the list's sorts
     QString path;                         // Workbook
     AuditProgress progress;
     bool stopped = false;
@@ -315,7 +316,9 @@ void AuditWindow::start(std::unique_ptr<Job> job) {
         try {
             switch (work->kind) {
                 case Job::Whole:
+                    prepareEnterpriseAudits(auditDb_);  // for the editors opened from the list
                     audit::runAudit(auditDb_, scope_, options_, *work->store, &work->progress);
+                    work->textRanks = FindingsModel::textRanks(work->store->read());
                     break;
                 case Job::Enterprise:
                     auditEnterprise(auditDb_, scope_, work->code, options_, *work->store);
@@ -385,6 +388,8 @@ void AuditWindow::jobEnded() {
     setRunning(false);
     switch (job->kind) {
         case Job::Whole:
+            if (!job->textRanks.empty())
+                model_->takeTextRanks(std::move(job->textRanks));
             model_->refresh();  // in the order chosen, now that every finding is in
             fillRegions();
             refreshCounts();
@@ -394,8 +399,9 @@ void AuditWindow::jobEnded() {
             view_->resizeColumnToContents(FindingsModel::RecordColumn);
             break;
         case Job::Enterprise: {
-            store_->replaceEnterprise(job->code, *job->store);
-            model_->refresh();
+            std::vector<quint32> removed;
+            store_->replaceEnterprise(job->code, *job->store, &removed);
+            model_->replaced(removed);
             fillRegions();
             refreshCounts();
             progressLabel_->setText(QStringLiteral("已重新审核企业 %1").arg(job->code));

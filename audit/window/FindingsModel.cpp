@@ -7,6 +7,7 @@
 
 #include "audit/AuditOutput.h"
 #include "audit/Rules.h"
+#include "audit/window/RadixSort.h"
 #include "survey/Tables.h"
 
 namespace audit {
@@ -33,49 +34,20 @@ QString columnCaption(const QString& table, const QString& column) {
     }
 }
 
-// Sorts `items` by the key each has, keeping the order of equal ones: a
-// radix sort, a few passes over the list whatever its length.
-template <typename KeyOf>
-void stableSortBy(std::vector<quint32>& items, KeyOf keyOf, bool descending) {
-    const size_t n = items.size();
-    std::vector<quint64> keys(n);
-    quint64 highest = 0;
-    for (size_t i = 0; i < n; ++i) {
-        keys[i] = keyOf(items[i]);
-        highest = std::max(highest, keys[i]);
-    }
-    if (descending)
-        for (quint64& k : keys)
-            k = highest - k;
-    std::vector<quint32> items2(n);
-    std::vector<quint64> keys2(n);
-    for (int shift = 0; shift < 64; shift += 16) {
-        if (shift > 0 && (highest >> shift) == 0)
-            break;
-        std::vector<size_t> start((size_t(1) << 16) + 1, 0);
-        for (size_t i = 0; i < n; ++i)
-            ++start[((keys[i] >> shift) & 0xffff) + 1];
-        for (size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (size_t i = 0; i < n; ++i) {
-            const size_t to = start[(keys[i] >> shift) & 0xffff]++;
-            items2[to] = items[i];
-            keys2[to] = keys[i];
-        }
-        items.swap(items2);
-        keys.swap(keys2);
-    }
-}
-
-// The rank of each of `count` things when sorted by `textOf`.
+// The rank of each of `count` things when sorted by `textOf`; equal texts
+// share a rank, so the ranks run from 0 to the number of distinct texts.
 template <typename TextOf>
-std::vector<quint32> ranks(qsizetype count, TextOf textOf) {
+std::vector<quint32> denseRanks(qsizetype count, TextOf textOf) {
     std::vector<quint32> order = std::vector<quint32>(size_t(count));
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return textOf(a) < textOf(b); });
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return textOf(a) < textOf(b); });
     std::vector<quint32> rank = std::vector<quint32>(size_t(count));
-    for (size_t i = 0; i < order.size(); ++i)
-        rank[order[i]] = quint32(i);
+    quint32 next = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && textOf(order[i - 1]) != textOf(order[i]))
+            ++next;
+        rank[order[i]] = next;
+    }
     return rank;
 }
 
@@ -102,15 +74,20 @@ void FindingsModel::setStore(std::shared_ptr<const FindingStore> store) {
     beginResetModel();
     store_ = std::move(store);
     shown_.clear();
-    ruleOrdered_.clear();
+    found_.clear();
     taken_ = 0;
     fetched_ = 0;
+    textMatch_.reset();
     enterpriseMatches_.clear();
-    keyMatches_.clear();
-    partMatches_.clear();
+    keyParts_.clear();
+    keyInside_.clear();
+    pairIndex_.clear();
+    pairParts_.clear();
     recordMatches_.clear();
     tableCaptions_.clear();
     columnCaptions_.clear();
+    ranks_ = {};
+    scratch_ = {};
     endResetModel();
 }
 
@@ -132,10 +109,41 @@ Findings FindingsModel::findings() const {
 void FindingsModel::prepareTextFilter(const FindingStore::Reader& r) {
     if (filter_.text.isEmpty())
         return;
+    if (!textMatch_)
+        textMatch_.emplace(filter_.text);
     if (qsizetype(enterpriseMatches_.size()) < r.enterpriseCount())
         enterpriseMatches_.resize(size_t(r.enterpriseCount()), -1);
-    if (qsizetype(keyMatches_.size()) < r.textCount())
-        keyMatches_.resize(size_t(r.textCount()), -1);
+    if (!textMatch_->byParts())
+        return;
+    if (qsizetype(keyInside_.size()) < r.textCount()) {
+        keyInside_.resize(size_t(r.textCount()), -1);
+        keyParts_.resize(size_t(r.textCount()));
+    }
+    const size_t names = size_t(r.nameCount());
+    if (pairIndex_.size() != names * names) {
+        pairIndex_.assign(names * names, -1);
+        pairParts_.clear();
+    }
+}
+
+bool FindingsModel::keyInside(const FindingStore::Reader& r, quint32 key) const {
+    qint8& inside = keyInside_[key];
+    if (inside < 0) {
+        keyParts_[key] = textMatch_->key(shownKey(r.text(key)));
+        inside = keyParts_[key].inside;
+    }
+    return inside;
+}
+
+const FindingsModel::PairParts& FindingsModel::pairParts(const FindingStore::Reader& r, quint16 table,
+                                                          quint16 column) const {
+    qint32& index = pairIndex_[size_t(table) * size_t(r.nameCount()) + column];
+    if (index < 0) {
+        index = qint32(pairParts_.size());
+        pairParts_.push_back(
+            {textMatch_->table(tableCaptionOf(r, table)), textMatch_->column(columnCaptionOf(r, table, column))});
+    }
+    return pairParts_[size_t(index)];
 }
 
 bool FindingsModel::accepts(const FindingStore::Reader& r, const StoredFinding& f) const {
@@ -157,23 +165,13 @@ bool FindingsModel::accepts(const FindingStore::Reader& r, const StoredFinding& 
     }
     if (enterprise)
         return true;
-    if (!filter_.text.contains(QLatin1Char(' '))) {
-        // The record's parts are joined by blanks, so a text without one
-        // is found in one of them: each part is asked once.
-        qint8& key = keyMatches_[f.key];
-        if (key < 0)
-            key = shownKey(r.text(f.key)).contains(filter_.text, Qt::CaseInsensitive);
-        if (key)
+    if (textMatch_->byParts()) {
+        if (keyInside(r, f.key))
             return true;
-        const quint32 pair = (quint32(f.table) << 16) | f.column;
-        const auto known = partMatches_.constFind(pair);
-        if (known != partMatches_.constEnd())
-            return *known;
-        StoredFinding bare = f;
-        bare.key = 0;
-        const bool match = recordTextOf(r, bare).contains(filter_.text, Qt::CaseInsensitive);
-        partMatches_.insert(pair, match);
-        return match;
+        const PairParts& pair = pairParts(r, f.table, f.column);
+        if (pair.table.inside || pair.column.inside)
+            return true;
+        return textMatch_->crossesParts() && RecordTextMatch::found(pair.table, keyParts_[f.key], pair.column);
     }
     const quint64 record = (quint64(f.table) << 48) | (quint64(f.column) << 32) | f.key;
     const auto known = recordMatches_.constFind(record);
@@ -196,7 +194,7 @@ void FindingsModel::takeNew() {
     if (added.empty())
         return;
     shown_.insert(shown_.end(), added.begin(), added.end());
-    ruleOrdered_.clear();
+    found_.insert(found_.end(), added.begin(), added.end());
     // The first batch shows at once; later ones when the view scrolls there.
     const qsizetype upTo = std::min(shownCount(), kFetchBatch);
     if (fetched_ < upTo) {
@@ -222,15 +220,16 @@ void FindingsModel::fetchMore(const QModelIndex& parent) {
 void FindingsModel::refresh() {
     beginResetModel();
     shown_.clear();
-    ruleOrdered_.clear();
+    found_.clear();
     {
         const FindingStore::Reader r = store_->read();
         prepareTextFilter(r);
         taken_ = r.size();
-        shown_.reserve(size_t(taken_));
+        found_.reserve(size_t(taken_));
         for (qsizetype i = 0; i < taken_; ++i)
             if (accepts(r, r.at(i)))
-                shown_.push_back(quint32(i));
+                found_.push_back(quint32(i));
+        found_.shrink_to_fit();
         sortShown(r);
     }
     fetched_ = std::min(shownCount(), kFetchBatch);
@@ -239,9 +238,12 @@ void FindingsModel::refresh() {
 
 void FindingsModel::setFilter(const FindingsFilter& filter) {
     if (filter.text != filter_.text) {
+        textMatch_.reset();
         enterpriseMatches_.clear();
-        keyMatches_.clear();
-        partMatches_.clear();
+        keyParts_.clear();
+        keyInside_.clear();
+        pairIndex_.clear();
+        pairParts_.clear();
         recordMatches_.clear();
     }
     filter_ = filter;
@@ -262,65 +264,154 @@ void FindingsModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void FindingsModel::sortShown(const FindingStore::Reader& r) {
-    // The rules' order first (kept from the last filter when the rows are
-    // the same), so equal keys of the chosen column keep it.
-    if (ruleOrdered_.size() != shown_.size()) {
-        if (!std::is_sorted(shown_.begin(), shown_.end()))
-            stableSortBy(shown_, [](quint32 i) { return i; }, false);
-        stableSortBy(shown_, [&r](quint32 i) { return quint32(r.at(i).rule); }, false);
-        ruleOrdered_ = shown_;
-    } else {
-        shown_ = ruleOrdered_;
-    }
-    if (sortColumn_ < 0)
+std::vector<quint32> FindingsModel::textRanks(const FindingStore::Reader& r, std::vector<quint32> known) {
+    // Texts are stored once each, so a rank is a position in their order.
+    const size_t n = size_t(r.textCount()), old = std::min(known.size(), n);
+    const auto before = [&r](quint32 a, quint32 b) { return r.text(a) < r.text(b); };
+    std::vector<quint32> order(old);
+    for (size_t id = 0; id < old; ++id)
+        order[known[id]] = quint32(id);
+    // Only the texts added since are sorted, then merged in.
+    std::vector<quint32> added(n - old);
+    std::iota(added.begin(), added.end(), quint32(old));
+    std::sort(added.begin(), added.end(), before);
+    std::vector<quint32> merged(n);
+    std::merge(order.begin(), order.end(), added.begin(), added.end(), merged.begin(), before);
+    known.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        known[merged[i]] = quint32(i);
+    return known;
+}
+
+void FindingsModel::takeTextRanks(std::vector<quint32> ranks) {
+    ranks_.texts = qsizetype(ranks.size());
+    ranks_.text = std::move(ranks);
+    ranks_.keys = -1;
+}
+
+void FindingsModel::rankTexts(const FindingStore::Reader& r) {
+    if (ranks_.texts == r.textCount())
         return;
+    if (ranks_.texts > r.textCount())
+        ranks_.text.clear();
+    takeTextRanks(textRanks(r, std::move(ranks_.text)));
+}
+
+void FindingsModel::rankKeys(const FindingStore::Reader& r) {
+    rankTexts(r);
+    if (ranks_.keys == r.textCount())
+        return;
+    // The keys in the texts' order, numbered among themselves: a few
+    // thousand keys need a few bits of the record's sort key, where the
+    // millions of messages beside them needed twenty.
+    const size_t n = size_t(r.textCount());
+    std::vector<quint32> order(n);
+    for (size_t id = 0; id < n; ++id)
+        order[ranks_.text[id]] = quint32(id);
+    ranks_.key.assign(n, 0);
+    quint32 next = 0;
+    for (const quint32 id : order)
+        if (r.isKey(id))
+            ranks_.key[id] = next++;
+    ranks_.keys = qsizetype(n);
+}
+
+void FindingsModel::rankEnterprises(const FindingStore::Reader& r) {
+    if (ranks_.enterprises == r.enterpriseCount())
+        return;
+    ranks_.enterprises = r.enterpriseCount();
+    ranks_.code = denseRanks(r.enterpriseCount(), [&r](quint32 e) -> const QString& { return r.enterprise(e).code; });
+    ranks_.name = denseRanks(r.enterpriseCount(), [&r](quint32 e) -> const QString& { return r.enterprise(e).name; });
+}
+
+void FindingsModel::rankNames(const FindingStore::Reader& r) {
+    if (ranks_.names == r.nameCount() && ranks_.pairs == r.pairCount())
+        return;
+    // Only the tables and (table, column) pairs findings name: of a few
+    // hundred names, a handful are tables, and asking every pair for its
+    // caption took longer than the sort.
+    const size_t names = size_t(r.nameCount());
+    ranks_.names = qsizetype(names);
+    ranks_.pairs = r.pairCount();
+    std::vector<quint32> pairs;  // table * names + column
+    std::vector<bool> isTable(names, false);
+    for (size_t t = 0; t < names; ++t)
+        for (size_t c = 0; c < names; ++c)
+            if (r.pairUsed(quint16(t), quint16(c))) {
+                pairs.push_back(quint32(t * names + c));
+                isTable[t] = true;
+            }
+    std::vector<quint32> tables;
+    for (size_t t = 0; t < names; ++t)
+        if (isTable[t])
+            tables.push_back(quint32(t));
+    std::vector<QString> tableCaptions, columnCaptions;
+    for (const quint32 t : tables)
+        tableCaptions.push_back(tableCaption(r.name(quint16(t))));
+    for (const quint32 k : pairs)
+        columnCaptions.push_back(columnCaption(r.name(quint16(k / names)), r.name(quint16(k % names))));
+    const std::vector<quint32> tableRank =
+        denseRanks(qsizetype(tables.size()), [&](quint32 i) -> const QString& { return tableCaptions[i]; });
+    const std::vector<quint32> columnRank =
+        denseRanks(qsizetype(pairs.size()), [&](quint32 i) -> const QString& { return columnCaptions[i]; });
+    ranks_.table.assign(names, 0);
+    ranks_.column.assign(names * names, 0);
+    for (size_t i = 0; i < tables.size(); ++i)
+        ranks_.table[tables[i]] = tableRank[i];
+    for (size_t i = 0; i < pairs.size(); ++i)
+        ranks_.column[pairs[i]] = columnRank[i];
+}
+
+template <typename RankOf, typename Use>
+void FindingsModel::withKey(const FindingStore::Reader& r, quint64 highest, RankOf rankOf, Use use) {
     const bool down = sortOrder_ == Qt::DescendingOrder;
+    const int ruleBits = radix::bitsOf(quint64(auditRules().size()));
+    use(
+        [&](quint32 i) {
+            const StoredFinding& f = r.at(i);
+            const quint64 rank = rankOf(f);
+            return ((down ? highest - rank : rank) << ruleBits) | f.rule;
+        },
+        (highest << ruleBits) | ((quint64(1) << ruleBits) - 1));
+}
+
+template <typename Use>
+void FindingsModel::withSortKey(const FindingStore::Reader& r, Use use) {
     switch (sortColumn_) {
         case SeverityColumn:
-            stableSortBy(shown_, [&r](quint32 i) { return quint32(severityOfRule(r.at(i).rule)); }, down);
+            withKey(r, 1, [](const StoredFinding& f) { return quint64(severityOfRule(f.rule)); }, use);
             break;
         case RuleColumn:
-            stableSortBy(shown_, [&r](quint32 i) { return quint32(r.at(i).rule); }, down);
+            withKey(r, quint64(auditRules().size()), [](const StoredFinding& f) { return quint64(f.rule); }, use);
             break;
         case CodeColumn:
         case NameColumn: {
-            const bool code = sortColumn_ == CodeColumn;
-            const std::vector<quint32> rank = ranks(r.enterpriseCount(), [&r, code](quint32 e) -> const QString& {
-                return code ? r.enterprise(e).code : r.enterprise(e).name;
-            });
-            stableSortBy(shown_, [&](quint32 i) { return rank[r.at(i).enterprise]; }, down);
+            rankEnterprises(r);
+            const std::vector<quint32>& rank = sortColumn_ == CodeColumn ? ranks_.code : ranks_.name;
+            withKey(r, quint64(r.enterpriseCount()), [&](const StoredFinding& f) { return quint64(rank[f.enterprise]); }, use);
             break;
         }
         case MessageColumn:
+            rankTexts(r);
+            withKey(r, quint64(r.textCount()), [&](const StoredFinding& f) { return quint64(ranks_.text[f.message]); }, use);
+            break;
         case RecordColumn: {
-            const std::vector<quint32> textRank =
-                ranks(r.textCount(), [&r](quint32 t) -> const QString& { return r.text(t); });
-            if (sortColumn_ == MessageColumn) {
-                stableSortBy(shown_, [&](quint32 i) { return textRank[r.at(i).message]; }, down);
-                break;
-            }
-            // Table caption, then key, then the column's caption.
-            const qsizetype names = r.nameCount();
-            std::vector<QString> captions = std::vector<QString>(size_t(names * names));
-            std::vector<QString> tables = std::vector<QString>(size_t(names));
-            for (qsizetype t = 0; t < names; ++t) {
-                tables[size_t(t)] = tableCaption(r.name(quint16(t)));
-                for (qsizetype c = 0; c < names; ++c)
-                    captions[size_t(t * names + c)] = columnCaption(r.name(quint16(t)), r.name(quint16(c)));
-            }
-            const std::vector<quint32> columnRank =
-                ranks(names * names, [&](quint32 k) -> const QString& { return captions[k]; });
-            const std::vector<quint32> tableRank = ranks(names, [&](quint32 t) -> const QString& { return tables[t]; });
-            // One key of the three ranks: each row is looked up once.
-            stableSortBy(
-                shown_,
-                [&](quint32 i) {
-                    const StoredFinding& f = r.at(i);
-                    return (quint64(tableRank[f.table]) << 48) | (quint64(textRank[f.key]) << 20) |
-                           quint64(columnRank[size_t(f.table * names + f.column)]);
-                },
-                down);
+            // Table caption, then key, then the column's caption, as one key
+            // made of the three ranks: each row is looked up once.
+            rankKeys(r);
+            rankNames(r);
+            const size_t names = size_t(r.nameCount());
+            const auto top = [](const std::vector<quint32>& ranks) {
+                return ranks.empty() ? quint64(0) : quint64(*std::max_element(ranks.begin(), ranks.end()));
+            };
+            const quint64 tableTop = top(ranks_.table), textTop = top(ranks_.key), columnTop = top(ranks_.column);
+            const int keyBits = radix::bitsOf(textTop), columnBits = radix::bitsOf(columnTop);
+            const auto rank = [&](quint64 table, quint64 key, quint64 column) {
+                return (((table << keyBits) | key) << columnBits) | column;
+            };
+            withKey(r, rank(tableTop, textTop, columnTop), [&](const StoredFinding& f) {
+                return rank(ranks_.table[f.table], ranks_.key[f.key], ranks_.column[f.table * names + f.column]);
+            }, use);
             break;
         }
         case RegionColumn: {
@@ -338,12 +429,67 @@ void FindingsModel::sortShown(const FindingStore::Reader& r) {
             for (int i = 0; i < regions.size(); ++i)
                 rank[size_t(regions[i])] = quint32(i);
             rank[0] = quint32(regions.size());  // the unknown region last
-            stableSortBy(shown_, [&](quint32 i) { return rank[r.enterprise(r.at(i).enterprise).region]; }, down);
+            withKey(r, quint64(regions.size()),
+                      [&](const StoredFinding& f) { return quint64(rank[r.enterprise(f.enterprise).region]); }, use);
             break;
         }
-        default:
+        default:  // the rules' order, each rule's findings as found
+            withKey(r, 0, [](const StoredFinding&) { return quint64(0); }, use);
             break;
     }
+}
+
+void FindingsModel::sortShown(const FindingStore::Reader& r) {
+    // found_ is in store order, so the records are read front to back and
+    // equal keys keep the order found.
+    withSortKey(r, [this](auto keyOf, quint64 highest) { stableSortBy(found_, shown_, keyOf, highest, scratch_); });
+}
+
+void FindingsModel::mergeIntoShown(const FindingStore::Reader& r, std::vector<quint32> added) {
+    withSortKey(r, [&](auto keyOf, quint64) {
+        // The added records come after every shown one in the store, so
+        // each goes after the shown ones of its key.
+        std::stable_sort(added.begin(), added.end(), [&](quint32 a, quint32 b) { return keyOf(a) < keyOf(b); });
+        std::vector<quint32> merged;
+        merged.reserve(shown_.size() + added.size());
+        auto from = shown_.cbegin();
+        for (const quint32 a : added) {
+            const quint64 key = keyOf(a);
+            const auto at =
+                std::upper_bound(from, shown_.cend(), key, [&](quint64 k, quint32 i) { return k < keyOf(i); });
+            merged.insert(merged.end(), from, at);
+            merged.push_back(a);
+            from = at;
+        }
+        merged.insert(merged.end(), from, shown_.cend());
+        shown_.swap(merged);
+    });
+}
+
+void FindingsModel::replaced(const std::vector<quint32>& removed) {
+    beginResetModel();
+    {
+        const FindingStore::Reader r = store_->read();
+        // Its name or region may have changed with the audit.
+        ranks_.enterprises = -1;
+        enterpriseMatches_.clear();
+        prepareTextFilter(r);
+        std::vector<bool> gone(size_t(r.size()), false);
+        for (const quint32 i : removed)
+            if (i < gone.size())
+                gone[i] = true;
+        const auto isGone = [&gone](quint32 i) { return gone[i]; };
+        found_.erase(std::remove_if(found_.begin(), found_.end(), isGone), found_.end());
+        shown_.erase(std::remove_if(shown_.begin(), shown_.end(), isGone), shown_.end());
+        std::vector<quint32> added;
+        for (; taken_ < r.size(); ++taken_)
+            if (accepts(r, r.at(taken_)))
+                added.push_back(quint32(taken_));
+        found_.insert(found_.end(), added.begin(), added.end());
+        mergeIntoShown(r, std::move(added));
+    }
+    fetched_ = std::min(shownCount(), std::max(fetched_, kFetchBatch));
+    endResetModel();
 }
 
 Finding FindingsModel::finding(int row) const {
@@ -352,19 +498,27 @@ Finding FindingsModel::finding(int row) const {
     return store_->finding(shown_[size_t(row)]);
 }
 
+const QString& FindingsModel::tableCaptionOf(const FindingStore::Reader& r, quint16 table) const {
+    auto it = tableCaptions_.constFind(table);
+    if (it == tableCaptions_.constEnd())
+        it = tableCaptions_.insert(table, tableCaption(r.name(table)));
+    return *it;
+}
+
+const QString& FindingsModel::columnCaptionOf(const FindingStore::Reader& r, quint16 table, quint16 column) const {
+    const quint32 pair = (quint32(table) << 16) | column;
+    auto it = columnCaptions_.constFind(pair);
+    if (it == columnCaptions_.constEnd())
+        it = columnCaptions_.insert(pair, columnCaption(r.name(table), r.name(column)));
+    return *it;
+}
+
 QString FindingsModel::recordTextOf(const FindingStore::Reader& r, const StoredFinding& f) const {
-    auto table = tableCaptions_.constFind(f.table);
-    if (table == tableCaptions_.constEnd())
-        table = tableCaptions_.insert(f.table, tableCaption(r.name(f.table)));
-    const quint32 pair = (quint32(f.table) << 16) | f.column;
-    auto column = columnCaptions_.constFind(pair);
-    if (column == columnCaptions_.constEnd())
-        column = columnCaptions_.insert(pair, columnCaption(r.name(f.table), r.name(f.column)));
-    QString text = *table;
+    QString text = tableCaptionOf(r, f.table);
     if (const QString& key = r.text(f.key); !key.isEmpty())
         text += QLatin1Char(' ') + shownKey(key);
-    if (!column->isEmpty())
-        text += QLatin1Char(' ') + *column;
+    if (const QString& column = columnCaptionOf(r, f.table, f.column); !column.isEmpty())
+        text += QLatin1Char(' ') + column;
     return text;
 }
 

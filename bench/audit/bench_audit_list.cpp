@@ -6,7 +6,10 @@
 // filters and sorts are timed on N made-up findings instead (10 million: more
 // than any database gives).
 //
-//     bench_audit_list [--db FILE] [--synthetic N] [--save FILE.xlsx]
+//     bench_audit_list [--db FILE] [--synthetic N] [--save FILE.xlsx] [--enterprise CODE]
+//
+// --enterprise times only the audit of that enterprise alone, a few times
+// over (for a profiler), without the window.
 //
 // The database is the one bench_audit --messy generates.
 #include <QApplication>
@@ -17,9 +20,11 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <ctime>
 #include <random>
 
 #include "PeakMemory.h"
+#include "audit/Audit.h"
 #include "audit/AuditRun.h"
 #include "audit/AuditScope.h"
 #include "audit/FindingStore.h"
@@ -44,15 +49,31 @@ QString loadAverage() {
     return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
+// The process's processor time in milliseconds, every thread's: on a
+// shared machine the wall time of a step says as much about the others.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A step's wall time, and its processor time in `cpu`.
+struct Timed {
+    double wall = 0;
+    double cpu = 0;
+};
+
 template <typename Step>
-double timed(Step step) {
+Timed timed(Step step) {
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     step();
-    return double(t.nsecsElapsed()) / 1e6;
+    return {double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu};
 }
 
 QString ms(double v) { return QString::number(v, 'f', 0) + QStringLiteral(" ms"); }
+QString ms(const Timed& t) { return ms(t.wall) + QStringLiteral(" (cpu ") + ms(t.cpu) + QLatin1Char(')'); }
 
 audit::AuditOptions nationalOptions() {
     const settings::Config defaults;
@@ -65,7 +86,7 @@ audit::AuditOptions nationalOptions() {
 // Filters and sorts on `model`, each timed.
 void timeList(audit::FindingsModel& model, const QList<int>& regions, QTextStream& out) {
     const auto filter = [&](const QString& what, const audit::FindingsFilter& f) {
-        const double t = timed([&] { model.setFilter(f); });
+        const Timed t = timed([&] { model.setFilter(f); });
         out << "  filter " << what << ": " << ms(t) << ", " << model.shownCount() << " rows\n";
     };
     audit::FindingsFilter f;
@@ -85,8 +106,8 @@ void timeList(audit::FindingsModel& model, const QList<int>& regions, QTextStrea
     filter(QStringLiteral("none (every finding)"), {});
     const QStringList columns{"级别", "规则", "企业代码", "企业名称", "记录", "说明", "地区"};
     for (int c = 0; c < audit::FindingsModel::ColumnCount; ++c) {
-        const double up = timed([&] { model.sort(c, Qt::AscendingOrder); });
-        const double down = timed([&] { model.sort(c, Qt::DescendingOrder); });
+        const Timed up = timed([&] { model.sort(c, Qt::AscendingOrder); });
+        const Timed down = timed([&] { model.sort(c, Qt::DescendingOrder); });
         out << "  sort by " << columns[c] << ": " << ms(up) << " ascending, " << ms(down) << " descending\n";
     }
     model.sort(-1);
@@ -127,6 +148,7 @@ int main(int argc, char** argv) {
     QString database = QStringLiteral("/tmp/skelvar-bench-audit-messy.db");
     QString save = QStringLiteral("/tmp/skelvar-bench-audit-list.xlsx");
     qsizetype synthetic = 0;
+    QString enterprise;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--db"))
@@ -135,16 +157,18 @@ int main(int argc, char** argv) {
             synthetic = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--save"))
             save = args[++i];
+        else if (args[i] == QLatin1String("--enterprise"))
+            enterprise = args[++i];
     }
     widgets::Messages::setTestMode(true);
     widgets::Dialogs::setTestMode(true);
 
     if (synthetic > 0) {
         std::shared_ptr<audit::FindingStore> store;
-        const double made = timed([&] { store = syntheticStore(synthetic); });
+        const Timed made = timed([&] { store = syntheticStore(synthetic); });
         audit::FindingsModel model;
         model.setStore(store);
-        const double shown = timed([&] { model.refresh(); });
+        const Timed shown = timed([&] { model.refresh(); });
         out << synthetic << " made-up findings in " << ms(made) << ", listed in " << ms(shown) << "; load average "
             << loadAverage() << "\n";
         timeList(model, store->regionsInOrder(), out);
@@ -158,6 +182,17 @@ int main(int argc, char** argv) {
     }
     db::Registry::setSettings(db::Settings{database, kKey, false});
     const audit::AuditScope national = audit::AuditScope::of({QStringLiteral("国家汇总"), {}, {}, {}, {}});
+
+    if (!enterprise.isEmpty()) {
+        db::Connection c;
+        audit::prepareEnterpriseAudits(c);
+        for (int run = 0; run < 5; ++run) {
+            audit::FindingStore store;
+            const Timed t = timed([&] { audit::auditEnterprise(c, national, enterprise, nationalOptions(), store); });
+            out << "enterprise " << enterprise << " alone: " << ms(t) << ", " << store.liveCount() << " findings\n";
+        }
+        return 0;
+    }
 
     // The longest the window's thread went without handling its events.
     QElapsedTimer sinceTick;
@@ -187,15 +222,24 @@ int main(int argc, char** argv) {
 
     // One enterprise again, as when its editor closes.
     const QString code = w.model()->finding(0).qyzzjgdm;
-    const double again = timed([&] {
+    const Timed again = timed([&] {
         w.reauditEnterprise(code);
         w.waitForAudit();
     });
     out << "one enterprise (" << code << ") audited again and listed: " << ms(again) << "\n";
+    // The same with the list sorted by a column: its new findings go where
+    // that order puts them.
+    w.model()->sort(audit::FindingsModel::RecordColumn, Qt::DescendingOrder);
+    const Timed sorted = timed([&] {
+        w.reauditEnterprise(code);
+        w.waitForAudit();
+    });
+    out << "the same, the list sorted by 记录: " << ms(sorted) << "\n";
+    w.model()->sort(-1);
 
     widgets::Dialogs::setNextFileNames({save});
     QFile::remove(save);
-    const double saved = timed([&] {
+    const Timed saved = timed([&] {
         w.saveWorkbook();
         w.waitForAudit();
     });

@@ -192,6 +192,52 @@ TEST(AuditList, SortsByEveryColumnAndFiltersAsCountedByHand) {
         ASSERT_EQ(model.finding(int(r)).region, "地区3");
 }
 
+// An enterprise audited again: the list takes in its new findings where
+// its order puts them, as filtering and sorting the whole store again would.
+TEST(AuditList, AnEnterpriseAuditedAgainTakesItsPlacesInTheSortedList) {
+    const audit::Finding someone = manyFindings(1).all.first();
+    audit::FindingStore again;
+    // Renamed and moved to another region by the clerk.
+    const QString region = someone.region == "地区5" ? "地区4" : "地区5";
+    const audit::ScopedEnterprise enterprise{"改名粮库", region, {}};
+    // Old and new texts, every rule's severity, with and without a key.
+    again.add(2, someone.qyzzjgdm, &enterprise, "tz_cangfang", {"001", "009"}, "cfmc", "说明3");
+    again.add(2, someone.qyzzjgdm, &enterprise, "tz_cangfang", {"001", "777"}, "jsnd", "一条新的说明");
+    again.add(9, someone.qyzzjgdm, &enterprise, "tz_qiye", {}, "", "说明499");
+    again.add(13, someone.qyzzjgdm, &enterprise, "tz_youguan", {"002"}, "ygmc", "又一条新的说明");
+
+    audit::FindingsFilter errors;
+    errors.severity = audit::Severity::Error;
+    for (const audit::FindingsFilter& filter : {audit::FindingsFilter{}, errors}) {
+        for (int column = -1; column < audit::FindingsModel::ColumnCount; ++column) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                const Made m = manyFindings(20000);
+                audit::FindingsModel model;
+                model.setStore(m.store);
+                model.setFilter(filter);
+                model.sort(column, order);
+                std::vector<quint32> removed;
+                ASSERT_GT(m.store->replaceEnterprise(someone.qyzzjgdm, again, &removed), 0);
+                model.replaced(removed);
+
+                audit::FindingsModel whole;
+                whole.setStore(m.store);
+                whole.setFilter(filter);
+                whole.sort(column, order);
+                ASSERT_EQ(model.shown(), whole.shown()) << "column " << column << " order " << int(order);
+                EXPECT_EQ(countOf(model, "R03", someone.qyzzjgdm), 2);
+                for (qsizetype row = 0; row < model.shownCount(); ++row) {
+                    const audit::Finding f = model.finding(int(row));
+                    if (f.qyzzjgdm == someone.qyzzjgdm) {
+                        ASSERT_EQ(f.qymc, "改名粮库");
+                        ASSERT_EQ(f.region, region);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // --- workbooks of any size ----------------------------------------------------
 
 TEST_F(AuditListTest, SplitsTheFindingsOverSheetsAtTheSheetsRowLimit) {
@@ -343,6 +389,41 @@ TEST_F(AuditListTest, AnEnterpriseAuditedAloneFindsWhatTheWholeAuditFindsForIt) 
             found << f.rule + ' ' + f.region + ' ' + f.table + ' ' + f.keyText() + ' ' + f.message;
         EXPECT_EQ(found, expected) << code.toStdString();
     }
+}
+
+// Alone, an enterprise's namesakes are looked up by its name and address,
+// not read with every other enterprise; the findings are the same.
+TEST_F(AuditListTest, AnEnterpriseAloneFindsTheSameNamesakesAsTheWholeAudit) {
+    db::Connection c;
+    // D1 and D2 share a place (blanks around it); D2 is recorded a second
+    // time at another place, shared with D3; D4 has the name, not the address.
+    insert(c, "tz_qiye", with(enterpriseRow("D00000001", kJiangan), {{"qymc", "双名粮库"}, {"xxdz", "东路1号"}}));
+    insert(c, "tz_qiye", with(enterpriseRow("D00000002", kJiangan), {{"qymc", " 双名粮库 "}, {"xxdz", "东路1号 "}}));
+    insert(c, "tz_qiye", with(enterpriseRow("D00000002", kJiangan), {{"qymc", "西库"}, {"xxdz", "西路2号"}}));
+    insert(c, "tz_qiye", with(enterpriseRow("D00000003", kJiangan), {{"qymc", "西库"}, {"xxdz", "西路2号"}}));
+    insert(c, "tz_qiye", with(enterpriseRow("D00000004", kJiangan), {{"qymc", "双名粮库"}, {"xxdz", "北路3号"}}));
+    const audit::Findings whole = audit::runAudit(c, audit::AuditScope::wholeDatabase(), options(), {"R14"});
+    const QMap<QString, int> expectedCounts{{"D00000001", 1}, {"D00000002", 2}, {"D00000003", 1}, {"D00000004", 0}};
+    for (auto it = expectedCounts.cbegin(); it != expectedCounts.cend(); ++it) {
+        audit::FindingStore alone;
+        audit::auditEnterprise(c, audit::AuditScope::wholeDatabase(), it.key(), options(), alone);
+        QStringList expected, found;
+        for (const audit::Finding& f : whole)
+            if (f.qyzzjgdm == it.key())
+                expected << f.message;
+        for (const audit::Finding& f : alone.findings())
+            if (f.rule == "R14")
+                found << f.message;
+        EXPECT_EQ(expected.size(), it.value()) << it.key().toStdString();
+        EXPECT_EQ(found, expected) << it.key().toStdString();
+    }
+    const QString plan =
+        c.query("EXPLAIN QUERY PLAN SELECT DISTINCT qyzzjgdm FROM tz_qiye "
+                "WHERE trim(ifnull(qymc, '')) = ? AND trim(ifnull(xxdz, '')) = ?",
+                {"西库", "西路2号"})
+            .first()
+            .text(3);
+    EXPECT_TRUE(plan.contains("INDEX ix_qiye_place")) << plan.toStdString();
 }
 
 // --- stopping -----------------------------------------------------------------
