@@ -13,18 +13,18 @@
 
 #include "db/Connection.h"
 #include "support/ProgramRun.h"
+#include "support/SampleEnterprise.h"
 #include "support/TestHome.h"
 
 namespace {
 
 void plantEnterprise() {
     db::Connection c;
-    c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm, xzqhdm, tbsj) VALUES ('粮库', '000000001', '110101', "
-           "'2024-02-29 13:05:09')");
     // Photos excused by a remark, so the workbook route has nothing to stop at.
-    c.exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc, remark) VALUES ('000000001', '001', '东库区', '无照片')");
-    c.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, sjcr, remark) "
-           "VALUES ('000000001', '001', '001', '仓', 50, '无照片')");
+    testsupport::SampleEnterprise("000000001", {{"qymc", "粮库"}, {"xzqhdm", "110101"}, {"tbsj", "2024-02-29 13:05:09"}})
+        .storageArea({{"kdmc", "东库区"}, {"remark", "无照片"}})
+        .warehouse({{"cfmc", "仓"}, {"sjcr", 50}, {"remark", "无照片"}})
+        .plant(c);
     db::Registry::closeAll();
 }
 

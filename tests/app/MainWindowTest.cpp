@@ -24,6 +24,7 @@
 #include "reports/window/SummaryLevelDialog.h"
 #include "reports/ReportCatalogue.h"
 #include "settings/Glob.h"
+#include "support/SampleEnterprise.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/HelpWindow.h"
@@ -46,7 +47,7 @@ QStringList texts() {
 
 void addEnterprise(const QString& code) {
     db::Connection c;
-    c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('粮库', ?)", {code});
+    testsupport::SampleEnterprise(code, {{"qymc", "粮库"}}).plant(c);
 }
 
 int enterprises() {

@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "db/Connection.h"
 #include "survey/Tables.h"
+#include "support/SampleEnterprise.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
@@ -43,7 +44,7 @@ const QString kUnsoundSafetyCopy =
 
 void addEnterprise(const QString& code) {
     db::Connection c;
-    c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm) VALUES ('粮库', ?)", {code});
+    testsupport::SampleEnterprise(code, {{"qymc", "粮库"}}).plant(c);
 }
 
 int enterprises(const QString& path = {}) {

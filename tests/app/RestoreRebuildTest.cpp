@@ -18,6 +18,7 @@
 #include "app/PhotoBackup.h"
 #include "db/Connection.h"
 #include "support/ProgramRun.h"
+#include "support/SampleEnterprise.h"
 #include "support/TestHome.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Messages.h"
@@ -33,12 +34,11 @@ const QString kKey = QStringLiteral("@tovek");
 // Two enterprises, each with a storage area and a warehouse.
 void plantTwoEnterprises() {
     db::Connection c;
-    for (const char* code : {"000000001", "000000002"}) {
-        c.exec("INSERT INTO tz_qiye (qymc, qyzzjgdm, xzqhdm) VALUES ('粮库', ?, '110101')", {code});
-        c.exec("INSERT INTO tz_kudian (qyzzjgdm, kdbm, kdmc) VALUES (?, '001', '东库区')", {code});
-        c.exec("INSERT INTO tz_cangfang (qyzzjgdm, kdbm, cfbm, cfmc, sjcr) VALUES (?, '001', '001', '1号仓', 5000)",
-               {code});
-    }
+    for (const char* code : {"000000001", "000000002"})
+        testsupport::SampleEnterprise(code, {{"qymc", "粮库"}, {"xzqhdm", "110101"}})
+            .storageArea({{"kdmc", "东库区"}})
+            .warehouse({{"cfmc", "1号仓"}, {"sjcr", 5000}})
+            .plant(c);
 }
 
 // A backup of the live database, changed by `sql`.

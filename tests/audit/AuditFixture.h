@@ -18,6 +18,7 @@
 #include "facilities/Hierarchy.h"
 #include "fields/NewDES.h"
 #include "settings/Glob.h"
+#include "support/SampleEnterprise.h"
 #include "survey/Tables.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -46,26 +47,29 @@ inline QString photoPath(const QString& county, const QString& name) {
     return QStringLiteral("upload\\images\\%1\\%2.jpg").arg(county, name);
 }
 
-// Inserts `row`, filling every column the description requires and the row
-// does not name with a value an editor accepts.
-inline void insert(db::Connection& c, const QString& table, Row row) {
-    const survey::Table& t = survey::table(table);
+// `row` with every column the description requires and the row does not
+// name filled with a value an editor accepts.
+inline Row completed(const QString& table, Row row) {
     QStringList named;
     for (const auto& [column, value] : row)
         named << column;
-    for (const survey::Column& col : t.columns)
+    for (const survey::Column& col : survey::table(table).columns)
         if (!col.required.isEmpty() && !named.contains(col.name))
             row.append({col.name, col.isNumber() ? QVariant(1) : QVariant(QStringLiteral("甲"))});
-    QStringList columns, marks;
-    QVariantList values;
-    for (const auto& [column, value] : row) {
-        columns << column;
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
+    return row;
+}
+
+inline survey::Values valuesOf(const Row& row) {
+    survey::Values values;
+    for (const auto& [column, value] : row)
+        values.insert(column, value);
+    return values;
+}
+
+// Inserts the completed `row` as it is, past the store: an orphan, a second
+// warehouse whose first bay would be a finding of its own, a stale total.
+inline void insert(db::Connection& c, const QString& table, const Row& row) {
+    testsupport::SampleEnterprise::plantRawRow(c, table, valuesOf(completed(table, row)));
 }
 
 // Replaces the named columns of a row (or adds them).
@@ -155,17 +159,19 @@ struct Plant {
 };
 
 // One enterprise with a storage area "001" holding warehouse "001" (with
-// bay "001" and cargo position "01") and tank "001"; totals as the store
-// keeps them.
+// bay "001" and cargo position "01") and tank "001", saved through the
+// store, so its totals are as the store keeps them.
 inline void writeEnterprise(db::Connection& c, const QString& code, const County& county, const Plant& plant = {}) {
     const QString kd = QStringLiteral("001");
-    insert(c, "tz_qiye", with(enterpriseRow(code, county), plant.enterprise));
-    insert(c, "tz_kudian", with(storageAreaRow(code, kd, county), plant.storageArea));
-    insert(c, "tz_cangfang", with(warehouseRow(code, kd, "001", county), plant.warehouse));
-    insert(c, "tz_aojian", {{"qyzzjgdm", code}, {"kdbm", kd}, {"cfbm", "001"}, {"ajbh", "001"}});
-    insert(c, "tz_huowei", {{"qyzzjgdm", code}, {"kdbm", kd}, {"cfbm", "001"}, {"ajbh", "001"}, {"hwbh", "01"}});
-    insert(c, "tz_youguan", with(tankRow(code, kd, "001", county), plant.tank));
-    facilities::recomputeEnterprise(c, code);
+    const auto clean = [](const QString& table, const Row& row) { return valuesOf(completed(table, row)); };
+    testsupport::SampleEnterprise(code, clean("tz_qiye", with(enterpriseRow(code, county), plant.enterprise)))
+        .storageArea(clean("tz_kudian", with(storageAreaRow(code, kd, county), plant.storageArea)))
+        .warehouse(clean("tz_cangfang", with(warehouseRow(code, kd, "001", county), plant.warehouse)))
+        .bay(clean("tz_aojian", {{"qyzzjgdm", code}, {"kdbm", kd}, {"cfbm", "001"}, {"ajbh", "001"}}))
+        .cargoPosition(
+            clean("tz_huowei", {{"qyzzjgdm", code}, {"kdbm", kd}, {"cfbm", "001"}, {"ajbh", "001"}, {"hwbh", "01"}}))
+        .tank(clean("tz_youguan", with(tankRow(code, kd, "001", county), plant.tank)))
+        .plant(c);
 }
 
 // Creates the photo files the clean rows of `code` name, below `home`.

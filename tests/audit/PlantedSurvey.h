@@ -15,7 +15,6 @@ inline constexpr int kThisYear = 2026;
 inline const QStringList kCleanCodes = {"C00000001", "C00000002", "C00000003"};
 
 inline void writePlantedSurvey(db::Connection& c) {
-    db::Connection::Transaction t(c);
     writeEnterprise(c, "C00000001", kJiangan);
     writeEnterprise(c, "C00000002", kXiantao);
     writeEnterprise(c, "C00000003", kGulou);
@@ -61,7 +60,6 @@ inline void writePlantedSurvey(db::Connection& c) {
                     {.enterprise = {{"yqmc", "新疆生产建设兵团"}, {"fgs", "第一师"}}, .warehouse = {{"jsnd", 2031}}});
     // A warehouse whose enterprise has no record at all.
     insert(c, "tz_cangfang", warehouseRow("Z00000009", "001", "001", kJiangan));
-    t.commit();
 }
 
 inline QList<Place> plantedPlaces() {

@@ -194,9 +194,11 @@ namespace {
 TEST(SharedRead, OddValuesAreJudgedAsTheDatabaseComparesThem) {
     testsupport::TestHome home;
     db::Connection c;
-    writeEnterprise(c, "T00000001", kJiangan, {.warehouse = {{"shjcr", "很多"}, {"sjcr", 100}, {"zlxgd", 0}}});
-    writeEnterprise(c, "T00000002", kJiangan,
-                    {.warehouse = {{"shjcr", 10}, {"sjcr", 0}, {"cnzj", "大"}, {"zlxgd", 20}}});
+    writeEnterprise(c, "T00000001", kJiangan, {.warehouse = {{"sjcr", 100}, {"zlxgd", 0}}});
+    writeEnterprise(c, "T00000002", kJiangan, {.warehouse = {{"shjcr", 10}, {"sjcr", 0}, {"zlxgd", 20}}});
+    // Text in a number column: no editor or import stores it, so it goes past the store.
+    c.exec("UPDATE tz_cangfang SET shjcr = '很多' WHERE qyzzjgdm = 'T00000001'");
+    c.exec("UPDATE tz_cangfang SET cnzj = '大' WHERE qyzzjgdm = 'T00000002'");
     writeEnterprise(c, "T00000003", kJiangan, {.tank = {{"ygggbh", " 02 "}, {"sjgr", 100}, {"shjgr", 1}}});
     writeEnterprise(c, "T00000004", kJiangan, {.tank = {{"ygggbh", "\t02"}, {"sjgr", 100}, {"shjgr", 1}}});
     const audit::Findings found =

@@ -182,7 +182,7 @@ TEST_F(EnterpriseWorkbookTest, WarehouseAndTankListsMarkTechniquesAndLeaveTheRes
 }
 
 TEST_F(EnterpriseWorkbookTest, WithoutStorageAreasTheTemplatesAreaSheetStays) {
-    enterprise(c, kCode);
+    sampleEnterprise(kCode).plant(c);
     xlsx::Workbook book = write(u"enterprise-no-area.xlsx"_s);
     EXPECT_EQ(book.sheetNames(),
               QStringList({u"企业汇总表"_s, u"库区汇总表"_s, u"货位油罐清单"_s, u"仓房清单"_s, u"油罐清单"_s}));
@@ -194,12 +194,16 @@ TEST_F(EnterpriseWorkbookTest, WithoutStorageAreasTheTemplatesAreaSheetStays) {
 TEST_F(EnterpriseWorkbookTest, KeysThatJoinToTheSameTextStayApart) {
     const QString quoted = u"X1\"'"_s;  // quotes reach SQL only as bound values
     for (const auto& [code, kd] : {QPair{quoted, u"23"_s}, QPair{quoted + u"2"_s, u"3"_s}}) {
-        enterprise(c, code, u"企业"_s + code);
-        storageArea(c, code, kd, u"库"_s + kd, 0);
-        warehouse(c, code, kd, u"001"_s, u"01"_s, 10, false);
-        position(c, code, kd, u"001"_s, u"001"_s, u"01"_s);
+        sampleEnterprise(code, u"企业"_s + code)
+            .storageArea(storageArea(kd, u"库"_s + kd, 0))
+            .warehouse(warehouse(kd, u"001"_s, u"01"_s, 10, false))
+            .bay(bay(kd, u"001"_s, u"001"_s))
+            .cargoPosition(position(kd, u"001"_s, u"001"_s, u"01"_s))
+            .plant(c);
     }
-    insertRow(c, u"tz_cangfang"_s, {{u"qyzzjgdm"_s, quoted}, {u"kdbm"_s, u"2"_s}, {u"cfbm"_s, u"3001"_s}});
+    // A warehouse of no storage area: no editor saves one.
+    testsupport::SampleEnterprise::plantRawRow(c, u"tz_cangfang"_s,
+                                               {{u"qyzzjgdm"_s, quoted}, {u"kdbm"_s, u"2"_s}, {u"cfbm"_s, u"3001"_s}});
     xlsx::Workbook book = write(u"enterprise-keys.xlsx"_s, quoted);
     xlsx::Worksheet& s = book.sheet(u"货位油罐清单"_s);
     EXPECT_EQ(lines(s, 5, 3), QList<QStringList>({{u"1"_s, u"库23"_s, u"23"_s}}));

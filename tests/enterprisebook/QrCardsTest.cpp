@@ -55,8 +55,10 @@ TEST_F(QrCardsTest, EveryPictureScansToItsCardAndTheCodeUnderItKeepsItsZeros) {
     ASSERT_TRUE(haveZbar()) << "zbarimg (Debian zbar-tools) is needed to read the QR pictures back";
     wholeEnterprise(c);
     // Enough cards to reach the second page: 13 positions and 2 tanks.
+    // A bay without cargo position 01, which the store would give it.
+    plantRaw(c, kCode, u"tz_aojian"_s, bay(u"002"_s, u"001"_s, u"002"_s));
     for (int i = 3; i <= 9; ++i)
-        position(c, kCode, u"002"_s, u"001"_s, u"002"_s, u"0"_s + QString::number(i));
+        plantRaw(c, kCode, u"tz_huowei"_s, position(u"002"_s, u"001"_s, u"002"_s, u"0"_s + QString::number(i)));
     const QString out = output(u"qr-cards.xlsx"_s);
     enterprisebook::writeQrWorkbook(c, kCode, home.file(u"template"_s), out);
 
@@ -79,7 +81,7 @@ TEST_F(QrCardsTest, EveryPictureScansToItsCardAndTheCodeUnderItKeepsItsZeros) {
 }
 
 TEST_F(QrCardsTest, AnEnterpriseWithoutPlacesGetsTheEmptyTemplate) {
-    enterprise(c, kCode);
+    sampleEnterprise(kCode).plant(c);
     const QString out = output(u"qr-empty.xlsx"_s);
     enterprisebook::writeQrWorkbook(c, kCode, home.file(u"template"_s), out);
     xlsx::Workbook book = xlsx::Workbook::open(out);

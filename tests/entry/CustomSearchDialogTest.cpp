@@ -79,7 +79,7 @@ class SearchTest : public EntryTest {
                 button(f, "OkButton")->isEnabled()};
     }
     void enterprise(const QString& code, const QString& name, double capacity) {
-        insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("qymc"), name},
                    {QStringLiteral("xzqhdm"), code.left(6)},

@@ -50,7 +50,7 @@ class EditorTest : public EntryTest {
         return rows.isEmpty() ? db::Row() : rows.first();
     }
     void storeEnterprise(const QString& code, const QString& name) {
-        insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("qymc"), name},
                    {QStringLiteral("yzbm"), QStringLiteral("300000")},
@@ -75,11 +75,11 @@ class EditorTest : public EntryTest {
         // The totals above are what its storage areas and warehouse add up to:
         // a save refreshes them from there.
         for (const char* kdbm : {"001", "002"})
-            insertRow(c, QStringLiteral("tz_kudian"),
+            testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"),
                       {{QStringLiteral("qyzzjgdm"), code},
                        {QStringLiteral("kdbm"), QString::fromLatin1(kdbm)},
                        {QStringLiteral("kqh"), 1}});
-        insertRow(c, QStringLiteral("tz_cangfang"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},

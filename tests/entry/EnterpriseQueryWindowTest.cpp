@@ -22,7 +22,7 @@ class QueryTest : public EntryTest {
   protected:
     void enterprise(const QString& code, const QString& name, const QString& region, const QVariant& sheng,
                     const QVariant& lsgx = QStringLiteral("地方企业")) {
-        insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("qymc"), name},
                    {QStringLiteral("xzqhdm"), region},
@@ -59,33 +59,33 @@ class QueryTest : public EntryTest {
         enterprise(code, QStringLiteral("企业") + code, QStringLiteral("110101"), QStringLiteral("北京市"));
         const QStringList photos = {photo(code + QStringLiteral("_sy.jpg")), photo(code + QStringLiteral("_qm.jpg")),
                                     photo(code + QStringLiteral("_cf.jpg")), photo(code + QStringLiteral("_yg.jpg"))};
-        insertRow(c, QStringLiteral("tz_kudian"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("kdsypath"), photos[0]},
                    {QStringLiteral("kdqmpath"), photos[1]}});
-        insertRow(c, QStringLiteral("tz_kudian"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("002")},
                    {QStringLiteral("kdsypath"), QStringLiteral("upload\\images\\missing.jpg")},
                    {QStringLiteral("kdqmpath"), QString()}});
-        insertRow(c, QStringLiteral("tz_cangfang"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},
                    {QStringLiteral("cfzppath"), photos[2]}});
-        insertRow(c, QStringLiteral("tz_aojian"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_aojian"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},
                    {QStringLiteral("ajbh"), QStringLiteral("001")}});
-        insertRow(c, QStringLiteral("tz_huowei"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_huowei"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},
                    {QStringLiteral("ajbh"), QStringLiteral("001")},
                    {QStringLiteral("hwbh"), QStringLiteral("01")}});
-        insertRow(c, QStringLiteral("tz_youguan"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_youguan"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("kdbm"), QStringLiteral("001")},
                    {QStringLiteral("ygbm"), QStringLiteral("001")},

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the enterprise window tests: a fresh program folder per test,
-// rows written straight into the database, and the messages shown.
+// Shared by the enterprise window tests: a fresh program folder per test
+// with rows planted past the store (their totals stay as planted, so a test
+// sees whether a window's save refreshes them), and the messages shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,17 +11,12 @@
 
 #include "db/Connection.h"
 #include "settings/Glob.h"
+#include "support/SampleEnterprise.h"
 #include "support/TestHome.h"
 #include "survey/Record.h"
 #include "widgets/Messages.h"
 
 namespace entrytest {
-
-// Writes one row through the program's own row write; `values` maps column to
-// value and must hold the table's key.
-inline void insertRow(db::Connection& c, const QString& table, const QMap<QString, QVariant>& values) {
-    survey::writeRow(c, survey::table(table), {values, {}});
-}
 
 inline int countRows(db::Connection& c, const QString& table, const QString& code) {
     return c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE qyzzjgdm = ?").arg(table), {code}).toInt();

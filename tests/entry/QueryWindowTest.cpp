@@ -141,7 +141,7 @@ class EnterpriseListIndexTest : public entrytest::EntryTest {
 // wide enterprise rows; the search boxes compare columns the index holds.
 TEST_F(EnterpriseListIndexTest, TheWindowAddsTheIndexItsListAndSearchRead) {
     c.exec(QStringLiteral("DROP INDEX ix_qiye_list"));  // a database older than the index
-    entrytest::insertRow(
+    testsupport::SampleEnterprise::plantRawRow(
         c, QStringLiteral("tz_qiye"),
         {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
     c.close();
@@ -169,7 +169,7 @@ TEST(EnterpriseListIndex, TheSchemasIndexHoldsWhatTheListReadsInItsOrder) {
 }
 
 TEST_F(EnterpriseListIndexTest, ADatabaseThatRefusesTheIndexStillLists) {
-    entrytest::insertRow(
+    testsupport::SampleEnterprise::plantRawRow(
         c, QStringLiteral("tz_qiye"),
         {{QStringLiteral("qyzzjgdm"), QStringLiteral("100000001")}, {QStringLiteral("qymc"), QStringLiteral("甲")}});
     c.exec(QStringLiteral("DROP INDEX ix_qiye_list"));

@@ -11,7 +11,6 @@
 
 namespace kdtest {
 
-using entrytest::insertRow;
 using entrytest::lastMessage;
 
 inline const QString kEnterprise = QStringLiteral("12345678X");
@@ -22,7 +21,7 @@ class StorageAreaTest : public entrytest::EntryTest {
     explicit StorageAreaTest(const QString& ini = {}) : EntryTest(ini) {}
 
     void storeEnterprise(const QString& code = kEnterprise) {
-        insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                   {{QStringLiteral("qyzzjgdm"), code},
                    {QStringLiteral("qymc"), QStringLiteral("企业") + code},
                    {QStringLiteral("xzqhdm"), QStringLiteral("130102")},
@@ -64,10 +63,10 @@ class StorageAreaTest : public entrytest::EntryTest {
             {QStringLiteral("fs_qt"), 0}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             row.insert(it.key(), it.value());
-        insertRow(c, QStringLiteral("tz_kudian"), row);
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"), row);
     }
     void storeWarehouse(const QString& kdbm, const QString& cfbm, double capacity, const QString& photo = {}) {
-        insertRow(c, QStringLiteral("tz_cangfang"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kdbm},
                    {QStringLiteral("cfbm"), cfbm},

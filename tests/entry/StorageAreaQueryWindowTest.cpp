@@ -35,18 +35,18 @@ class StorageAreaQueryTest : public StorageAreaTest {
         const QString tank = storedPhoto(kdbm + QStringLiteral("_y.jpg"), "tank");
         storeArea(kdbm, {{QStringLiteral("kdqmpath"), entrance}, {QStringLiteral("cfzcr"), 1000}});
         storeWarehouse(kdbm, QStringLiteral("001"), 1000, warehouse);
-        insertRow(c, QStringLiteral("tz_aojian"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_aojian"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kdbm},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},
                    {QStringLiteral("ajbh"), QStringLiteral("001")}});
-        insertRow(c, QStringLiteral("tz_huowei"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_huowei"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kdbm},
                    {QStringLiteral("cfbm"), QStringLiteral("001")},
                    {QStringLiteral("ajbh"), QStringLiteral("001")},
                    {QStringLiteral("hwbh"), QStringLiteral("01")}});
-        insertRow(c, QStringLiteral("tz_youguan"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_youguan"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kdbm},
                    {QStringLiteral("ygbm"), QStringLiteral("001")},

@@ -46,10 +46,10 @@ inline void fillValid(entry::TankEditor& f, const QString& number = QStringLiter
 class TankTest : public entrytest::EntryTest {
   protected:
     TankTest() {
-        entrytest::insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                              {{QStringLiteral("qyzzjgdm"), kQiye}, {QStringLiteral("qymc"), s("测试粮库")}});
         for (const QString& kdbm : {kArea, kOtherArea})
-            entrytest::insertRow(c, QStringLiteral("tz_kudian"),
+            testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"),
                                  {{QStringLiteral("qyzzjgdm"), kQiye},
                                   {QStringLiteral("kdbm"), kdbm},
                                   {QStringLiteral("kdmc"), s("东库区") + kdbm},
@@ -67,7 +67,7 @@ class TankTest : public entrytest::EntryTest {
                                   {QStringLiteral("shjgr"), capacity}};
         for (auto it = more.begin(); it != more.end(); ++it)
             v.insert(it.key(), it.value());
-        entrytest::insertRow(c, QStringLiteral("tz_youguan"), v);
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_youguan"), v);
     }
 
     db::Row tank(const QString& number, const QString& kdbm = kArea) {

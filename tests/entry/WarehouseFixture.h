@@ -44,9 +44,9 @@ inline void fillWarehouse(entry::WarehouseEditor& f, const QString& code = QStri
 class WarehouseTest : public EntryTest {
   protected:
     WarehouseTest() {
-        insertRow(c, QStringLiteral("tz_qiye"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise}, {QStringLiteral("qymc"), QStringLiteral("测试粮库")}});
-        insertRow(c, QStringLiteral("tz_kudian"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_kudian"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kArea},
                    {QStringLiteral("kdmc"), QStringLiteral("东库区")},

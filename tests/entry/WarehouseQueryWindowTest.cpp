@@ -31,7 +31,7 @@ QStringList listedCodes(const WarehouseQueryWindow& f) {
 class WarehouseQueryTest : public WarehouseTest {
   protected:
     void store(const char* code, const char* name, const QVariant& photo) {
-        insertRow(c, QStringLiteral("tz_cangfang"),
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"),
                   {{QStringLiteral("qyzzjgdm"), kEnterprise},
                    {QStringLiteral("kdbm"), kArea},
                    {QStringLiteral("cfbm"), QString::fromLatin1(code)},
@@ -57,7 +57,7 @@ class WarehouseQueryTest : public WarehouseTest {
 TEST_F(WarehouseQueryTest, ListsTheWarehousesOfItsStorageAreaOnly) {
     store("002", "乙仓", QStringLiteral("p.jpg"));
     store("001", "甲仓", QString());
-    insertRow(c, QStringLiteral("tz_cangfang"),
+    testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"),
               {{QStringLiteral("qyzzjgdm"), kEnterprise},
                {QStringLiteral("kdbm"), QStringLiteral("002")},
                {QStringLiteral("cfbm"), QStringLiteral("009")},

@@ -26,10 +26,10 @@ class WorkbookPrintTest : public entrytest::EntryTest {
 
 TEST_F(WorkbookPrintTest, KeyTextFromAnImportNamesNoFileAndStillScans) {
     ASSERT_TRUE(haveZbar());
-    enterprise(c, kCode);
-    storageArea(c, kCode, u"001"_s, u"库"_s, 0);
-    warehouse(c, kCode, u"001"_s, u"../"_s, u"01"_s, 1, false);
-    position(c, kCode, u"001"_s, u"../"_s, u"/.."_s, u"..\\x"_s);
+    sampleEnterprise(kCode).storageArea(storageArea(u"001"_s, u"库"_s, 0)).plant(c);
+    plantRaw(c, kCode, u"tz_cangfang"_s, warehouse(u"001"_s, u"../"_s, u"01"_s, 1, false));
+    plantRaw(c, kCode, u"tz_aojian"_s, bay(u"001"_s, u"../"_s, u"/.."_s));
+    plantRaw(c, kCode, u"tz_huowei"_s, position(u"001"_s, u"../"_s, u"/.."_s, u"..\\x"_s));
     const QString chosen = output(u"qr-odd-keys"_s);
     widgets::Dialogs::setNextFileNames({chosen});
     entry::printQrCards(nullptr, kCode);
@@ -50,10 +50,11 @@ TEST_F(WorkbookPrintTest, KeyTextFromAnImportNamesNoFileAndStillScans) {
 }
 
 TEST_F(WorkbookPrintTest, AnEncoderFailureSaysSoAndLeavesTheEarlierFileWhole) {
-    enterprise(c, kCode);
-    position(c, kCode, u"001"_s, u"001"_s, u"001"_s, u"01"_s);
+    sampleEnterprise(kCode).plant(c);
+    plantRaw(c, kCode, u"tz_aojian"_s, bay(u"001"_s, u"001"_s, u"001"_s));
+    plantRaw(c, kCode, u"tz_huowei"_s, position(u"001"_s, u"001"_s, u"001"_s, u"01"_s));
     // Longer than any QR symbol holds.
-    position(c, kCode, u"001"_s, u"001"_s, u"001"_s, QString(3000, u'9'));
+    plantRaw(c, kCode, u"tz_huowei"_s, position(u"001"_s, u"001"_s, u"001"_s, QString(3000, u'9')));
     const QString target = output(u"qr-too-long.xlsx"_s);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -105,7 +106,7 @@ TEST_F(WorkbookPrintTest, NoEnterpriseOrCancelWritesNothing) {
 TEST_F(WorkbookPrintTest, AFailedExportLeavesTheChosenFileAsItWas) {
     wholeEnterprise(c);
     // An imported storage-area code no sheet name may hold.
-    storageArea(c, kCode, u"0/3"_s, u"坏库区"_s, 0);
+    plantRaw(c, kCode, u"tz_kudian"_s, storageArea(u"0/3"_s, u"坏库区"_s, 0));
     const QString target = output(u"enterprise-failed.xlsx"_s);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

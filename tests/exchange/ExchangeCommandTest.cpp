@@ -31,13 +31,9 @@ Outcome run(const extest::Home& home, const QStringList& args) {
 }
 
 void addEnterprise(db::Connection& c, const QString& code) {
-    extest::insertRow(c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, code}, {u"qymc"_s, u"企业"_s + code}});
-    extest::insertRow(c, u"tz_kudian"_s,
-                      {{u"qyzzjgdm"_s, code},
-                       {u"kdbm"_s, u"001"_s},
-                       {u"kdsypath"_s, u"a"_s},
-                       {u"kdqmpath"_s, u"b"_s},
-                       {u"zdmj"_s, 10}});
+    testsupport::SampleEnterprise(code, {{u"qymc"_s, u"企业"_s + code}})
+        .storageArea({{u"kdsypath"_s, u"a"_s}, {u"kdqmpath"_s, u"b"_s}, {u"zdmj"_s, 10}})
+        .plant(c);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Shared by the spreadsheet exchange tests: program folders with their own
-// databases, rows written straight into the survey tables, the mapping
+// databases, a sample enterprise holding every kind of value, the mapping
 // edited the way a deployer edits it, and snapshots of the six tables.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
@@ -13,7 +14,9 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "exchange/ExchangeColumns.h"
+#include "survey/DateText.h"
 #include "survey/Tables.h"
+#include "support/SampleEnterprise.h"
 #include "xlsx/Workbook.h"
 #include "support/TestHome.h"
 #include "tests/xlsx/WorkbookTestSupport.h"
@@ -22,15 +25,45 @@ namespace extest {
 
 using Values = QMap<QString, QVariant>;
 
-inline void insertRow(db::Connection& c, const QString& table, const Values& values) {
-    QStringList columns, marks;
-    QVariantList params;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        columns << it.key();
-        marks << QStringLiteral("?");
-        params << it.value();
-    }
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u',')), params);
+// An enterprise with a storage area, a warehouse with a bay and
+// `cargoPositions` cargo positions, and a tank, holding every kind of value a
+// cell or a package must carry (quotes, a comma, a long text, a leading zero,
+// a negative area, NULL and '' beside each other, a non-date change time).
+inline testsupport::SampleEnterprise everyKindOfValue(const QString& code,
+                                                      const QString& name = QStringLiteral("粮库\"甲\"'一'"),
+                                                      int cargoPositions = 1) {
+    using namespace Qt::StringLiterals;
+    testsupport::SampleEnterprise sample(
+        code, {{u"qymc"_s, name},
+               {u"xzqhdm"_s, u"110101"_s},
+               {u"lxdh"_s, u"012345678901234567"_s},
+               {u"remark"_s, QString(127, u'长')},
+               {u"tbsj"_s, survey::dateTimeText(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)))},
+               {u"xgsj"_s, u"不详"_s},
+               {u"cyry"_s, 0},
+               {u"tdjz"_s, QVariant()},
+               {u"fax"_s, QVariant()},
+               {u"yqmc"_s, u""_s},
+               {u"gnsx_wljd"_s, 1}});
+    sample
+        .storageArea({{u"kdmc"_s, u"东库区"_s},
+                      {u"qyjd"_s, 116.3912},
+                      {u"qywd"_s, 39.9075},
+                      {u"zdmj"_s, -12.5},
+                      {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
+                      {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}})
+        .warehouse({{u"cfmc"_s, u"1号仓"_s},
+                    {u"cflxbh"_s, u"03"_s},
+                    {u"sjcr"_s, 5000},
+                    {u"jsnd"_s, 1998},
+                    {u"cfjd"_s, u"0A1B2C"_s}})
+        .bay({{u"ajmc"_s, u"东廒"_s}});
+    for (int i = 1; i <= cargoPositions; ++i)
+        sample.cargoPosition({{u"hwbh"_s, QStringLiteral("%1").arg(i, 2, 10, QChar(u'0'))}, {u"hwmc"_s, u"货位,一"_s}});
+    return sample.tank({{u"ygmc"_s, u"1号罐"_s},
+                        {u"zj"_s, 12.75},
+                        {u"ygzppath"_s, u"upload\\images\\c.jpg"_s},
+                        {u"remark"_s, QVariant()}});
 }
 
 // Every row of the six tables (all columns, in table order), to see that a

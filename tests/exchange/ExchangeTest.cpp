@@ -15,70 +15,12 @@
 
 using namespace Qt::StringLiterals;
 using extest::Home;
-using extest::insertRow;
+using testsupport::SampleEnterprise;
 
 namespace {
 
 const QString kCode = u"000123456"_s;
 const QDateTime kWhen(QDate(2024, 2, 29), QTime(13, 5, 9));
-
-// One enterprise with a storage area, a warehouse with a bay and a cargo
-// position, and a tank, holding every kind of value a cell must carry; its
-// totals are the sums of what it owns, as every import leaves them.
-void fillEnterprise(db::Connection& c, const QString& code = kCode, const QString& name = u"粮库\"甲\"'一'"_s) {
-    insertRow(c, u"tz_qiye"_s,
-              {{u"qymc"_s, name},
-               {u"qyzzjgdm"_s, code},
-               {u"xzqhdm"_s, u"110101"_s},
-               {u"lxdh"_s, u"012345678901234567"_s},
-               {u"remark"_s, QString(127, u'长')},
-               {u"tbsj"_s, survey::dateTimeText(kWhen)},
-               {u"xgsj"_s, u"不详"_s},
-               {u"cyry"_s, 0},
-               {u"tdjz"_s, QVariant()},
-               {u"fax"_s, QVariant()},
-               {u"yqmc"_s, u""_s},
-               {u"gnsx_wljd"_s, 1}});
-    insertRow(c, u"tz_kudian"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"kdmc"_s, u"东库区"_s},
-               {u"qyjd"_s, 116.3912},
-               {u"qywd"_s, 39.9075},
-               {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
-               {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
-    insertRow(c, u"tz_cangfang"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"cfbm"_s, u"001"_s},
-               {u"cfmc"_s, u"1号仓"_s},
-               {u"cflxbh"_s, u"03"_s},
-               {u"sjcr"_s, 5000},
-               {u"jsnd"_s, 1998},
-               {u"cfjd"_s, u"0A1B2C"_s}});
-    insertRow(c, u"tz_aojian"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"cfbm"_s, u"001"_s},
-               {u"ajbh"_s, u"001"_s},
-               {u"ajmc"_s, u"东廒"_s}});
-    insertRow(c, u"tz_huowei"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"cfbm"_s, u"001"_s},
-               {u"ajbh"_s, u"001"_s},
-               {u"hwbh"_s, u"01"_s},
-               {u"hwmc"_s, u"货位,一"_s}});
-    insertRow(c, u"tz_youguan"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"ygbm"_s, u"001"_s},
-               {u"ygmc"_s, u"1号罐"_s},
-               {u"zj"_s, 12.75},
-               {u"ygzppath"_s, u"upload\\images\\c.jpg"_s},
-               {u"remark"_s, QVariant()}});
-    facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({code});
-}
 
 // Exports `home` into a copy of its data template; the copy's path.
 QString exportFrom(Home& home, const QString& name) {
@@ -112,8 +54,8 @@ QString importFailure(Home& home, const QString& path) {
 
 TEST(Exchange, RoundTripKeepsEveryKindOfValue) {
     Home from;
-    fillEnterprise(*from.c);
-    fillEnterprise(*from.c, u"987654321"_s, u"第二企业"_s);
+    extest::everyKindOfValue(kCode).plant(*from.c);
+    extest::everyKindOfValue(u"987654321"_s, u"第二企业"_s).plant(*from.c);
     const QString path = exportFrom(from, u"exchange-round-trip.xlsx"_s);
 
     Home to;
@@ -137,7 +79,7 @@ TEST(Exchange, RoundTripKeepsEveryKindOfValue) {
 
 TEST(Exchange, ExportLaysTheWorkbookOutByTheMapping) {
     Home home;
-    fillEnterprise(*home.c);
+    extest::everyKindOfValue(kCode).plant(*home.c);
     // An unexported column keeps its place empty; the others keep theirs.
     extest::setMappingCell(home, u"tz_aojian"_s, u"ajmc"_s, 3, u"0"_s);
     const int ajmc = extest::mappingRow(home, u"tz_aojian"_s, u"ajmc"_s);
@@ -188,7 +130,7 @@ TEST(Exchange, ExportWritesDateCellsInOneForm) {
         {"不详", "不详"},
     };
     Home home;
-    fillEnterprise(*home.c);
+    extest::everyKindOfValue(kCode).plant(*home.c);
     const int tbsj = extest::mappingRow(home, u"tz_qiye"_s, u"tbsj"_s);
     for (const Case& c : cases) {
         home.c->exec(u"UPDATE tz_qiye SET tbsj = ?"_s, {QString::fromUtf8(c.stored)});
@@ -231,10 +173,10 @@ TEST(Exchange, ExportStopsAtAMissingPhotoWithoutARemark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        fillEnterprise(*home.c);
+        extest::everyKindOfValue(kCode).plant(*home.c);
         extest::Values row = c.row;
         row[u"qyzzjgdm"_s] = kCode;
-        insertRow(*home.c, QString::fromLatin1(c.table), row);
+        testsupport::SampleEnterprise::plantRow(*home.c, QString::fromLatin1(c.table), row);
         const QString path = wbtest::outputFile(u"exchange-photo.xlsx"_s);
         QFile::copy(home.file(u"template/SB.xlsx"_s), path);
         const QByteArray before = [&] {
@@ -264,7 +206,7 @@ TEST(Exchange, ExportAnswersZeroWhenTheMappingListsNothing) {
 
 TEST(Exchange, ImportUpdatesByKeyLeavesUnexportedColumnsAndSkipsEmptyRows) {
     Home home;
-    fillEnterprise(*home.c);
+    extest::everyKindOfValue(kCode).plant(*home.c);
     extest::setMappingCell(home, u"tz_aojian"_s, u"ajmc"_s, 3, u"0"_s);
     const int remark = extest::mappingRow(home, u"tz_aojian"_s, u"remark"_s);
     const int ajbh = extest::mappingRow(home, u"tz_aojian"_s, u"ajbh"_s);
@@ -304,20 +246,20 @@ TEST(Exchange, ImportUpdatesByKeyLeavesUnexportedColumnsAndSkipsEmptyRows) {
 
 TEST(Exchange, RefusedOverwriteLeavesThatEnterpriseUntouchedInEveryTable) {
     Home source;
-    fillEnterprise(*source.c, kCode, u"新名称"_s);
-    insertRow(*source.c, u"tz_kudian"_s,
-              {{u"qyzzjgdm"_s, kCode},
+    extest::everyKindOfValue(kCode, u"新名称"_s).plant(*source.c);
+    testsupport::SampleEnterprise::plantRow(*source.c, u"tz_kudian"_s,
+                                            {{u"qyzzjgdm"_s, kCode},
                {u"kdbm"_s, u"002"_s},
                {u"kdmc"_s, u"新库区"_s},
                {u"kdsypath"_s, u"a"_s},
                {u"kdqmpath"_s, u"b"_s}});
-    fillEnterprise(*source.c, u"555555555"_s, u"另一企业"_s);
+    extest::everyKindOfValue(u"555555555"_s, u"另一企业"_s).plant(*source.c);
     const QString path = exportFrom(source, u"exchange-overwrite.xlsx"_s);
 
     for (const bool overwrite : {false, true}) {
         SCOPED_TRACE(overwrite ? "OK" : "Cancel");
         Home home;
-        fillEnterprise(*home.c, kCode, u"旧名称"_s);
+        extest::everyKindOfValue(kCode, u"旧名称"_s).plant(*home.c);
         home.c->exec(u"UPDATE tz_kudian SET kdmc = '旧库区'"_s);
         const auto before = extest::snapshot(*home.c);
         QStringList asked;
@@ -395,12 +337,12 @@ TEST(Exchange, RefusedImportsSayWhatFailedAndChangeNothing) {
          {u"工作表“货位”第 2 行"_s, u"货位已锁定"_s}},
     };
     Home source;
-    fillEnterprise(*source.c, u"777777777"_s);
+    extest::everyKindOfValue(u"777777777"_s).plant(*source.c);
     const QString exported = exportFrom(source, u"exchange-refused-source.xlsx"_s);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        fillEnterprise(*home.c);
+        extest::everyKindOfValue(kCode).plant(*home.c);
         const QString path = wbtest::outputFile(u"exchange-refused.xlsx"_s);
         QFile::copy(exported, path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -439,10 +381,11 @@ TEST(Exchange, FormulaWithoutItsResultIsRefusedWithTheCellNamed) {
 TEST(Exchange, WorkbookSavedByCalcImportsTheSame) {
     // exchange-calc-saved.xlsx is our export of the round-trip enterprises,
     // opened and saved again by LibreOffice Calc; the .xls the same saved as
-    // a legacy workbook.
+    // a legacy workbook. They were saved with no area given.
     Home source;
-    fillEnterprise(*source.c);
-    fillEnterprise(*source.c, u"987654321"_s, u"第二企业"_s);
+    const SampleEnterprise::Values noArea{{u"zdmj"_s, QVariant()}};
+    extest::everyKindOfValue(kCode).amend(u"tz_kudian"_s, noArea).plant(*source.c);
+    extest::everyKindOfValue(u"987654321"_s, u"第二企业"_s).amend(u"tz_kudian"_s, noArea).plant(*source.c);
     Home ours, calc, legacy;
     importInto(ours, exportFrom(source, u"exchange-before-calc.xlsx"_s));
     importInto(calc, wbtest::fixture(u"exchange-calc-saved.xlsx"_s));
@@ -498,7 +441,7 @@ TEST(Exchange, ACellBecomesWhatItsColumnHoldsWhateverTheMappingTypeSays) {
 TEST(Exchange, LongSheetReportsItsFirstWrongRowAndKeepsEveryRow) {
     constexpr int kRows = 5000;
     Home source;
-    fillEnterprise(*source.c);
+    extest::everyKindOfValue(kCode).plant(*source.c);
     const QString exported = exportFrom(source, u"exchange-long-source.xlsx"_s);
     struct Case {
         const char* name;

@@ -225,8 +225,7 @@ TEST(HostileWorkbook, ImportRefusesADamagedDataWorkbookAndChangesNothing) {
     // a shared string), then the first of them pointed past the table: the
     // name that used to be stored as nothing.
     extest::Home from;
-    extest::insertRow(*from.c, u"tz_qiye"_s,
-                      {{u"qymc"_s, u"粮库甲"_s}, {u"qyzzjgdm"_s, u"000123456"_s}, {u"xzqhdm"_s, u"110101"_s}});
+    testsupport::SampleEnterprise(u"000123456"_s, {{u"qymc"_s, u"粮库甲"_s}, {u"xzqhdm"_s, u"110101"_s}}).plant(*from.c);
     const QString exported = wbtest::outputFile(u"hostile-export.xlsx"_s);
     QFile::copy(from.file(u"template/SB.xlsx"_s), exported);
     QFile(exported).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

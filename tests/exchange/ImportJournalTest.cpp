@@ -81,7 +81,7 @@ using testsupport::writeFile;
 // The stored enterprise as the office has it: warehouse 001 with an actual
 // capacity of 7700 t, a tank, a photo.
 void fillStored(const Home& home) {
-    pkgtest::fillEnterprise(*home.c, kStored, u"东城粮库"_s);
+    extest::everyKindOfValue(kStored, u"东城粮库"_s).plant(*home.c);
     home.c->exec(u"UPDATE tz_cangfang SET shjcr = 7700, cfzppath = ? WHERE qyzzjgdm = ?"_s,
                  {storedPhotoPath(home, u"110101_000123456_001_001.jpg"_s), kStored});
     writeFile(photoFolder(home) + u"110101_000123456_001_001.jpg"_s, pkgtest::jpegBytes("old"));
@@ -123,13 +123,13 @@ void makePackage(const QString& zip, const std::function<void(db::Connection&)>&
 // warehouse, the tank gone, a new photo of warehouse 001; and a new
 // enterprise with a photo of its own.
 void resubmission(db::Connection& c) {
-    pkgtest::fillEnterprise(c, kStored, u"东城粮库"_s);
+    extest::everyKindOfValue(kStored, u"东城粮库"_s).plant(c);
     c.exec(u"UPDATE tz_cangfang SET shjcr = 5900, cfzppath = ? WHERE qyzzjgdm = ?"_s,
            {u"upload\\images\\北京市\\市辖区\\东城区\\110101_000123456_001_001.jpg"_s, kStored});
-    extest::insertRow(c, u"tz_cangfang"_s,
+    testsupport::SampleEnterprise::plantRawRow(c, u"tz_cangfang"_s,
                       {{u"qyzzjgdm"_s, kStored}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"002"_s}, {u"sjcr"_s, 800}});
     c.exec(u"DELETE FROM tz_youguan WHERE qyzzjgdm = ?"_s, {kStored});
-    pkgtest::fillEnterprise(c, kNew, u"新粮库"_s);
+    extest::everyKindOfValue(kNew, u"新粮库"_s).plant(c);
     facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({kStored, kNew});
 }
 
@@ -260,7 +260,7 @@ TEST(ImportJournal, RecordsKeptSkippedAndUnchangedEnterprises) {
     QTemporaryDir dir;
     const auto copyOf = [](const QString& xgsj, int cargo) {
         return [xgsj, cargo](db::Connection& c) {
-            pkgtest::fillEnterprise(c, kStored, u"东城粮库"_s, cargo);
+            extest::everyKindOfValue(kStored, u"东城粮库"_s, cargo).plant(c);
             c.exec(u"UPDATE tz_qiye SET xgsj = ?"_s, {xgsj});
         };
     };
@@ -291,7 +291,7 @@ TEST(ImportJournal, RecordsKeptSkippedAndUnchangedEnterprises) {
     // import writes every row again as it stood (new row numbers, same
     // values) and keeps no copy of them.
     Home clerk;
-    pkgtest::fillEnterprise(*clerk.c, kStored);
+    extest::everyKindOfValue(kStored).plant(*clerk.c);
     const QString book = clerk.file(u"book.xlsx"_s);
     QFile::copy(exchange::dataTemplatePath(clerk.path()), book);
     QFile(book).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -317,7 +317,7 @@ TEST(ImportJournal, RecordsKeptSkippedAndUnchangedEnterprises) {
 TEST(ImportJournal, UndoGivesBackTheDatabaseAsItWas) {
     Home to;
     fillStored(to);
-    pkgtest::fillEnterprise(*to.c, u"000999000"_s, u"旁边的粮库"_s);  // not in the package: never touched
+    extest::everyKindOfValue(u"000999000"_s, u"旁边的粮库"_s).plant(*to.c);  // not in the package: never touched
     QTemporaryDir dir;
     const QString zip = resubmissionPackage(dir);
     const QList<QVariantList> before = dump(*to.c);
@@ -353,7 +353,7 @@ TEST(ImportJournal, UndoIsRefusedWhileALaterChangeStands) {
     QTemporaryDir dir;
     const QString first = resubmissionPackage(dir);
     const QString second = dir.filePath(u"second.zip"_s);
-    makePackage(second, [](db::Connection& c) { pkgtest::fillEnterprise(c, kStored, u"东城粮库（第三次）"_s, 4); });
+    makePackage(second, [](db::Connection& c) { extest::everyKindOfValue(kStored, u"东城粮库（第三次）"_s, 4).plant(c); });
     const QList<QVariantList> original = dump(*to.c);
 
     const qint64 a = importOne(to, first).journalId;

@@ -84,13 +84,13 @@ QString packageOf(Home& from, exchange::Route route, const QList<pkgtest::Member
 
 // Rows of the bystander the sender's database holds without its enterprise row.
 void addStrayRows(Home& from) {
-    extest::insertRow(*from.c, u"tz_kudian"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_kudian"_s,
                       {{u"qyzzjgdm"_s, kBystander},
                        {u"kdbm"_s, u"001"_s},
                        {u"kdmc"_s, u"外来"_s},
                        {u"kdsypath"_s, u"upload\\images\\x.jpg"_s},
                        {u"kdqmpath"_s, u"upload\\images\\y.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_huowei"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_huowei"_s,
                       {{u"qyzzjgdm"_s, kBystander},
                        {u"kdbm"_s, u"001"_s},
                        {u"cfbm"_s, u"001"_s},
@@ -150,7 +150,7 @@ TEST(PackageBoundary, APackageChangesOnlyItsOwnEnterprisesAndNamesWhatItLeftOut)
          {}},
         {"own photo, code in another case",
          exchange::Route::Database,
-         [](Home& from) { pkgtest::fillEnterprise(*from.c, u"12345678X"_s, u"乙"_s); },
+         [](Home& from) { extest::everyKindOfValue(u"12345678X"_s, u"乙"_s).plant(*from.c); },
          {{u"110101_12345678x_001_p.jpg"_s, pkgtest::jpegBytes("own")}},
          nothing,
          QString(),
@@ -168,12 +168,12 @@ TEST(PackageBoundary, APackageChangesOnlyItsOwnEnterprisesAndNamesWhatItLeftOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Home from;
-        pkgtest::fillEnterprise(*from.c, kCode, u"甲"_s);
+        extest::everyKindOfValue(kCode, u"甲"_s).plant(*from.c);
         c.sender(from);
         const QString zip = packageOf(from, c.route, c.photos);
 
         Home to;
-        pkgtest::fillEnterprise(*to.c, kBystander, u"旁人"_s);
+        extest::everyKindOfValue(kBystander, u"旁人"_s).plant(*to.c);
         writeFile(to.file(kFolder + bystanderPhoto), pkgtest::jpegBytes("bystander"));
         c.office(to);
         const QList<QVariantList> bystander = rowsOf(*to.c, kBystander);
@@ -203,7 +203,7 @@ TEST(PackageBoundary, APackageChangesOnlyItsOwnEnterprisesAndNamesWhatItLeftOut)
 TEST(PackageBoundary, ImportsSumTheTotalsOfEveryEnterpriseTheyWrite) {
     const auto warehouses = [](Home& home) {
         home.c->exec(u"UPDATE tz_cangfang SET shjcr = 4000"_s);
-        extest::insertRow(*home.c, u"tz_cangfang"_s,
+        testsupport::SampleEnterprise::plantRawRow(*home.c, u"tz_cangfang"_s,
                           {{u"qyzzjgdm"_s, kCode},
                            {u"kdbm"_s, u"001"_s},
                            {u"cfbm"_s, u"002"_s},
@@ -221,7 +221,7 @@ TEST(PackageBoundary, ImportsSumTheTotalsOfEveryEnterpriseTheyWrite) {
     for (const exchange::Route route : {exchange::Route::Database, exchange::Route::Workbook}) {
         SCOPED_TRACE(route == exchange::Route::Database ? "database package" : "workbook package");
         Home from;
-        pkgtest::fillEnterprise(*from.c, kCode);
+        extest::everyKindOfValue(kCode).plant(*from.c);
         warehouses(from);
         const QString zip = packageOf(from, route, {});
         Home to;
@@ -232,7 +232,7 @@ TEST(PackageBoundary, ImportsSumTheTotalsOfEveryEnterpriseTheyWrite) {
     {
         SCOPED_TRACE("exchange import of a changed capacity");
         Home home;
-        pkgtest::fillEnterprise(*home.c, kCode);
+        extest::everyKindOfValue(kCode).plant(*home.c);
         warehouses(home);
         const int shjcr = extest::mappingRow(home, u"tz_cangfang"_s, u"shjcr"_s);
         ASSERT_GT(shjcr, 0);
@@ -257,12 +257,12 @@ TEST(PackageBoundary, OverwriteNoneKeepsEveryStoredEnterpriseOnBothRoutes) {
     for (const exchange::Route route : {exchange::Route::Database, exchange::Route::Workbook}) {
         SCOPED_TRACE(route == exchange::Route::Database ? "database package" : "workbook package");
         Home from;
-        pkgtest::fillEnterprise(*from.c, stored.toLower());
-        pkgtest::fillEnterprise(*from.c, fresh);
+        extest::everyKindOfValue(stored.toLower()).plant(*from.c);
+        extest::everyKindOfValue(fresh).plant(*from.c);
         from.c->exec(u"UPDATE tz_cangfang SET shjcr = 4321"_s);
         const QString zip = packageOf(from, route, {});
         Home to;
-        pkgtest::fillEnterprise(*to.c, stored);
+        extest::everyKindOfValue(stored).plant(*to.c);
         const QList<QVariantList> before = rowsOf(*to.c, stored);
         const CommandRun done = run(exchange::importCommand, {u"--overwrite"_s, u"none"_s, zip}, to);
         ASSERT_EQ(done.code, 0) << done.out.toStdString() << done.err.toStdString();

@@ -1,7 +1,6 @@
 #pragma once
-// Shared by the package tests: an enterprise holding every kind of value,
-// zip archives written member by member (hostile ones too), and what a
-// refused import must leave unchanged.
+// Shared by the package tests: zip archives written member by member
+// (hostile ones too), and what a refused import must leave unchanged.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,77 +22,14 @@
 #include "db/Connection.h"
 #include "exchange/window/ImportListWindow.h"
 #include "facilities/Store.h"
-#include "survey/DateText.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 namespace pkgtest {
 
 using namespace Qt::StringLiterals;
-using extest::insertRow;
 
 // A JPEG's first bytes are all the import looks at.
 inline QByteArray jpegBytes(const QByteArray& body = "photo") { return QByteArray("\xFF\xD8\xFF\xE0", 4) + body; }
-
-// An enterprise with a storage area, a warehouse, a bay, `cargoPositions`
-// cargo positions and a tank, holding every kind of value; its totals are
-// the sums of what it owns, as every import leaves them.
-inline void fillEnterprise(db::Connection& c, const QString& code, const QString& name = u"粮库\"甲\"'一'"_s,
-                           int cargoPositions = 1) {
-    insertRow(c, u"tz_qiye"_s,
-              {{u"qymc"_s, name},
-               {u"qyzzjgdm"_s, code},
-               {u"xzqhdm"_s, u"110101"_s},
-               {u"lxdh"_s, u"012345678901234567"_s},
-               {u"remark"_s, QString(127, u'长')},
-               {u"tbsj"_s, survey::dateTimeText(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)))},
-               {u"xgsj"_s, u"不详"_s},
-               {u"cyry"_s, 0},
-               {u"tdjz"_s, QVariant()},
-               {u"fax"_s, QVariant()},
-               {u"yqmc"_s, u""_s},
-               {u"gnsx_wljd"_s, 1}});
-    insertRow(c, u"tz_kudian"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"kdmc"_s, u"东库区"_s},
-               {u"qyjd"_s, 116.3912},
-               {u"qywd"_s, 39.9075},
-               {u"zdmj"_s, -12.5},
-               {u"kdsypath"_s, u"upload\\images\\a.jpg"_s},
-               {u"kdqmpath"_s, u"upload\\images\\b.jpg"_s}});
-    insertRow(c, u"tz_cangfang"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"cfbm"_s, u"001"_s},
-               {u"cfmc"_s, u"1号仓"_s},
-               {u"cflxbh"_s, u"03"_s},
-               {u"sjcr"_s, 5000},
-               {u"jsnd"_s, 1998},
-               {u"cfjd"_s, u"0A1B2C"_s}});
-    insertRow(c, u"tz_aojian"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"cfbm"_s, u"001"_s},
-               {u"ajbh"_s, u"001"_s},
-               {u"ajmc"_s, u"东廒"_s}});
-    for (int i = 1; i <= cargoPositions; ++i)
-        insertRow(c, u"tz_huowei"_s,
-                  {{u"qyzzjgdm"_s, code},
-                   {u"kdbm"_s, u"001"_s},
-                   {u"cfbm"_s, u"001"_s},
-                   {u"ajbh"_s, u"001"_s},
-                   {u"hwbh"_s, QStringLiteral("%1").arg(i, 2, 10, QChar(u'0'))},
-                   {u"hwmc"_s, u"货位,一"_s}});
-    insertRow(c, u"tz_youguan"_s,
-              {{u"qyzzjgdm"_s, code},
-               {u"kdbm"_s, u"001"_s},
-               {u"ygbm"_s, u"001"_s},
-               {u"ygmc"_s, u"1号罐"_s},
-               {u"zj"_s, 12.75},
-               {u"ygzppath"_s, u"upload\\images\\c.jpg"_s},
-               {u"remark"_s, QVariant()}});
-    facilities::Store(c, fields::PhotoSettings{}).recomputeTotals({code});
-}
 
 struct Member {
     QString name;

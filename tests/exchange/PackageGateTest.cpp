@@ -47,7 +47,7 @@ QString packageChangedBy(const Home& from, const QString& sql, const QString& na
 
 TEST(PackageGate, RowsWithoutAWholeKeyAndColumnsNoTableHasAreRefusedBeforeAnythingIsWritten) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     struct Case {
         const char* what;
         QString sql;
@@ -71,7 +71,7 @@ TEST(PackageGate, RowsWithoutAWholeKeyAndColumnsNoTableHasAreRefusedBeforeAnythi
          {u"tz_aojian"_s, u"payload"_s}},
     };
     Home to;
-    pkgtest::fillEnterprise(*to.c, u"000000777"_s, u"已有"_s);
+    extest::everyKindOfValue(u"000000777"_s, u"已有"_s).plant(*to.c);
     const QList<QVariantList> rows = extest::snapshot(*to.c);
     const QList<QVariantList> schema = pkgtest::schema(*to.c);
     for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST(PackageGate, RowsWithoutAWholeKeyAndColumnsNoTableHasAreRefusedBeforeAnythi
 
 TEST(PackageGate, APackageCarriesNoAccountsAndAnImportIgnoresThem) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     ASSERT_GT(from.c->scalar(u"SELECT count(*) FROM userinfo"_s).toInt(), 0);
     const QString zip = packageChangedBy(from, u"SELECT 1"_s);
     QTemporaryDir unpack;
@@ -117,7 +117,7 @@ TEST(PackageGate, APackageCarriesNoAccountsAndAnImportIgnoresThem) {
 TEST(PackageGate, NothingLeavesAnEnterpriseThatItsOfficeWouldRefuse) {
     for (const exchange::Route route : {exchange::Route::Database, exchange::Route::Workbook}) {
         Home from;
-        pkgtest::fillEnterprise(*from.c, kCode);
+        extest::everyKindOfValue(kCode).plant(*from.c);
         from.c->exec(u"UPDATE tz_qiye SET qymc = printf('%.*c', 300, 'x')"_s);
         from.c->exec(u"UPDATE tz_cangfang SET sjcr = 1e999"_s);
         const QString zip = from.file(u"out.zip"_s);
@@ -131,7 +131,7 @@ TEST(PackageGate, NothingLeavesAnEnterpriseThatItsOfficeWouldRefuse) {
 
 TEST(PackageGate, TheDataWorkbookIsWrittenAndWhatAnImportWouldRefuseIsNamed) {
     Home home;
-    pkgtest::fillEnterprise(*home.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*home.c);
     home.c->exec(u"UPDATE tz_qiye SET qymc = printf('%.*c', 300, 'x')"_s);
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -144,7 +144,7 @@ TEST(PackageGate, TheDataWorkbookIsWrittenAndWhatAnImportWouldRefuseIsNamed) {
 
 TEST(PackageGate, ThePicturePackageNamesEveryPhotoItCannotFind) {
     Home home;
-    pkgtest::fillEnterprise(*home.c, kCode);  // names a.jpg, b.jpg and c.jpg, none of them there
+    extest::everyKindOfValue(kCode).plant(*home.c);  // names a.jpg, b.jpg and c.jpg, none of them there
     try {
         exchange::makePicturePackage(*home.c, home.path(), home.file(u"pics.zip"_s));
         FAIL() << "a package without its photos was written";

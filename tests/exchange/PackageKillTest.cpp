@@ -37,7 +37,7 @@ void addCargoPositions(db::Connection& c, int n) {
 
 TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     addCargoPositions(*from.c, 60000);
     const QString zip = from.file(u"big.zip"_s);
     ASSERT_TRUE(
@@ -45,7 +45,7 @@ TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
             .made);
 
     Home to;
-    pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s, 3);
+    extest::everyKindOfValue(kCode, u"旧名"_s, 3).plant(*to.c);
     const qint64 before = to.c->scalar(u"SELECT COUNT(*) FROM tz_huowei"_s).toLongLong();
     const qint64 after = 60001;
     const QString key = settings::glob().config.dbPassword;
@@ -90,7 +90,7 @@ TEST(PackageKill, AKilledImportLeavesBeforeOrAfterNeverAHalf) {
             t.commit();
             reset.close();
             db::Connection again(dbSettings);
-            pkgtest::fillEnterprise(again, kCode, u"旧名"_s, 3);
+            extest::everyKindOfValue(kCode, u"旧名"_s, 3).plant(again);
             again.close();
         }
     }

@@ -61,7 +61,7 @@ QStringList makePackages(const QTemporaryDir& folder) {
         }
         for (const survey::Table& t : survey::tables())
             one.c->exec(u"DELETE FROM %1"_s.arg(t.name));
-        pkgtest::fillEnterprise(*one.c, codeOf(i), nameOf(i), 1 + i % 4);
+        extest::everyKindOfValue(codeOf(i), nameOf(i), 1 + i % 4).plant(*one.c);
         one.c->exec(u"UPDATE tz_qiye SET xgsj = '2024-03-01 10:00:00', xzqhdm = ?"_s,
                     {i == kOutside ? u"110102"_s : u"110101"_s});
         const exchange::MakeResult made = exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database,
@@ -106,7 +106,7 @@ TEST(PackageListWindow, FortyPackagesFitTheScreenTheDamagedOneFirstAndCopyable) 
     QTemporaryDir packages;
     const QStringList zips = makePackages(packages);
     Home to;
-    pkgtest::fillEnterprise(*to.c, codeOf(kOlder), u"库中的名字"_s);
+    extest::everyKindOfValue(codeOf(kOlder), u"库中的名字"_s).plant(*to.c);
     to.c->exec(u"UPDATE tz_qiye SET xgsj = '2024-08-01 10:00:00'"_s);
     settings::glob().summaryLevel = u"县级汇总"_s;
     settings::glob().summaryRegionCode = u"110101"_s;

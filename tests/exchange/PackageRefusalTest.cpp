@@ -88,7 +88,7 @@ QByteArray corruptedDatabase(const Sources& s) {
 
 TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     Sources s;
     s.folder = from.path();
     {
@@ -335,7 +335,7 @@ TEST(PackageRefusal, HostileAndBrokenPackagesChangeNothing) {
     };
 
     Home to;
-    pkgtest::fillEnterprise(*to.c, kCode, u"已有"_s);
+    extest::everyKindOfValue(kCode, u"已有"_s).plant(*to.c);
     QDir().mkpath(to.file(u"upload/images/北京市"_s));
     QFile keep(to.file(u"upload/images/北京市/kept.jpg"_s));
     keep.open(QIODevice::WriteOnly);

@@ -38,7 +38,7 @@ struct Copy {
 void makePackage(const QString& zip, const QList<Copy>& copies, exchange::Route route = exchange::Route::Database) {
     Home one;
     for (const Copy& e : copies) {
-        pkgtest::fillEnterprise(*one.c, e.code, e.name, e.cargoPositions);
+        extest::everyKindOfValue(e.code, e.name, e.cargoPositions).plant(*one.c);
         one.c->exec(u"UPDATE tz_qiye SET xgsj = ?, tbsj = ?, xzqhdm = ?, yqmc = ? WHERE qyzzjgdm = ?"_s,
                     {e.xgsj, e.tbsj, e.county, e.group, e.code});
     }
@@ -189,7 +189,7 @@ TEST(PackageRun, OlderCopiesOfStoredEnterprisesAreNamedWithoutChangingTheExitCod
         const QString zip = packages.filePath(u"p.zip"_s);
         makePackage(zip, {{kCode, u"包中"_s, c.packageTime, u""_s}});
         Home to;
-        pkgtest::fillEnterprise(*to.c, kCode, u"库中"_s);
+        extest::everyKindOfValue(kCode, u"库中"_s).plant(*to.c);
         to.c->exec(u"UPDATE tz_qiye SET xgsj = '2024-06-01 00:00:00'"_s);
         const CommandRun run = runImport(c.options + QStringList{zip}, to);
         EXPECT_EQ(run.code, 0);

@@ -20,7 +20,6 @@
 
 using namespace Qt::StringLiterals;
 using extest::Home;
-using pkgtest::fillEnterprise;
 
 namespace {
 
@@ -103,7 +102,7 @@ TEST(Package, StampsNamesAndSuffix) {
 
 TEST(Package, RouteFollowsTheRecordLimitAndTheEdition) {
     Home home;
-    fillEnterprise(*home.c, kCode, u"甲"_s, 5);
+    extest::everyKindOfValue(kCode, u"甲"_s, 5).plant(*home.c);
     EXPECT_EQ(exchange::chooseRoute(*home.c, false, 5), exchange::Route::Workbook);
     EXPECT_EQ(exchange::chooseRoute(*home.c, false, 4), exchange::Route::Database);
     EXPECT_EQ(exchange::chooseRoute(*home.c, true, 3000), exchange::Route::Database);
@@ -113,7 +112,7 @@ TEST(Package, RouteFollowsTheRecordLimitAndTheEdition) {
 // carries current ones.
 TEST(Package, RowIdentitiesAreTheKeyPartsJoinedAsText) {
     Home home;
-    fillEnterprise(*home.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*home.c);
     home.c->exec(u"UPDATE tz_kudian SET sbbs = 'stale'"_s);
     (void)makePackage(home, exchange::Route::Database, u"p.zip"_s);
     EXPECT_EQ(home.c->scalar(u"SELECT sbbs FROM tz_qiye"_s).toString(), kCode);
@@ -130,16 +129,16 @@ TEST(Package, RoundTripOnBothRoutes) {
         const bool workbook = route == exchange::Route::Workbook;
         SCOPED_TRACE(workbook ? "workbook" : "database");
         Home from;
-        fillEnterprise(*from.c, kCode);
-        fillEnterprise(*from.c, kOther, u"第二企业"_s, 3);
+        extest::everyKindOfValue(kCode).plant(*from.c);
+        extest::everyKindOfValue(kOther, u"第二企业"_s, 3).plant(*from.c);
         const QString zip = makePackage(from, route, u"p.zip"_s);
         EXPECT_EQ(pkgtest::zipMemberNames(zip),
                   QStringList{exchange::stamp14(kAt) + (workbook ? u".xlsx"_s : u".db"_s)});
         EXPECT_TRUE(tempIsEmpty(from));
 
         Home to;
-        fillEnterprise(*to.c, kBystander, u"旁人"_s);
-        fillEnterprise(*to.c, kOther, u"旧名"_s, 7);  // replaced wholesale, its 7 cargo positions too
+        extest::everyKindOfValue(kBystander, u"旁人"_s).plant(*to.c);
+        extest::everyKindOfValue(kOther, u"旧名"_s, 7).plant(*to.c);  // replaced wholesale, its 7 cargo positions too
         QMap<QString, QList<QStringList>> bystander;
         for (const QString& t : exchange::exchangeTables())
             bystander[t] = packageRows(*to.c, t, {kBystander});
@@ -161,12 +160,12 @@ TEST(Package, RoundTripOnBothRoutes) {
 
 TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
     Home from;
-    fillEnterprise(*from.c, kCode);
-    fillEnterprise(*from.c, kOther, u"新名"_s);
+    extest::everyKindOfValue(kCode).plant(*from.c);
+    extest::everyKindOfValue(kOther, u"新名"_s).plant(*from.c);
     // Office databases can hold an enterprise twice; one row comes in.
-    extest::insertRow(*from.c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, kCode}, {u"qymc"_s, u"重复"_s}});
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_qiye"_s, {{u"qyzzjgdm"_s, kCode}, {u"qymc"_s, u"重复"_s}});
     // A cargo position whose enterprise the package does not carry.
-    extest::insertRow(*from.c, u"tz_huowei"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_huowei"_s,
                       {{u"qyzzjgdm"_s, kBystander},
                        {u"kdbm"_s, u"009"_s},
                        {u"cfbm"_s, u"001"_s},
@@ -174,7 +173,7 @@ TEST(Package, DatabaseImportReportsNewReplacedAndDuplicateEnterprises) {
                        {u"hwbh"_s, u"01"_s}});
     const QString zip = makePackage(from, exchange::Route::Database, u"p.zip"_s);
     Home to;
-    fillEnterprise(*to.c, kOther, u"旧名"_s);
+    extest::everyKindOfValue(kOther, u"旧名"_s).plant(*to.c);
 
     exchange::ImportOptions dry;
     dry.dryRun = true;
@@ -219,15 +218,15 @@ TEST(Package, RowsWithoutTheirEnterpriseAreLeftOutAndNamed) {
         return v;
     };
     Home from;
-    fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     for (const Case& c : cases)
-        extest::insertRow(*from.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 2, u"新"_s));
+        testsupport::SampleEnterprise::plantRawRow(*from.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 2, u"新"_s));
     const QString zip = makePackage(from, exchange::Route::Database, u"p.zip"_s);
 
     Home to;
     for (const Case& c : cases) {
-        extest::insertRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555x"_s, 2, u"旧"_s));
-        extest::insertRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 3, u"留"_s));
+        testsupport::SampleEnterprise::plantRawRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555x"_s, 2, u"旧"_s));
+        testsupport::SampleEnterprise::plantRawRow(*to.c, QString::fromLatin1(c.table), row(c, u"55555555X"_s, 3, u"留"_s));
     }
     for (int round = 0; round < 2; ++round) {
         const exchange::PackageOutcome o = importData(to, zip);
@@ -253,7 +252,7 @@ TEST(Package, RowsWithoutTheirEnterpriseAreLeftOutAndNamed) {
 
 TEST(Package, DryRunChangesNothing) {
     Home from;
-    fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     const QString zip = makePackage(from, exchange::Route::Workbook, u"p.zip"_s);
     Home to;
     const QList<QVariantList> before = extest::snapshot(*to.c);
@@ -273,24 +272,24 @@ TEST(Package, PicturePackageKeepsItsOrderAndFilesUnderTheCountyFolder) {
         f.open(QIODevice::WriteOnly);
         f.write(pkgtest::jpegBytes(name));
     }
-    extest::insertRow(*from.c, u"tz_kudian"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_kudian"_s,
                       {{u"qyzzjgdm"_s, kCode},
                        {u"kdbm"_s, u"001"_s},
                        {u"kdsypath"_s, u"upload\\images\\x\\110101_b.jpg"_s},
                        {u"kdqmpath"_s, u"upload\\images\\x\\110101_a.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_cangfang"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_cangfang"_s,
                       {{u"qyzzjgdm"_s, kCode}, {u"kdbm"_s, u"001"_s}, {u"cfbm"_s, u"001"_s}, {u"cfzppath"_s, u""_s}});
-    extest::insertRow(*from.c, u"tz_cangfang"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_cangfang"_s,
                       {{u"qyzzjgdm"_s, kCode},
                        {u"kdbm"_s, u"001"_s},
                        {u"cfbm"_s, u"002"_s},
                        {u"cfzppath"_s, u"upload\\images\\x\\110101_d.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_youguan"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_youguan"_s,
                       {{u"qyzzjgdm"_s, kCode},
                        {u"kdbm"_s, u"001"_s},
                        {u"ygbm"_s, u"001"_s},
                        {u"ygzppath"_s, u"upload\\images\\x\\110101_c.jpg"_s}});
-    extest::insertRow(*from.c, u"tz_youguan"_s,
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_youguan"_s,
                       {{u"qyzzjgdm"_s, kCode},
                        {u"kdbm"_s, u"001"_s},
                        {u"ygbm"_s, u"002"_s},

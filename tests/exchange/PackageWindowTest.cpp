@@ -54,7 +54,7 @@ CommandRun command(int (*fn)(const QStringList&, QTextStream&, QTextStream&, con
 
 TEST(PackageWindow, MakesTheDataPackageUnderTheChosenNameAndSaysSo) {
     Home home;
-    pkgtest::fillEnterprise(*home.c, kCode, u"粮库"_s);
+    extest::everyKindOfValue(kCode, u"粮库"_s).plant(*home.c);
     for (const auto& [chosen, written] : {std::pair{u"a"_s, u"a.zip"_s}, std::pair{u"b.zip"_s, u"b.zip"_s}}) {
         widgets::Messages::clearShown();
         widgets::Dialogs::clearRecorded();
@@ -98,13 +98,13 @@ TEST(PackageWindow, SummaryEditionHidesThePictureButton) {
 
 TEST(PackageWindow, ImportPreviewsAsksOnceAndImports) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
+    extest::everyKindOfValue(kCode, u"新名"_s).plant(*from.c);
     const QString zip = from.file(u"p.zip"_s);
     ASSERT_TRUE(
         exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip, QDateTime::currentDateTime())
             .made);
     Home to;
-    pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
+    extest::everyKindOfValue(kCode, u"旧名"_s).plant(*to.c);
     exchange::ImportPackageWindow form;
     EXPECT_EQ(form.windowTitle(), u"上报数据入库"_s);
     EXPECT_EQ(form.pictureButton()->text(), u" 图片入库"_s);
@@ -187,7 +187,7 @@ TEST(PackageWindow, SeveralPackagesAtOnceOneListToAskOneProgressBarAndAClosingLi
     QStringList zips;
     for (const QString& code : codes) {
         Home one;
-        pkgtest::fillEnterprise(*one.c, code, u"粮库"_s + code.right(1));
+        extest::everyKindOfValue(code, u"粮库"_s + code.right(1)).plant(*one.c);
         zips << from.file(code + u".zip"_s);
         ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(),
                                               QDateTime::currentDateTime())
@@ -302,7 +302,7 @@ TEST(PackageWindow, ARunNamesTheEnterpriseTwoPackagesCarryAndTheCopyKept) {
     for (const auto& [name, xgsj] :
          {std::pair{u"新名"_s, u"2024-07-01 09:00:00"_s}, std::pair{u"旧名"_s, u"2024-01-01 09:00:00"_s}}) {
         Home one;
-        pkgtest::fillEnterprise(*one.c, kCode, name);
+        extest::everyKindOfValue(kCode, name).plant(*one.c);
         one.c->exec(u"UPDATE tz_qiye SET xgsj = ?"_s, {xgsj});
         zips << from.file(name + u".zip"_s);
         ASSERT_TRUE(exchange::makeDataPackage(*one.c, one.path(), exchange::Route::Database, zips.last(),
@@ -337,7 +337,7 @@ TEST(PackageWindow, ARunNamesTheEnterpriseTwoPackagesCarryAndTheCopyKept) {
 
 TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode);
+    extest::everyKindOfValue(kCode).plant(*from.c);
     const QString zip = from.file(u"out/p.zip"_s);
     QDir().mkpath(from.file(u"out"_s));
     EXPECT_EQ(command(exchange::packageCommand, {u"data"_s, zip, u"--route"_s, u"database"_s}, from.path()).code, 0);
@@ -369,8 +369,8 @@ TEST(PackageCommand, PackageImportLinesDryRunAndExitCodes) {
 // what it will leave out, and the closing message lists it beside the success.
 TEST(PackageWindow, WhatAPackageLeftOutIsAWarningBesideTheSuccess) {
     Home from;
-    pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
-    extest::insertRow(*from.c, u"tz_huowei"_s,
+    extest::everyKindOfValue(kCode, u"新名"_s).plant(*from.c);
+    testsupport::SampleEnterprise::plantRawRow(*from.c, u"tz_huowei"_s,
                       {{u"qyzzjgdm"_s, u"555555555"_s},
                        {u"kdbm"_s, u"001"_s},
                        {u"cfbm"_s, u"001"_s},
@@ -442,7 +442,7 @@ TEST(PackageWindow, OnePackageNamesAnOlderCopyAndAnEnterpriseOutsideTheRegion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Home from;
-        pkgtest::fillEnterprise(*from.c, kCode, u"新名"_s);
+        extest::everyKindOfValue(kCode, u"新名"_s).plant(*from.c);
         from.c->exec(u"UPDATE tz_qiye SET xgsj = '2024-03-01 10:00:00', xzqhdm = ?"_s, {c.county});
         const QString zip = from.file(u"p.zip"_s);
         ASSERT_TRUE(exchange::makeDataPackage(*from.c, from.path(), exchange::Route::Database, zip,
@@ -450,7 +450,7 @@ TEST(PackageWindow, OnePackageNamesAnOlderCopyAndAnEnterpriseOutsideTheRegion) {
                         .made);
         Home to;
         if (!c.storedTime.isEmpty()) {
-            pkgtest::fillEnterprise(*to.c, kCode, u"旧名"_s);
+            extest::everyKindOfValue(kCode, u"旧名"_s).plant(*to.c);
             to.c->exec(u"UPDATE tz_qiye SET xgsj = ?"_s, {c.storedTime});
         }
         settings::glob().summaryLevel = u"县级汇总"_s;

@@ -108,9 +108,9 @@ TEST(ExactSum, ValuesNoSurveyHoldsAreLeftOut) {
 TEST(ExactSumInReports, AnInfiniteCapacityStoredByHandNeverReachesATotal) {
     testsupport::TestHome home;
     db::Connection c;
-    reporttest::insert(c, "tz_qiye", reporttest::split("qymc,qyzzjgdm,xzqhdm"), {"企业", "I00000001", "110101"});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", reporttest::split("qymc,qyzzjgdm,xzqhdm"), {"企业", "I00000001", "110101"});
     for (const auto& [cfbm, capacity] : {std::pair{"001", QVariant(2500)}, std::pair{"002", QVariant(0)}})
-        reporttest::insert(c, "tz_cangfang", reporttest::split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr"),
+        testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", reporttest::split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr"),
                            {"I00000001", "001", cfbm, "01", capacity});
     c.exec("UPDATE tz_cangfang SET shjcr = 1e999 WHERE cfbm = '002'");
     ASSERT_EQ(c.scalar("SELECT typeof(shjcr) FROM tz_cangfang WHERE cfbm = '002'").toString(), "real");
@@ -131,9 +131,9 @@ TEST(ExactSumInReports, AHalfwayCapacitySplitOverEnterprisesPrintsTheSameEveryTi
         db::Connection::Transaction t(c);
         for (int e = 0; e < 8; ++e) {
             const QString code = QStringLiteral("H%1").arg(e, 8, 10, QLatin1Char('0'));
-            reporttest::insert(c, "tz_qiye", reporttest::split("qymc,qyzzjgdm,xzqhdm"),
+            testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", reporttest::split("qymc,qyzzjgdm,xzqhdm"),
                                {QStringLiteral("企业%1").arg(e), code, "110101"});
-            reporttest::insert(c, "tz_cangfang", reporttest::split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr"),
+            testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", reporttest::split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr"),
                                {code, "001", "001", "01", kHalfway[e % kHalfway.size()] / 2});
         }
         t.commit();

@@ -51,7 +51,7 @@ void writeLongNames() {
     db::Connection c;
     const QStringList q = reporttest::split("qymc,qyzzjgdm,xzqhdm,sheng,shi,xian,qyxzbh,cfzcr");
     for (int i = 0; i < kLongNames.size(); ++i)
-        reporttest::insert(c, "tz_qiye", q,
+        testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", q,
                            {kLongNames[i], QStringLiteral("L0000000%1").arg(i), "320106", "江苏省", "南京市", "鼓楼区",
                             "01", 10000 * (i + 1)});
 }

@@ -19,13 +19,12 @@ Outcome skelvar(const testsupport::TestHome& home, const QStringList& args) { re
 // Two enterprises of 仙桃市; one name needs quoting in CSV.
 void writeTwoEnterprises() {
     db::Connection c;
-    using reporttest::insert;
     using reporttest::split;
-    insert(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {"甲,粮\"库", "Q00000001", "429004"});
-    insert(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {"乙粮库", "Q00000002", "429004"});
-    insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000001", "001", "001", 0, 12345});
-    insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000001", "001", "002", 1, 5000});
-    insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000002", "001", "001", 0, 0});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {"甲,粮\"库", "Q00000001", "429004"});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {"乙粮库", "Q00000002", "429004"});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000001", "001", "001", 0, 12345});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000001", "001", "002", 1, 5000});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"), {"Q00000002", "001", "001", 0, 0});
 }
 
 const QString kTable22 = QStringLiteral(
@@ -60,7 +59,6 @@ TEST(ReportCommand, NamesASpreadsheetWouldRunAreWrittenAsText) {
     testsupport::TestHome home;
     {
         db::Connection c;
-        using reporttest::insert;
         using reporttest::split;
         const char* names[] = {
             "=2+3",   "=HYPERLINK(\"http://example.com\",\"点击\")", "+1", "-1", "@SUM(A1)", "\t=1+2", "\r=1+2",
@@ -68,8 +66,8 @@ TEST(ReportCommand, NamesASpreadsheetWouldRunAreWrittenAsText) {
         int n = 0;
         for (const char* name : names) {
             const QString code = QStringLiteral("Q%1").arg(++n, 8, 10, QLatin1Char('0'));
-            insert(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {QString::fromUtf8(name), code, "429004"});
-            insert(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"),
+            testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", split("qymc,qyzzjgdm,xzqhdm"), {QString::fromUtf8(name), code, "429004"});
+            testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", split("qyzzjgdm,kdbm,cfbm,szbj,shjcr"),
                    {code, "001", "001", 0, n == 1 ? -50000 : 0});
         }
     }

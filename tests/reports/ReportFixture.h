@@ -1,5 +1,6 @@
 #pragma once
-// A small survey written straight into a fresh program folder for the
+// A small survey written straight into a fresh program folder, past the
+// store (its totals and blanks are the point) for the
 // summary table tests: a few hundred enterprises over counties chosen to
 // catch wrong matches (鼓楼区 in 南京, 徐州, 福州 and 开封; a directly
 // administered county; unknown and malformed county codes), capacities on
@@ -14,6 +15,7 @@
 #include <ostream>
 
 #include "db/Connection.h"
+#include "support/SampleEnterprise.h"
 
 // Readable failure messages for cells and rows.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -35,15 +37,6 @@ class Picker {
 
 inline const QVariant kNull;
 inline const QVariant kBlank = QStringLiteral("");  // an empty workbook cell, stored as text
-
-inline void insert(db::Connection& c, const QString& table, const QStringList& columns, const QVariantList& values) {
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-           values);
-}
 
 inline QStringList split(const char* list) { return QString::fromLatin1(list).split(QLatin1Char(',')); }
 
@@ -102,12 +95,12 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
         for (int i = 0; i < 20; ++i)
             values << p.from(amounts);
         values << p.from(flags) << p.from(flags) << p.from(flags) << p.from(flags) << p.from(flags);
-        insert(c, QStringLiteral("tz_qiye"), qiyeColumns, values);
+        testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"), qiyeColumns, values);
         ++rows;
 
         const int warehouses = static_cast<int>(p.next() % 5);
         for (int w = 0; w < warehouses; ++w)
-            insert(c, QStringLiteral("tz_cangfang"), cangfangColumns,
+            testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"), cangfangColumns,
                    {code, "001", QStringLiteral("%1").arg(w + 1, 3, 10, QLatin1Char('0')),
                     p.from({"01", "02", "03", "04", "05", "06", "07", "08", "09", "99", "77", kNull}),
                     p.from({0, 1, kNull, kBlank}), p.from({"01", "02", "03", "04", kNull}),
@@ -117,7 +110,7 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
                     p.from({0, 500, 1000, 2500, 12000, 30000, kNull, kBlank})});
         const int tanks = static_cast<int>(p.next() % 4);
         for (int k = 0; k < tanks; ++k)
-            insert(
+            testsupport::SampleEnterprise::plantRawRow(
                 c, QStringLiteral("tz_youguan"), youguanColumns,
                 {code, "001", QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0')),
                  p.from({"01", "02", "03", "04", "05", kNull}), p.from({0, 300, 800, 4500, 9000, 15000, kNull, kBlank}),
@@ -127,13 +120,13 @@ inline int writeSurvey(db::Connection& c, int enterprises = 260) {
     }
     // The same enterprise recorded twice, the second time elsewhere and
     // bigger: it counts once, as first recorded.
-    insert(c, QStringLiteral("tz_qiye"), split("qymc,qyzzjgdm,xzqhdm,sheng,shi,xian,qyxzbh,cfzcr,ygzcr,cyry"),
+    testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_qiye"), split("qymc,qyzzjgdm,xzqhdm,sheng,shi,xian,qyxzbh,cfzcr,ygzcr,cyry"),
            {"企业重复", "T00000001", "320302", "江苏省", "徐州市", "鼓楼区", "01", 90000, 9000, 55});
     ++rows;
     // Facilities of an enterprise that was never recorded.
-    insert(c, QStringLiteral("tz_cangfang"), cangfangColumns,
+    testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_cangfang"), cangfangColumns,
            {"ORPHAN001", "001", "001", "01", 0, "01", "01", 1, 1, 1, 1, 1, 1, 1999, "01", 7777});
-    insert(c, QStringLiteral("tz_youguan"), youguanColumns,
+    testsupport::SampleEnterprise::plantRawRow(c, QStringLiteral("tz_youguan"), youguanColumns,
            {"ORPHAN001", "001", "001", "01", 777, 1999, "01", "01", 1, 1, 1, 1, "01"});
     t.commit();
     return rows;

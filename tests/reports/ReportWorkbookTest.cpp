@@ -47,18 +47,17 @@ const SummaryScope kHubei{QStringLiteral("省级汇总"), QStringLiteral("420000
 // capacities whose fifth decimal (in 万吨) the grid rounds away.
 void writeHubei() {
     db::Connection c;
-    using reporttest::insert;
     using reporttest::split;
     const QStringList q = split("qymc,qyzzjgdm,xzqhdm,sheng,shi,xian,qyxzbh,cfzcr");
-    insert(c, "tz_qiye", q, {"武汉粮库", "Q00000001", "420102", "湖北省", "武汉市", "江岸区", "01", 30000.4});
-    insert(c, "tz_qiye", q, {"仙桃粮库", "Q00000002", "429004", "湖北省", "省直辖县", "仙桃市", "02", 12345.6});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", q, {"武汉粮库", "Q00000001", "420102", "湖北省", "武汉市", "江岸区", "01", 30000.4});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_qiye", q, {"仙桃粮库", "Q00000002", "429004", "湖北省", "省直辖县", "仙桃市", "02", 12345.6});
     const QStringList w = split("qyzzjgdm,kdbm,cfbm,cflxbh,shjcr");
-    insert(c, "tz_cangfang", w, {"Q00000001", "001", "001", "02", 30000.4});
-    insert(c, "tz_cangfang", w, {"Q00000002", "001", "001", "01", 12345.6});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", w, {"Q00000001", "001", "001", "02", 30000.4});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_cangfang", w, {"Q00000002", "001", "001", "01", 12345.6});
     const QStringList t = split("qyzzjgdm,kdbm,ygbm,ygggbh,shjgr");
-    insert(c, "tz_youguan", t, {"Q00000001", "001", "001", "01", 400});
-    insert(c, "tz_youguan", t, {"Q00000001", "001", "002", "01", 450});
-    insert(c, "tz_youguan", t, {"Q00000002", "001", "001", "03", 2000});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_youguan", t, {"Q00000001", "001", "001", "01", 400});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_youguan", t, {"Q00000001", "001", "002", "01", 450});
+    testsupport::SampleEnterprise::plantRawRow(c, "tz_youguan", t, {"Q00000002", "001", "001", "03", 2000});
 }
 
 ReportGrid grid(int number, const SummaryScope& scope) {
