@@ -140,6 +140,10 @@ QByteArray packChanges(const QList<FieldChange>& changes) {
 
 QList<FieldChange> unpackChanges(const QByteArray& packed) {
     QList<FieldChange> changes;
+    // An enterprise without field changes keeps none (NULL), and qUncompress
+    // would call that corrupted on standard error.
+    if (packed.isEmpty())
+        return changes;
     const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);

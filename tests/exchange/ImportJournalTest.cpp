@@ -468,6 +468,19 @@ TEST(ImportJournal, CommandsRefuseWhatTheyCannotDo) {
     EXPECT_TRUE(empty.lines.isEmpty());
 }
 
+// Added and unchanged enterprises keep no field changes; reading them back
+// says nothing on standard error (a script reads it for failures).
+TEST(ImportJournal, AnEnterpriseWithoutChangesReadsBackQuietly) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    const QList<facilities::FieldChange> none = facilities::unpackChanges(QByteArray());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
 // The window: imports newest first, their enterprises, their changes; 撤销导入
 // asks, naming the import and its enterprises, and takes it back.
 TEST(ImportJournal, WindowShowsTheChangesAndTakesAnImportBack) {
