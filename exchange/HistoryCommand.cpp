@@ -27,13 +27,6 @@ QString line(const QStringList& fields) {
     return cleaned.join(u'\t');
 }
 
-QString countsText(const facilities::RowCounts& counts) {
-    QStringList parts;
-    for (const auto& [table, n] : counts)
-        parts << QStringLiteral("%1:%2").arg(table).arg(n);
-    return parts.join(u',');
-}
-
 void printEntry(const facilities::JournalEntry& e, bool withChanges, QTextStream& out) {
     const QString id = QString::number(e.id);
     out << line({QStringLiteral("import"), id, e.imported, e.kind, e.user}) << "\n";
@@ -41,7 +34,8 @@ void printEntry(const facilities::JournalEntry& e, bool withChanges, QTextStream
         out << line({QStringLiteral("file"), id, f.name, QString::number(f.size), f.sha256}) << "\n";
     for (const facilities::EnterpriseChange& c : e.enterprises) {
         out << line({QStringLiteral("enterprise"), id, c.code, facilities::outcomeWord(c.outcome), c.name,
-                     QStringLiteral("rows=") + countsText(c.rows), QStringLiteral("removed=") + countsText(c.removed),
+                     QStringLiteral("rows=") + facilities::countsText(c.rows),
+                     QStringLiteral("removed=") + facilities::countsText(c.removed),
                      QStringLiteral("fields=%1 added=%2 removed=%3").arg(c.fields).arg(c.rowsAdded).arg(c.rowsRemoved)})
             << "\n";
         if (withChanges)
@@ -91,7 +85,8 @@ int undoImportCommand(const QStringList& args, QTextStream& out, QTextStream& er
     try {
         db::Connection c;
         const facilities::UndoResult result = facilities::undoImport(c, programFolder, id);
-        out << "undone=" << id << " restored=" << result.restored.join(u',') << " removed=" << result.removed.join(u',');
+        out << "undone=" << id << " restored=" << result.restored.join(u',')
+            << " removed=" << result.removed.join(u',');
         if (!result.unplaced.isEmpty())
             out << " unplaced=" << result.unplaced.join(u',');
         out << "\n";

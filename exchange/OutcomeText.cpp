@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "facilities/ImportJournal.h"
 #include "survey/DateText.h"
 #include "survey/Tables.h"
 
@@ -83,17 +84,6 @@ QStringList noteLines(const PackageOutcome& o, const QList<PackageOutcome>& run)
     return lines;
 }
 
-namespace {
-
-QString countsText(const TableRowCounts& counts) {
-    QStringList parts;
-    for (const auto& [table, n] : counts)
-        parts << QStringLiteral("%1:%2").arg(table).arg(n);
-    return parts.join(u',');
-}
-
-}  // namespace
-
 QString outcomeLine(const PackageOutcome& o) {
     if (o.refused())
         return QStringLiteral("%1: refused: %2").arg(o.file, o.reason);
@@ -101,11 +91,11 @@ QString outcomeLine(const PackageOutcome& o) {
                        .arg(o.file)
                        .arg(o.replaced.size())
                        .arg(o.added.size())
-                       .arg(countsText(o.rows));
+                       .arg(facilities::countsText(o.rows));
     if (!o.duplicateCodes.isEmpty())
         line += QStringLiteral(" duplicates=") + o.duplicateCodes.join(u',');
     if (!o.foreignRows.isEmpty())
-        line += QStringLiteral(" foreign=") + countsText(o.foreignRows);
+        line += QStringLiteral(" foreign=") + facilities::countsText(o.foreignRows);
     if (!o.foreignCodes.isEmpty())
         line += QStringLiteral(" foreign-codes=") + o.foreignCodes.join(u',');
     if (!o.unfiled.isEmpty())

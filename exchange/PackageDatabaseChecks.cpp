@@ -49,11 +49,8 @@ void checkPackageDatabase(db::Connection& c, const QString& schema) {
     }
     if (verdict != QLatin1String("ok"))
         throw Error(QStringLiteral("数据库已损坏：%1").arg(verdict));
+    // requireOrdinaryTables has found each survey table an ordinary one.
     for (const survey::Table& t : survey::tables()) {
-        const QVariant type = c.scalar(
-            QStringLiteral("SELECT type FROM %1.sqlite_master WHERE name = ? COLLATE NOCASE").arg(schema), {t.name});
-        if (type.toString() != QLatin1String("table"))
-            throw Error(QStringLiteral("数据库中没有表 %1").arg(t.name));
         QSet<QString> present;
         for (const db::Row& r :
              c.query(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, db::quoteIdentifier(t.name)))) {

@@ -37,13 +37,6 @@ QString processUser() {
     return user;
 }
 
-QString countsText(const RowCounts& counts) {
-    QStringList parts;
-    for (const auto& [table, n] : counts)
-        parts << QStringLiteral("%1:%2").arg(table).arg(n);
-    return parts.join(u',');
-}
-
 // The engine's sequence of each survey table with a row number, before the
 // import: an undo sets it back so the database is the one it was.
 QString sequencesText(db::Connection& c) {
@@ -55,6 +48,13 @@ QString sequencesText(db::Connection& c) {
 }
 
 }  // namespace
+
+QString countsText(const RowCounts& counts) {
+    QStringList parts;
+    for (const auto& [table, n] : counts)
+        parts << QStringLiteral("%1:%2").arg(table).arg(n);
+    return parts.join(u',');
+}
 
 QString outcomeCaption(JournalOutcome outcome) {
     switch (outcome) {

@@ -57,6 +57,9 @@ struct FieldChange {
 };
 
 using RowCounts = QList<QPair<QString, int>>;
+// "tz_qiye:1,tz_kudian:3": rows per table as the journal stores them and the
+// commands print them.
+QString countsText(const RowCounts& counts);
 
 struct EnterpriseChange {
     QString code;
@@ -139,9 +142,9 @@ class ImportJournal {
     JournalSettings settings_;
     bool preview_ = false;
     qint64 id_ = 0;
-    QStringList order_;             // codes in the order met
-    QSet<QString> copied_;          // upper-case codes whose rows are copied
-    QSet<QString> hadRows_;         // upper-case codes stored before the import
+    QStringList order_;      // codes in the order met
+    QSet<QString> copied_;   // upper-case codes whose rows are copied
+    QSet<QString> hadRows_;  // upper-case codes stored before the import
     QList<EnterpriseChange> notes_;
     QString keepFolder_;
 };

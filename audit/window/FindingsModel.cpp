@@ -67,8 +67,7 @@ QString recordCaption(const Finding& f) {
     return text;
 }
 
-FindingsModel::FindingsModel(QObject* parent)
-    : QAbstractTableModel(parent), store_(std::make_shared<FindingStore>()) {}
+FindingsModel::FindingsModel(QObject* parent) : QAbstractTableModel(parent), store_(std::make_shared<FindingStore>()) {}
 
 void FindingsModel::setStore(std::shared_ptr<const FindingStore> store) {
     beginResetModel();
@@ -77,13 +76,7 @@ void FindingsModel::setStore(std::shared_ptr<const FindingStore> store) {
     found_.clear();
     taken_ = 0;
     fetched_ = 0;
-    textMatch_.reset();
-    enterpriseMatches_.clear();
-    keyParts_.clear();
-    keyInside_.clear();
-    pairIndex_.clear();
-    pairParts_.clear();
-    recordMatches_.clear();
+    forgetTextMatch();
     tableCaptions_.clear();
     columnCaptions_.clear();
     ranks_ = {};
@@ -136,7 +129,7 @@ bool FindingsModel::keyInside(const FindingStore::Reader& r, quint32 key) const 
 }
 
 const FindingsModel::PairParts& FindingsModel::pairParts(const FindingStore::Reader& r, quint16 table,
-                                                          quint16 column) const {
+                                                         quint16 column) const {
     qint32& index = pairIndex_[size_t(table) * size_t(r.nameCount()) + column];
     if (index < 0) {
         index = qint32(pairParts_.size());
@@ -160,8 +153,8 @@ bool FindingsModel::accepts(const FindingStore::Reader& r, const StoredFinding& 
     qint8& enterprise = enterpriseMatches_[f.enterprise];
     if (enterprise < 0) {
         const FindingStore::Enterprise& e = r.enterprise(f.enterprise);
-        enterprise = e.code.contains(filter_.text, Qt::CaseInsensitive) ||
-                     e.name.contains(filter_.text, Qt::CaseInsensitive);
+        enterprise =
+            e.code.contains(filter_.text, Qt::CaseInsensitive) || e.name.contains(filter_.text, Qt::CaseInsensitive);
     }
     if (enterprise)
         return true;
@@ -236,16 +229,19 @@ void FindingsModel::refresh() {
     endResetModel();
 }
 
+void FindingsModel::forgetTextMatch() {
+    textMatch_.reset();
+    enterpriseMatches_.clear();
+    keyParts_.clear();
+    keyInside_.clear();
+    pairIndex_.clear();
+    pairParts_.clear();
+    recordMatches_.clear();
+}
+
 void FindingsModel::setFilter(const FindingsFilter& filter) {
-    if (filter.text != filter_.text) {
-        textMatch_.reset();
-        enterpriseMatches_.clear();
-        keyParts_.clear();
-        keyInside_.clear();
-        pairIndex_.clear();
-        pairParts_.clear();
-        recordMatches_.clear();
-    }
+    if (filter.text != filter_.text)
+        forgetTextMatch();
     filter_ = filter;
     refresh();
 }
@@ -379,21 +375,27 @@ template <typename Use>
 void FindingsModel::withSortKey(const FindingStore::Reader& r, Use use) {
     switch (sortColumn_) {
         case SeverityColumn:
-            withKey(r, 1, [](const StoredFinding& f) { return quint64(severityOfRule(f.rule)); }, use);
+            withKey(
+                r, 1, [](const StoredFinding& f) { return quint64(severityOfRule(f.rule)); }, use);
             break;
         case RuleColumn:
-            withKey(r, quint64(auditRules().size()), [](const StoredFinding& f) { return quint64(f.rule); }, use);
+            withKey(
+                r, quint64(auditRules().size()), [](const StoredFinding& f) { return quint64(f.rule); }, use);
             break;
         case CodeColumn:
         case NameColumn: {
             rankEnterprises(r);
             const std::vector<quint32>& rank = sortColumn_ == CodeColumn ? ranks_.code : ranks_.name;
-            withKey(r, quint64(r.enterpriseCount()), [&](const StoredFinding& f) { return quint64(rank[f.enterprise]); }, use);
+            withKey(
+                r, quint64(r.enterpriseCount()), [&](const StoredFinding& f) { return quint64(rank[f.enterprise]); },
+                use);
             break;
         }
         case MessageColumn:
             rankTexts(r);
-            withKey(r, quint64(r.textCount()), [&](const StoredFinding& f) { return quint64(ranks_.text[f.message]); }, use);
+            withKey(
+                r, quint64(r.textCount()), [&](const StoredFinding& f) { return quint64(ranks_.text[f.message]); },
+                use);
             break;
         case RecordColumn: {
             // Table caption, then key, then the column's caption, as one key
@@ -409,9 +411,12 @@ void FindingsModel::withSortKey(const FindingStore::Reader& r, Use use) {
             const auto rank = [&](quint64 table, quint64 key, quint64 column) {
                 return (((table << keyBits) | key) << columnBits) | column;
             };
-            withKey(r, rank(tableTop, textTop, columnTop), [&](const StoredFinding& f) {
-                return rank(ranks_.table[f.table], ranks_.key[f.key], ranks_.column[f.table * names + f.column]);
-            }, use);
+            withKey(
+                r, rank(tableTop, textTop, columnTop),
+                [&](const StoredFinding& f) {
+                    return rank(ranks_.table[f.table], ranks_.key[f.key], ranks_.column[f.table * names + f.column]);
+                },
+                use);
             break;
         }
         case RegionColumn: {
@@ -429,12 +434,14 @@ void FindingsModel::withSortKey(const FindingStore::Reader& r, Use use) {
             for (int i = 0; i < regions.size(); ++i)
                 rank[size_t(regions[i])] = quint32(i);
             rank[0] = quint32(regions.size());  // the unknown region last
-            withKey(r, quint64(regions.size()),
-                      [&](const StoredFinding& f) { return quint64(rank[r.enterprise(f.enterprise).region]); }, use);
+            withKey(
+                r, quint64(regions.size()),
+                [&](const StoredFinding& f) { return quint64(rank[r.enterprise(f.enterprise).region]); }, use);
             break;
         }
         default:  // the rules' order, each rule's findings as found
-            withKey(r, 0, [](const StoredFinding&) { return quint64(0); }, use);
+            withKey(
+                r, 0, [](const StoredFinding&) { return quint64(0); }, use);
             break;
     }
 }
@@ -575,7 +582,7 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
     const StoredFinding& f = r.at(shown_[size_t(index.row())]);
     if (role == Qt::ForegroundRole)
         return index.column() == SeverityColumn && severityOfRule(f.rule) == Severity::Error ? QVariant(QColor(Qt::red))
-                                                                                            : QVariant();
+                                                                                             : QVariant();
     if (role == Qt::ToolTipRole && index.column() == RecordColumn)
         return recordTextOf(r, f) + QLatin1Char('\n') + r.text(f.message);
     return cellText(r, f, index.column());

@@ -21,9 +21,9 @@ namespace audit {
 // What the list shows: nothing set shows every finding.
 struct FindingsFilter {
     std::optional<Severity> severity;
-    int rule = -1;               // position in auditRules(); -1 for every rule
-    std::optional<int> region;   // FindingStore region id
-    QString text;                // in the record, the enterprise's code or name (without regard to case)
+    int rule = -1;              // position in auditRules(); -1 for every rule
+    std::optional<int> region;  // FindingStore region id
+    QString text;               // in the record, the enterprise's code or name (without regard to case)
 };
 
 class FindingsModel : public QAbstractTableModel {
@@ -93,6 +93,8 @@ class FindingsModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   private:
+    // Drops the text filter's answers: they hold for one text over one store.
+    void forgetTextMatch();
     bool accepts(const FindingStore::Reader& r, const StoredFinding& f) const;
     void sortShown(const FindingStore::Reader& r);
     // Calls use(keyOf, highest) with the key of the list's order: the rank
@@ -112,8 +114,8 @@ class FindingsModel : public QAbstractTableModel {
     std::shared_ptr<const FindingStore> store_;
     std::vector<quint32> shown_;
     std::vector<quint32> found_;  // the rows the filter lets through, in the order found: every sort starts here
-    qsizetype taken_ = 0;    // store records looked at
-    qsizetype fetched_ = 0;  // rows the view has been handed
+    qsizetype taken_ = 0;         // store records looked at
+    qsizetype fetched_ = 0;       // rows the view has been handed
     FindingsFilter filter_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
@@ -129,7 +131,7 @@ class FindingsModel : public QAbstractTableModel {
     mutable std::vector<qint8> enterpriseMatches_;
     mutable std::vector<qint8> keyInside_;                 // by key text; -1: not yet
     mutable std::vector<RecordTextMatch::Part> keyParts_;  // by key text, once keyInside_ is known
-    mutable std::vector<qint32> pairIndex_;  // by table * names + column; -1: not yet
+    mutable std::vector<qint32> pairIndex_;                // by table * names + column; -1: not yet
     mutable std::vector<PairParts> pairParts_;
     mutable QHash<quint64, bool> recordMatches_;  // texts too long to match by parts
     // Captions of tables and of (table, column) names.
@@ -144,7 +146,7 @@ class FindingsModel : public QAbstractTableModel {
         qsizetype texts = -1;
         std::vector<quint32> text;  // every text's position in their order
         qsizetype keys = -1;
-        std::vector<quint32> key;   // by text id: the key's position among the keys
+        std::vector<quint32> key;  // by text id: the key's position among the keys
         qsizetype enterprises = -1;
         std::vector<quint32> code, name;
         qsizetype names = -1, pairs = -1;

@@ -33,13 +33,6 @@ namespace {
 
 using namespace audittest;
 
-audit::AuditOptions options() {
-    audit::AuditOptions o = audit::sessionOptions();
-    o.photoFiles = false;
-    o.currentYear = kThisYear;
-    return o;
-}
-
 class AuditListTest : public audittest::PlantedWindowTest {};
 
 int countOf(const audit::FindingsModel& model, const QString& rule, const QString& code) {
@@ -160,12 +153,15 @@ TEST(AuditList, SortsByEveryColumnAndFiltersAsCountedByHand) {
         audit::FindingsFilter filter;
         std::function<bool(const audit::Finding&)> wanted;
     } filters[] = {
-        {"warnings", {audit::Severity::Warning, -1, {}, {}},
+        {"warnings",
+         {audit::Severity::Warning, -1, {}, {}},
          [](const audit::Finding& f) { return f.severity == audit::Severity::Warning; }},
         {"R05", {{}, 4, {}, {}}, [](const audit::Finding& f) { return f.rule == "R05"; }},
-        {"text in the record", {{}, -1, {}, "仓房 003"},
+        {"text in the record",
+         {{}, -1, {}, "仓房 003"},
          [](const audit::Finding& f) { return audit::recordCaption(f).contains("仓房 003"); }},
-        {"text in the code", {{}, -1, {}, "q0000123"},
+        {"text in the code",
+         {{}, -1, {}, "q0000123"},
          [](const audit::Finding& f) { return f.qyzzjgdm.contains("Q0000123"); }},
     };
     for (const auto& k : filters) {
@@ -244,7 +240,7 @@ TEST_F(AuditListTest, SplitsTheFindingsOverSheetsAtTheSheetsRowLimit) {
     audit::FindingStore store;
     {
         db::Connection c;
-        audit::runAudit(c, audit::AuditScope::wholeDatabase(), options(), store);
+        audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), store);
     }
     const std::vector<quint32> order = store.ruleOrder();
     qsizetype errors = 0;
@@ -304,7 +300,7 @@ TEST_F(AuditListTest, SplitsTheFindingsOverSheetsAtTheSheetsRowLimit) {
 }
 
 TEST_F(AuditListTest, SavesWhatTheListShowsAndSaysHowManyRows) {
-    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), testOptions());
     w.waitForAudit();
     w.textFilter()->setText("R06000001");
     QMetaObject::invokeMethod(w.textFilter(), "returnPressed");
@@ -325,7 +321,7 @@ TEST_F(AuditListTest, SavesWhatTheListShowsAndSaysHowManyRows) {
 // --- one enterprise again --------------------------------------------------
 
 TEST_F(AuditListTest, AuditsOnlyTheEnterpriseWhoseEditorClosed) {
-    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), testOptions());
     w.waitForAudit();
     w.show();
     const audit::FindingsModel& model = *w.model();
@@ -376,10 +372,10 @@ TEST_F(AuditListTest, AuditsOnlyTheEnterpriseWhoseEditorClosed) {
 TEST_F(AuditListTest, AnEnterpriseAuditedAloneFindsWhatTheWholeAuditFindsForIt) {
     db::Connection c;
     audit::FindingStore whole;
-    audit::runAudit(c, audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options(), whole);
+    audit::runAudit(c, audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), testOptions(), whole);
     for (const QString code : {"R04000001", "R06000001", "R14000001", "R15000001", "X00000001", "J00000001"}) {
         audit::FindingStore alone;
-        audit::auditEnterprise(c, audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), code, options(),
+        audit::auditEnterprise(c, audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), code, testOptions(),
                                alone);
         QStringList expected, found;
         for (const audit::Finding& f : whole.findings())
@@ -402,11 +398,11 @@ TEST_F(AuditListTest, AnEnterpriseAloneFindsTheSameNamesakesAsTheWholeAudit) {
     insert(c, "tz_qiye", with(enterpriseRow("D00000002", kJiangan), {{"qymc", "西库"}, {"xxdz", "西路2号"}}));
     insert(c, "tz_qiye", with(enterpriseRow("D00000003", kJiangan), {{"qymc", "西库"}, {"xxdz", "西路2号"}}));
     insert(c, "tz_qiye", with(enterpriseRow("D00000004", kJiangan), {{"qymc", "双名粮库"}, {"xxdz", "北路3号"}}));
-    const audit::Findings whole = audit::runAudit(c, audit::AuditScope::wholeDatabase(), options(), {"R14"});
+    const audit::Findings whole = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {"R14"});
     const QMap<QString, int> expectedCounts{{"D00000001", 1}, {"D00000002", 2}, {"D00000003", 1}, {"D00000004", 0}};
     for (auto it = expectedCounts.cbegin(); it != expectedCounts.cend(); ++it) {
         audit::FindingStore alone;
-        audit::auditEnterprise(c, audit::AuditScope::wholeDatabase(), it.key(), options(), alone);
+        audit::auditEnterprise(c, audit::AuditScope::wholeDatabase(), it.key(), testOptions(), alone);
         QStringList expected, found;
         for (const audit::Finding& f : whole)
             if (f.qyzzjgdm == it.key())
@@ -417,12 +413,12 @@ TEST_F(AuditListTest, AnEnterpriseAloneFindsTheSameNamesakesAsTheWholeAudit) {
         EXPECT_EQ(expected.size(), it.value()) << it.key().toStdString();
         EXPECT_EQ(found, expected) << it.key().toStdString();
     }
-    const QString plan =
-        c.query("EXPLAIN QUERY PLAN SELECT DISTINCT qyzzjgdm FROM tz_qiye "
-                "WHERE trim(ifnull(qymc, '')) = ? AND trim(ifnull(xxdz, '')) = ?",
-                {"西库", "西路2号"})
-            .first()
-            .text(3);
+    const QString plan = c.query(
+                              "EXPLAIN QUERY PLAN SELECT DISTINCT qyzzjgdm FROM tz_qiye "
+                              "WHERE trim(ifnull(qymc, '')) = ? AND trim(ifnull(xxdz, '')) = ?",
+                              {"西库", "西路2号"})
+                             .first()
+                             .text(3);
     EXPECT_TRUE(plan.contains("INDEX ix_qiye_place")) << plan.toStdString();
 }
 
@@ -433,12 +429,12 @@ TEST_F(AuditListTest, AStoppedRunEndsAtItsNextStep) {
     audit::FindingStore store;
     audit::AuditProgress progress;
     progress.stop = true;
-    EXPECT_THROW(audit::runAudit(c, audit::AuditScope::wholeDatabase(), options(), store, &progress),
+    EXPECT_THROW(audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), store, &progress),
                  audit::AuditStopped);
 }
 
 TEST_F(AuditListTest, StopKeepsWhatWasFoundAndTheWindowWorksOn) {
-    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), testOptions());
     {
         // The audit waits at its first finding while the list reads.
         const audit::FindingStore::Reader hold = w.model()->store()->read();

@@ -31,13 +31,6 @@ namespace {
 
 using namespace audittest;
 
-audit::AuditOptions options() {
-    audit::AuditOptions o = audit::sessionOptions();
-    o.photoFiles = false;
-    o.currentYear = kThisYear;
-    return o;
-}
-
 QString cell(const QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
 }
@@ -66,7 +59,7 @@ void choose(QComboBox* box, const QString& text) {
 class AuditWindowTest : public audittest::PlantedWindowTest {};
 
 TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
-    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), testOptions());
     w.waitForAudit();
     EXPECT_EQ(w.windowTitle(), "数据审核");
     const QTableView* view = w.findingsView();
@@ -87,7 +80,7 @@ TEST_F(AuditWindowTest, ListsEveryFindingWithItsEnterpriseAndRecord) {
 }
 
 TEST_F(AuditWindowTest, FiltersBySeverityRuleAndRegionAndCountsPerRule) {
-    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), testOptions());
     w.waitForAudit();
     const QTableView* view = w.findingsView();
     const int all = view->model()->rowCount();
@@ -121,7 +114,7 @@ TEST_F(AuditWindowTest, FiltersBySeverityRuleAndRegionAndCountsPerRule) {
 }
 
 TEST_F(AuditWindowTest, DoubleClickOpensTheEditorOfTheRecord) {
-    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), testOptions());
     w.waitForAudit();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -157,7 +150,7 @@ TEST_F(AuditWindowTest, DoubleClickOpensTheEditorOfTheRecord) {
 }
 
 TEST_F(AuditWindowTest, ARecordWhoseOwnerIsGoneOpensNothingAndSaysWhy) {
-    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), options());
+    audit::AuditWindow w(audit::AuditScope::wholeDatabase(), testOptions());
     w.waitForAudit();
     QTableView* view = w.findingsView();
     choose(w.ruleBox(), "R05");
@@ -172,7 +165,7 @@ TEST_F(AuditWindowTest, ARecordWhoseOwnerIsGoneOpensNothingAndSaysWhy) {
 }
 
 TEST_F(AuditWindowTest, SavesTheCountsAndOneSheetPerSeverity) {
-    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), options());
+    audit::AuditWindow w(audit::AuditScope::of({"省级汇总", "420000", "湖北省", "", ""}), testOptions());
     w.waitForAudit();
     const QString path = testsupport::outputFolder("audit") + "数据审核.xlsx";
     QFile::remove(path);

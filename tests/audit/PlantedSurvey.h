@@ -7,10 +7,20 @@
 #include <QSet>
 
 #include "AuditFixture.h"
+#include "audit/AuditSession.h"
 
 namespace audittest {
 
 inline constexpr int kThisYear = 2026;
+
+// The session's options with the year fixed and photo files not looked for,
+// so the findings do not depend on the day or on the test's folder.
+inline audit::AuditOptions testOptions() {
+    audit::AuditOptions o = audit::sessionOptions();
+    o.photoFiles = false;
+    o.currentYear = kThisYear;
+    return o;
+}
 
 inline const QStringList kCleanCodes = {"C00000001", "C00000002", "C00000003"};
 

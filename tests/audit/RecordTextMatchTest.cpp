@@ -34,14 +34,14 @@ TEST(RecordTextMatch, SaysWhatTheJoinedRecordSays) {
         bool found;
     };
     const Case cases[] = {
-        {"仓房 005", "仓房", "005/002", "仓房名称", true},      // over table and key
-        {"仓房 005", "仓房", "001/005", "仓房名称", false},     // the key holds it, not after the table
-        {"002 仓房名", "仓房", "005/002", "仓房名称", true},    // over key and column
-        {"房 7 仓", "仓房", "7", "仓房名称", true},             // a short key inside the text
-        {"房 7 仓", "仓房", "", "仓房名称", false},             // no key: no "7"
-        {"仓房 仓房", "仓房", "", "仓房名称", true},             // no key: table and column meet
-        {"仓房  仓房", "仓房", "", "仓房名称", false},            // but with one blank only
-        {"B/c", "仓房", "a/b/C/d", "", true},                   // without regard to case
+        {"仓房 005", "仓房", "005/002", "仓房名称", true},    // over table and key
+        {"仓房 005", "仓房", "001/005", "仓房名称", false},   // the key holds it, not after the table
+        {"002 仓房名", "仓房", "005/002", "仓房名称", true},  // over key and column
+        {"房 7 仓", "仓房", "7", "仓房名称", true},           // a short key inside the text
+        {"房 7 仓", "仓房", "", "仓房名称", false},           // no key: no "7"
+        {"仓房 仓房", "仓房", "", "仓房名称", true},          // no key: table and column meet
+        {"仓房  仓房", "仓房", "", "仓房名称", false},        // but with one blank only
+        {"B/c", "仓房", "a/b/C/d", "", true},                 // without regard to case
         {"仓房", "油罐", "", "", false},
         {"名称", "仓房", "001", "仓房名称", true},
     };
@@ -50,8 +50,8 @@ TEST(RecordTextMatch, SaysWhatTheJoinedRecordSays) {
         const QString table = QString::fromUtf8(k.table), key = QString::fromUtf8(k.key),
                       column = QString::fromUtf8(k.column);
         ASSERT_EQ(joined(table, key, column).contains(text, Qt::CaseInsensitive), k.found) << k.text;
-        EXPECT_EQ(byParts(text, table, key, column), k.found) << k.text << " in " << k.table << '|' << k.key << '|'
-                                                                << k.column;
+        EXPECT_EQ(byParts(text, table, key, column), k.found)
+            << k.text << " in " << k.table << '|' << k.key << '|' << k.column;
     }
 
     // Many parts and texts made of a few characters, so that texts run over

@@ -14,13 +14,6 @@ namespace {
 
 using namespace audittest;
 
-audit::AuditOptions summaryOptions() {
-    audit::AuditOptions o = audit::sessionOptions();
-    o.photoFiles = false;
-    o.currentYear = kThisYear;
-    return o;
-}
-
 QList<Place> placesOf(const audit::Findings& findings) {
     QList<Place> out;
     for (const audit::Finding& f : findings)
@@ -42,7 +35,7 @@ class PlantedAudit : public ::testing::Test {
 };
 
 TEST_F(PlantedAudit, EveryRuleFindsItsPlantedFaultAndNothingElse) {
-    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions());
+    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions());
     EXPECT_EQ(placesOf(findings), sorted(plantedPlaces()));
     for (const audit::Finding& f : findings) {
         EXPECT_FALSE(kCleanCodes.contains(f.qyzzjgdm)) << f.message.toStdString();
@@ -59,7 +52,7 @@ TEST_F(PlantedAudit, EachRuleRunsOnItsOwn) {
             if (p.rule == rule.id)
                 expected << p;
         const audit::Findings findings =
-            audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {rule.id});
+            audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {rule.id});
         EXPECT_FALSE(expected.isEmpty()) << "no planted case for " << rule.id.toStdString();
         EXPECT_EQ(placesOf(findings), sorted(expected)) << rule.id.toStdString();
     }
@@ -67,7 +60,7 @@ TEST_F(PlantedAudit, EachRuleRunsOnItsOwn) {
 
 // The messages carry what the clerk needs to correct the record.
 TEST_F(PlantedAudit, MessagesNameTheValuesFound) {
-    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions());
+    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions());
     const struct {
         const char* rule;
         const char* code;
@@ -90,7 +83,7 @@ TEST_F(PlantedAudit, MessagesNameTheValuesFound) {
 }
 
 TEST_F(PlantedAudit, FindingsCarryTheEnterpriseNameAndRegion) {
-    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions());
+    const audit::Findings findings = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions());
     for (const audit::Finding& f : findings) {
         if (f.qyzzjgdm == QLatin1String("R08000001")) {
             EXPECT_EQ(f.qymc, "粮库R08000001");
@@ -115,13 +108,13 @@ TEST(PhotoFiles, TheEnterpriseEditionLooksForTheFilesBelowTheImageFolder) {
     // A path leading out of the image folder does not count, even to a file that is there.
     c.exec("UPDATE tz_youguan SET ygzppath = 'upload\\images\\..\\..\\conf.ini' WHERE qyzzjgdm = 'F00000001'");
 
-    audit::AuditOptions enterprise = summaryOptions();
+    audit::AuditOptions enterprise = testOptions();
     enterprise.photoFiles = true;
     enterprise.programFolder = home.path();
     EXPECT_EQ(placesOf(audit::runAudit(c, audit::AuditScope::wholeDatabase(), enterprise, {"R13"})),
               sorted({{"R13", "F00000001", "tz_cangfang", "001/001", "cfzppath"},
                       {"R13", "F00000001", "tz_youguan", "001/001", "ygzppath"}}));
-    EXPECT_TRUE(audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {"R13"}).isEmpty());
+    EXPECT_TRUE(audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {"R13"}).isEmpty());
 }
 
 // Design capacity not given, sizes not given, a size class unknown: nothing
@@ -136,7 +129,7 @@ TEST(Capacities, NothingIsJudgedWithoutTheFiguresToJudgeBy) {
                     {.warehouse = {{"shjcr", 5000}, {"cncd", 0}, {"cnzj", 8}, {"zlxgd", 20}}});
     // A round warehouse: pi x 4 x 4 x 20 x 0.85 = 854.5 t, below 5000.
     const audit::Findings found =
-        audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {"R08", "R09", "R10", "R11"});
+        audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {"R08", "R09", "R10", "R11"});
     EXPECT_EQ(placesOf(found), sorted({{"R09", "E00000002", "tz_cangfang", "001/001", "shjcr"}}));
 }
 
@@ -156,7 +149,7 @@ TEST(SizeClasses, TheBoundsBelongToTheClassThatStartsThere) {
     for (const auto& k : cases)
         writeEnterprise(c, QString::fromLatin1(k.code), kJiangan,
                         {.tank = {{"ygggbh", k.sizeClass}, {"sjgr", k.design}, {"shjgr", 1}}});
-    const audit::Findings found = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {"R11"});
+    const audit::Findings found = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {"R11"});
     for (const auto& k : cases) {
         const bool hit = std::any_of(found.begin(), found.end(),
                                      [&](const audit::Finding& f) { return f.qyzzjgdm == QLatin1String(k.code); });
@@ -202,7 +195,7 @@ TEST(SharedRead, OddValuesAreJudgedAsTheDatabaseComparesThem) {
     writeEnterprise(c, "T00000003", kJiangan, {.tank = {{"ygggbh", " 02 "}, {"sjgr", 100}, {"shjgr", 1}}});
     writeEnterprise(c, "T00000004", kJiangan, {.tank = {{"ygggbh", "\t02"}, {"sjgr", 100}, {"shjgr", 1}}});
     const audit::Findings found =
-        audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {"R08", "R09", "R11"});
+        audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {"R08", "R09", "R11"});
     EXPECT_EQ(placesOf(found), sorted({{"R09", "T00000002", "tz_cangfang", "001/001", "shjcr"},
                                        {"R11", "T00000003", "tz_youguan", "001/001", "sjgr"}}));
 }
@@ -210,10 +203,10 @@ TEST(SharedRead, OddValuesAreJudgedAsTheDatabaseComparesThem) {
 // Rules read together still list their findings rule by rule, as each
 // alone would.
 TEST_F(PlantedAudit, FindingsComeInRuleOrder) {
-    const audit::Findings all = audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions());
+    const audit::Findings all = audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions());
     audit::Findings oneByOne;
     for (const audit::Rule& rule : audit::auditRules())
-        oneByOne << audit::runAudit(c, audit::AuditScope::wholeDatabase(), summaryOptions(), {rule.id});
+        oneByOne << audit::runAudit(c, audit::AuditScope::wholeDatabase(), testOptions(), {rule.id});
     ASSERT_EQ(all.size(), oneByOne.size());
     for (qsizetype i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].rule, oneByOne[i].rule) << i;

@@ -16,11 +16,8 @@ using namespace audittest;
 
 // Enterprise code -> region of every finding in the scope.
 QMap<QString, QString> regionsFound(db::Connection& c, const reports::SummaryScope& scope) {
-    audit::AuditOptions o = audit::sessionOptions();
-    o.photoFiles = false;
-    o.currentYear = kThisYear;
     QMap<QString, QString> out;
-    for (const audit::Finding& f : audit::runAudit(c, audit::AuditScope::of(scope), o)) {
+    for (const audit::Finding& f : audit::runAudit(c, audit::AuditScope::of(scope), testOptions())) {
         EXPECT_TRUE(!out.contains(f.qyzzjgdm) || out.value(f.qyzzjgdm) == f.region) << f.qyzzjgdm.toStdString();
         out.insert(f.qyzzjgdm, f.region);
     }
